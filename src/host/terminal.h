@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+namespace kestrl::host {
+
+// The process's standard streams and controlling terminal, as the run needs
+// them. Output calls never fail the run: a console that cannot take its text
+// (a closed pipe, a full disk) simply loses it.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  virtual bool stdinIsTerminal() = 0;
+  virtual bool stdoutIsTerminal() = 0;
+  // True when the terminal shows UTF-8 (the locale's codeset).
+  virtual bool speaksUtf8() = 0;
+  // Writes bytes to the standard output.
+  virtual void writeOut(std::string_view bytes) = 0;
+  // Writes bytes to the controlling terminal when one can be opened, else
+  // nowhere; used to clear the screen while the standard output is redirected.
+  virtual void writeControllingTerminal(std::string_view bytes) = 0;
+  // Shields the run from the interrupt keys and stops the echo of typed keys
+  // until endRun(); the terminal is restored however the process ends.
+  virtual void beginRun(std::string_view restoreBytes) = 0;
+  // Sets the bytes written to the standard output if the process is killed
+  // by a termination signal (cursor shown, at its place).
+  virtual void setRestoreBytes(std::string_view restoreBytes) = 0;
+  // Puts the terminal modes and signal dispositions back as they were.
+  virtual void endRun() = 0;
+  // A short pause, then every key typed so far is discarded and one key press
+  // is awaited, not echoed.
+  virtual void waitForKey() = 0;
+};
+
+}  // namespace kestrl::host

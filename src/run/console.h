@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "run/screen_model.h"
+#include "run/terminal_painter.h"
+
+namespace kestrl {
+
+namespace host {
+class Terminal;
+}
+
+// The run's console: the colour screen when the standard output is a
+// terminal, else a plain byte stream on the standard output.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void clearScreen() = 0;
+  virtual void setColours(int foreground, int background) = 0;
+  // Writes a text at the cursor; a text longer than what is left of a row
+  // that already holds text starts on a fresh row.
+  virtual void writeText(std::string_view bytes) = 0;
+  virtual void endLine() = 0;
+  // Shows the cursor again where it stands; the last thing a run does.
+  virtual void finish() = 0;
+
+  void printLine(std::string_view bytes) {
+    writeText(bytes);
+    endLine();
+  }
+};
+
+// The console drawn on a terminal from a ScreenModel.
+class ScreenConsole final : public Console {
+ public:
+  ScreenConsole(host::Terminal& terminal, bool utf8);
+  void clearScreen() override;
+  void setColours(int foreground, int background) override;
+  void writeText(std::string_view bytes) override;
+  void endLine() override;
+  void finish() override;
+
+  const ScreenModel& model() const { return model_; }
+
+ private:
+  void show();
+
+  host::Terminal& terminal_;
+  ScreenModel model_;
+  TerminalPainter painter_;
+  bool begun_ = false;
+};
+
+// The console as plain bytes: no colours, every line end (and every byte 10
+// or 13 of a text) written as CR LF, no break at column 80.
+class StreamConsole final : public Console {
+ public:
+  explicit StreamConsole(host::Terminal& terminal) : terminal_(terminal) {}
+  // Clears the controlling terminal, if there is one; nothing goes to the stream.
+  void clearScreen() override;
+  void setColours(int, int) override {}
+  void writeText(std::string_view bytes) override;
+  void endLine() override;
+  void finish() override {}
+
+ private:
+  host::Terminal& terminal_;
+  int column_ = 1;
+};
+
+// The console for this process's standard output.
+std::unique_ptr<Console> makeConsole(host::Terminal& terminal);
+
+}  // namespace kestrl

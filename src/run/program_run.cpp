@@ -1,0 +1,164 @@
+#include "run/program_run.h"
+
+#include <cstdint>
+#include <new>
+#include <optional>
+
+#include "host/terminal.h"
+#include "run/configuration.h"
+#include "run/console.h"
+#include "run/error_report.h"
+#include "run/run_error.h"
+#include "screen/display_screen.h"
+#include "stats/age_buckets.h"
+#include "stats/run_date.h"
+#include "stats/user_file_scan.h"
+#include "text/date_text.h"
+#include "text/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+
+namespace {
+
+constexpr std::string_view kBanner = "Kestrelbundhaven v1.0                    08-20-93";
+constexpr std::string_view kCredit = "Counts the users of a board in twelve age groups.";
+static_assert(kBanner.size() == 49 && kCredit.size() == 49);
+
+constexpr std::string_view kProgress = "Creating Display Screen: ";
+constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
+
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr int kLightGreen = 10;
+constexpr int kYellow = 14;
+constexpr int kBrightWhite = 15;
+
+// The report's address: one segment for the run, one offset per step call
+// that can fail. Fixed numbers, so a report reads the same on every run.
+constexpr std::uint16_t kRunSegment = 0x1F3A;
+enum class Site : std::uint16_t {
+  ReadConfiguration = 0x0047,
+  TakeRunDate = 0x0061,
+  ScanUserFile = 0x0075,
+  ProgressName = 0x00A3,
+  WriteDisplayScreen = 0x00B8,
+  CloseAll = 0x00C2,
+};
+
+// Keeps the terminal shielded from the interrupt keys for the run and puts
+// it back on every way out.
+class TerminalRunGuard {
+ public:
+  explicit TerminalRunGuard(host::Terminal& terminal) : terminal_(terminal) {
+    terminal_.beginRun(terminal_.stdoutIsTerminal() ? TerminalPainter::restore() : "");
+  }
+  ~TerminalRunGuard() { terminal_.endRun(); }
+  TerminalRunGuard(const TerminalRunGuard&) = delete;
+  TerminalRunGuard& operator=(const TerminalRunGuard&) = delete;
+
+ private:
+  host::Terminal& terminal_;
+};
+
+class Run {
+ public:
+  explicit Run(Host& host) : host_(host), files_(host.fileSystem) {}
+
+  int execute();
+
+ private:
+  void steps();
+  void report(ErrorNumber number);
+  void waitForKey();
+  void at(Site site) { site_ = site; }
+
+  Host& host_;
+  TextPool pool_;
+  ScopedTextPool poolScope_{pool_};
+  FileFacility files_;
+  std::unique_ptr<Console> console_;
+  Site site_ = Site::ReadConfiguration;
+};
+
+void Run::steps() {
+  console_->clearScreen();
+  console_->endLine();
+  console_->setColours(kBrightWhite, kBlack);
+  console_->printLine(kBanner);
+  console_->printLine(kCredit);
+  console_->endLine();
+
+  at(Site::ReadConfiguration);
+  const ConfigLines config = readConfiguration(files_);
+
+  AgeBuckets buckets;
+  buckets.reset();
+  at(Site::TakeRunDate);
+  const RunDate runDate = runDateFrom(dateText(host_.clock));
+  buckets.takeRunDate(runDate);
+
+  at(Site::ScanUserFile);
+  scanUserFile(files_, config.userDir, buckets);
+
+  console_->setColours(kYellow, kBlack);
+  console_->writeText(kProgress);
+  console_->setColours(kLightGreen, kBlack);
+  at(Site::ProgressName);
+  console_->printLine(join(config.screenBase, ".BBS").bytes());
+
+  at(Site::WriteDisplayScreen);
+  writeDisplayScreen(files_, config, buckets);
+
+  at(Site::CloseAll);
+  files_.closeAll();
+}
+
+int Run::execute() {
+  TerminalRunGuard guard(host_.terminal);
+  console_ = makeConsole(host_.terminal);
+
+  std::optional<ErrorNumber> failure;
+  try {
+    try {
+      steps();
+    } catch (const std::bad_alloc&) {
+      throw RunError(ErrorNumber::OutOfMemory);
+    }
+  } catch (const RunError& error) {
+    failure = error.number();
+    report(error.number());
+    try {
+      at(Site::CloseAll);
+      files_.closeAll();
+    } catch (const RunError& closing) {
+      report(closing.number());
+    }
+    if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
+  }
+  console_->finish();
+  return failure ? static_cast<int>(*failure) : 0;
+}
+
+void Run::report(ErrorNumber number) {
+  console_->setColours(kLightGrey, kBlack);
+  console_->endLine();
+  console_->printLine(reportLine(number, {kRunSegment, static_cast<std::uint16_t>(site_)}));
+}
+
+void Run::waitForKey() {
+  console_->endLine();
+  console_->writeText(kKeyPrompt);
+  host_.terminal.waitForKey();
+  console_->endLine();
+}
+
+}  // namespace
+
+int runProgram(Host& host) {
+  Run run(host);
+  return run.execute();
+}
+
+}  // namespace kestrl

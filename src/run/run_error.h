@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+
+namespace kestrl {
+
+// The numbered run-time errors; each ends the run with its report.
+enum class ErrorNumber : std::uint8_t {
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  OutOfMemory = 7,
+  TypeMismatch = 13,
+  OutOfStringSpace = 14,
+  StringFormulaTooComplex = 16,
+  DeviceFault = 25,
+  FileNotFound = 53,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEndOfFile = 62,
+  BadFileName = 64,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+};
+
+// Where in the run the failing step was called: SSSS:OOOO in the report.
+struct ErrorSite {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  bool operator==(const ErrorSite&) const = default;
+};
+
+// The failure that ends a run. It is thrown where the failure happens; the
+// run's top level alone catches it and adds the site of the step it was in.
+class RunError : public std::exception {
+ public:
+  explicit RunError(ErrorNumber number) : number_(number) {}
+
+  ErrorNumber number() const { return number_; }
+  const char* what() const noexcept override;
+
+ private:
+  ErrorNumber number_;
+};
+
+}  // namespace kestrl

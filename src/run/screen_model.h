@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrl {
+
+// One character cell: a code-page-437 byte and its colour pair.
+struct Cell {
+  unsigned char byte = ' ';
+  std::uint8_t foreground = 7;  // 0-15
+  std::uint8_t background = 0;  // 0-7
+  bool operator==(const Cell&) const = default;
+};
+
+// The colour text screen of 25 rows by 80 columns, rows and columns from 1.
+// Rows 1 to 24 are the text area, which is written and scrolled; row 25 is
+// only ever blanked. The cursor stands where the next character goes; after
+// a character in column 80 it waits at the end of its row (column 81).
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kTextRows = 24;
+
+  ScreenModel();
+
+  // Blanks all 25 rows in the current colours; the cursor goes to 1,1.
+  void clear();
+  // Changes the current colour pair; cells already written keep theirs.
+  void setColours(int foreground, int background);
+  // Writes the bytes at the cursor. A text that does not fit in the rest of
+  // a row that already holds text starts on a fresh row; bytes 7, 9, 10, 11,
+  // 12, 13 and 28-31 act on the cursor instead of showing.
+  void writeText(std::string_view bytes);
+  // Moves the cursor to column 1 of the next row, scrolling at row 24.
+  void endLine();
+
+  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  int cursorRow() const { return row_; }
+  // 81 while the cursor waits at the end of a full row.
+  int cursorColumn() const { return column_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+  // Rows changed since the last takeChanges(), and bells sounded.
+  std::bitset<kRows> takeChangedRows();
+  int takeBells();
+
+ private:
+  void put(unsigned char byte);
+  void control(unsigned char byte);
+  void blankRow(int row);
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  std::uint8_t foreground_ = 7;
+  std::uint8_t background_ = 0;
+  std::bitset<kRows> changed_;
+  int bells_ = 0;
+};
+
+}  // namespace kestrl

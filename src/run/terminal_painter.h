@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace kestrl {
+
+class ScreenModel;
+
+// Draws a ScreenModel on an ECMA-48 terminal, in the terminal's top-left
+// corner, with the 16 colours of the PC palette. Every byte of a cell is
+// shown as a glyph (UTF-8, or the plain byte where that is printable), so a
+// byte of the model can never act as a control on the terminal.
+class TerminalPainter {
+ public:
+  explicit TerminalPainter(bool utf8) : utf8_(utf8) {}
+
+  // The bytes that bring the terminal up to date with the model: the rows
+  // changed since the last call, the bells, and the cursor at its place.
+  std::string paint(ScreenModel& model);
+
+  // Hides the cursor and clears the whole terminal in light grey on black.
+  static std::string begin();
+  // Shows the cursor at the model's cursor, colours back to the default.
+  static std::string end(const ScreenModel& model);
+  // What to write when the process is killed: cursor shown, colours reset.
+  static std::string restore();
+
+  // The SGR parameters for a colour pair, "37;40" for light grey on black.
+  static std::string colourParameters(int foreground, int background);
+
+ private:
+  std::string glyph(unsigned char byte) const;
+
+  bool utf8_;
+};
+
+}  // namespace kestrl

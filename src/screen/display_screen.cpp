@@ -1,0 +1,77 @@
+#include "screen/display_screen.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "run/configuration.h"
+#include "stats/age_buckets.h"
+#include "text/file_facility.h"
+#include "text/number_to_text.h"
+#include "text/text.h"
+#include "text/whole_number.h"
+
+namespace kestrl {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::int16_t kFileNumber = 1;
+
+// Code-page-437 box characters: 218 and 191 the top corners, 192 and 217
+// the bottom ones, 194 and 193 the tees, 196 horizontal, 179 vertical.
+constexpr std::string_view kTopBorder =
+    "                   " "@X09" "\xDA" "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4" "\xC2" "\xC4\xC4\xC4\xC4\xC4\xC4" "\xBF"sv;
+constexpr std::string_view kBottomBorder =
+    "                   " "\xC0" "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4" "\xC1" "\xC4\xC4\xC4\xC4\xC4\xC4" "\xD9"sv;
+constexpr std::string_view kRowStart = "                   " "\xB3"sv;
+constexpr std::string_view kCellEdge = "@X09" "\xB3"sv;
+constexpr std::string_view kFooterStart = "                   " "@X0F"sv;
+
+// Each label shows as 25 characters once its colour code is taken out.
+constexpr std::array<std::string_view, AgeBuckets::kCount> kBucketLabels = {
+    "       @X039 and under       ", "       @X0310   -   14       ",
+    "       @X0315   -   19       ", "       @X0320   -   24       ",
+    "       @X0325   -   29       ", "       @X0330   -   34       ",
+    "       @X0335   -   39       ", "       @X0340   -   44       ",
+    "       @X0345   -   49       ", "       @X0350   -   54       ",
+    "       @X0355   -   59       ", "       @X0360 and over       ",
+};
+
+// The title's indent centres it on the box (its middle between columns 36
+// and 37); a title too long to centre is written from column 1.
+int titleIndent(const Text& title) {
+  const int indent = wholeNumber16((80.0 - title.length()) / 2 - 4);
+  return indent < 0 ? 0 : indent;
+}
+
+// A count of up to 5 characters is right-aligned in 5; a longer one is
+// written as it is, pushing the box's right edge out.
+Text countCell(float counter) {
+  const Text count = numberToText(counter);
+  const int lead = 5 - count.length();
+  return join(join(join(blanks(lead < 0 ? 0 : lead), "@X05"), count), " ");
+}
+
+}  // namespace
+
+void writeDisplayScreen(FileFacility& files, const ConfigLines& config, const AgeBuckets& buckets) {
+  files.open(join(config.screenBase, ".BBS"), kFileNumber, FileMode::WriteLines);
+
+  files.writeText(kFileNumber, join("@X0F", config.heading), true);
+  files.writeText(kFileNumber, join(blanks(titleIndent(config.title)), config.title), true);
+  files.writeText(kFileNumber, kTopBorder, true);
+  for (int k = 0; k < AgeBuckets::kCount; ++k) {
+    files.writeText(kFileNumber, kRowStart, false);
+    files.writeText(kFileNumber, kBucketLabels[static_cast<std::size_t>(k)], false);
+    files.writeText(kFileNumber, kCellEdge, false);
+    files.writeText(kFileNumber, countCell(buckets.counter(k)), false);
+    files.writeText(kFileNumber, kCellEdge, true);
+  }
+  files.writeText(kFileNumber, kBottomBorder, true);
+  files.writeText(kFileNumber, join(kFooterStart, config.footer), true);
+  files.close(kFileNumber);
+}
+
+}  // namespace kestrl

@@ -1,0 +1,276 @@
+#include "text/file_facility.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+#include "run/run_error.h"
+#include "text/full_name.h"
+#include "text/host_errors.h"
+#include "text/host_path.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+
+namespace {
+
+constexpr std::byte kCarriageReturn{13};
+constexpr std::byte kLineFeed{10};
+constexpr std::byte kEndOfFile{26};
+constexpr std::byte kZero{0};
+
+[[noreturn]] void hostFailure(int hostError, HostStep step) {
+  throw RunError(errorForHost(hostError, step));
+}
+
+HostStep openStep(FileMode mode) {
+  switch (mode) {
+    case FileMode::ReadLines: return HostStep::OpenReadLines;
+    case FileMode::WriteLines: return HostStep::OpenWriteLines;
+    case FileMode::Records: return HostStep::OpenRecords;
+  }
+  return HostStep::OpenReadLines;
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+FileFacility::FileFacility(host::FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+FileFacility::~FileFacility() {
+  if (block_) {
+    fileSystem_.close(block_->handle);
+    discardBlock();
+  }
+}
+
+void FileFacility::open(const Text& name, std::int16_t fileNumber, FileMode mode,
+                        std::int16_t recordLength) {
+  if (block_) throw std::logic_error("a file is already open");
+  const std::string path = resolveHostPath(name);
+
+  currentPool().takeFileBlock(kBlockCharge);
+  host::Handle handle = -1;
+  try {
+    handle = openHost(path, mode);
+  } catch (...) {
+    currentPool().give(kBlockCharge);
+    throw;
+  }
+
+  FileBlock& block = block_.emplace();
+  block.fileNumber = fileNumber;
+  block.mode = mode;
+  block.handle = handle;
+  block.recordLength = recordLength;
+  block.cutPending = mode == FileMode::WriteLines;
+}
+
+std::string FileFacility::resolveHostPath(const Text& name) {
+  const auto workingDirectory = fileSystem_.workingDirectory();
+  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, HostStep::OpenReadLines);
+  return matchHostPath(formFullName(name.bytes(), workingDirectory.value), fileSystem_);
+}
+
+host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
+  host::HostResult<host::Handle> opened;
+  switch (mode) {
+    case FileMode::ReadLines:
+      opened = fileSystem_.open(path, host::Access::ReadOnly, false);
+      if (opened.error == ENOENT) {
+        const auto parent = fileSystem_.kindOf(parentOf(path));
+        if (parent.ok() && parent.value != host::PathKind::Directory) {
+          throw RunError(ErrorNumber::PathNotFound);
+        }
+      }
+      break;
+    case FileMode::WriteLines:
+      opened = fileSystem_.open(path, host::Access::WriteOnly, true);
+      break;
+    case FileMode::Records:
+      for (host::Access access :
+           {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
+        opened = fileSystem_.open(path, access, true);
+        if (!isAccessRefusal(opened.error)) break;
+      }
+      break;
+  }
+  if (!opened.ok()) hostFailure(opened.error, openStep(mode));
+
+  if (mode == FileMode::Records) {
+    // Records are read by position; a pipe or a device cannot be.
+    const auto regular = fileSystem_.isRegularFile(opened.value);
+    if (!regular.ok() || !regular.value) {
+      fileSystem_.close(opened.value);
+      throw RunError(ErrorNumber::PathFileAccessError);
+    }
+  }
+  return opened.value;
+}
+
+FileBlock& FileFacility::blockFor(std::int16_t fileNumber, FileMode mode) {
+  if (!block_ || block_->fileNumber != fileNumber || block_->mode != mode) {
+    throw std::logic_error("no file open under that number in that mode");
+  }
+  return *block_;
+}
+
+bool FileFacility::peekByte(FileBlock& block, std::byte& byte) {
+  if (block.atEnd) return false;
+  if (block.position == block.fill) {
+    const auto got = fileSystem_.read(block.handle, block.buffer);
+    if (!got.ok()) hostFailure(got.error, HostStep::Read);
+    block.fill = static_cast<std::int16_t>(got.value);
+    block.position = 0;
+    if (got.value == 0) {
+      block.atEnd = true;
+      return false;
+    }
+  }
+  byte = block.buffer[static_cast<std::size_t>(block.position)];
+  if (byte == kEndOfFile) {
+    block.atEnd = true;
+    return false;
+  }
+  return true;
+}
+
+bool FileFacility::nextByte(FileBlock& block, std::byte& byte) {
+  if (!peekByte(block, byte)) return false;
+  ++block.position;
+  return true;
+}
+
+Text FileFacility::readLine(std::int16_t fileNumber) {
+  FileBlock& block = blockFor(fileNumber, FileMode::ReadLines);
+  std::byte byte{};
+  if (!nextByte(block, byte)) throw RunError(ErrorNumber::InputPastEndOfFile);
+
+  const TextPool& pool = currentPool();
+  std::string line;
+  bool afterLineFeed = false;  // the last byte kept was an LF of the line
+  auto keepByte = [&](std::byte b) {
+    if (line.size() == Text::kMaxLength) throw RunError(ErrorNumber::IllegalFunctionCall);
+    if (TextPool::chargeFor(line.size() + 1) > TextPool::kCapacity - pool.used()) {
+      throw RunError(ErrorNumber::OutOfStringSpace);
+    }
+    line.push_back(static_cast<char>(b));
+  };
+
+  do {
+    if (byte == kZero) continue;
+    if (byte == kCarriageReturn && !afterLineFeed) {
+      std::byte following{};
+      if (peekByte(block, following) && following == kLineFeed) ++block.position;
+      break;
+    }
+    keepByte(byte);
+    afterLineFeed = byte == kLineFeed;
+  } while (nextByte(block, byte));
+  return Text(line);
+}
+
+void FileFacility::writeText(std::int16_t fileNumber, const Text& text, bool endOfLine) {
+  writeText(fileNumber, text.bytes(), endOfLine);
+}
+
+void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bool endOfLine) {
+  FileBlock& block = blockFor(fileNumber, FileMode::WriteLines);
+  auto append = [&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (block.position == static_cast<std::int16_t>(FileBlock::kBufferSize)) handOver(block);
+      const std::size_t room = FileBlock::kBufferSize - static_cast<std::size_t>(block.position);
+      const std::size_t count = std::min(room, piece.size());
+      std::copy_n(reinterpret_cast<const std::byte*>(piece.data()), count,
+                  block.buffer.begin() + block.position);
+      block.position = static_cast<std::int16_t>(block.position + count);
+      piece.remove_prefix(count);
+    }
+  };
+  append(bytes);
+  if (endOfLine) append("\r\n");
+}
+
+void FileFacility::handOver(FileBlock& block) {
+  if (block.cutPending) {
+    const int cut = fileSystem_.truncate(block.handle);
+    if (cut != 0) hostFailure(cut, HostStep::Write);
+    block.cutPending = false;
+  }
+  if (block.position == 0) return;
+  const auto waiting = std::span(block.buffer).first(static_cast<std::size_t>(block.position));
+  const auto written = fileSystem_.write(block.handle, waiting);
+  if (written.ok() && written.value == waiting.size()) {
+    block.position = 0;
+    return;
+  }
+  if (written.ok() || meansMediumFull(written.error)) {
+    // The medium took less than it was handed: the file is closed at once
+    // and keeps what it took.
+    fileSystem_.close(block.handle);
+    discardBlock();
+    throw RunError(ErrorNumber::DiskFull);
+  }
+  hostFailure(written.error, HostStep::Write);
+}
+
+std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
+  if (!block_ || block_->fileNumber != fileNumber) {
+    throw std::logic_error("no file open under that number");
+  }
+  const auto length = fileSystem_.length(block_->handle);
+  if (!length.ok()) hostFailure(length.error, HostStep::Read);
+  return length.value;
+}
+
+void FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
+                              std::span<std::byte> record) {
+  FileBlock& block = blockFor(fileNumber, FileMode::Records);
+  const std::int64_t offset = (recordNumber - 1) * block.recordLength;
+  const auto got = fileSystem_.readAt(block.handle, record, offset);
+  if (!got.ok()) hostFailure(got.error, HostStep::Read);
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(got.value), record.end(), kZero);
+}
+
+void FileFacility::close(std::int16_t fileNumber) {
+  if (!block_ || block_->fileNumber != fileNumber) return;
+  FileBlock& block = *block_;
+  const FileMode mode = block.mode;
+  int failure = 0;
+  if (block.mode == FileMode::WriteLines) {
+    try {
+      handOver(block);
+    } catch (const RunError&) {
+      // handOver has closed the file itself after a short write.
+      if (block_) {
+        fileSystem_.close(block.handle);
+        discardBlock();
+      }
+      throw;
+    }
+    failure = fileSystem_.sync(block.handle);
+  }
+  const int closed = fileSystem_.close(block.handle);
+  if (failure == 0) failure = closed;
+  discardBlock();
+  if (failure != 0) {
+    hostFailure(failure, mode == FileMode::WriteLines ? HostStep::Write : HostStep::Read);
+  }
+}
+
+void FileFacility::closeAll() {
+  if (block_) close(block_->fileNumber);
+}
+
+void FileFacility::discardBlock() noexcept {
+  if (!block_) return;
+  block_.reset();
+  currentPool().give(kBlockCharge);
+}
+
+}  // namespace kestrl

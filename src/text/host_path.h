@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "host/file_system.h"
+#include "text/full_name.h"
+
+namespace kestrl {
+
+// The host path for a full name. Each given component is matched in its
+// host directory exactly first, else regardless of the case of ASCII letters
+// (the first such name in byte order); a component with no match keeps the
+// upper-case spelling, under which a new file is created.
+std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem);
+
+}  // namespace kestrl

@@ -1,0 +1,184 @@
+#include "text/text_to_number.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "text/text.h"
+
+namespace kestrl {
+
+namespace {
+
+constexpr int kSignificantDigits = 18;
+constexpr long kMaxExponentDigitsValue = 32767;
+
+bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Inside a decimal number these are passed over wherever they stand.
+bool isInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+int digitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  return value < base ? value : -1;
+}
+
+// What a number looked like, for the check of the character after it.
+struct Scanned {
+  double value = 0;
+  bool hasDigit = false;
+  bool whole = true;  // no point and no exponent letter
+  std::size_t end = 0;
+  std::optional<ErrorNumber> failure;
+};
+
+Scanned scanRadix(std::string_view text, std::size_t i) {
+  Scanned result;
+  int base = 8;
+  if (i < text.size() && (text[i] == 'H' || text[i] == 'h')) {
+    base = 16;
+    ++i;
+  } else if (i < text.size() && (text[i] == 'O' || text[i] == 'o')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint64_t digits = 0;
+  for (; i < text.size(); ++i) {
+    const int d = digitValue(text[i], base);
+    if (d < 0) break;
+    digits = digits * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    result.hasDigit = true;
+    if (digits > std::numeric_limits<std::uint32_t>::max()) {
+      result.failure = ErrorNumber::Overflow;
+      return result;
+    }
+  }
+  const bool longForm = i < text.size() && text[i] == '&';
+  std::int64_t value = (digits >> 16) == 0 && !longForm
+                           ? static_cast<std::int16_t>(static_cast<std::uint16_t>(digits))
+                           : static_cast<std::int32_t>(static_cast<std::uint32_t>(digits));
+  if (negative) value = -value;
+  result.value = static_cast<double>(value);
+  result.end = i;
+  return result;
+}
+
+Scanned scanDecimal(std::string_view text, std::size_t i) {
+  Scanned result;
+  auto skipBlanks = [&] {
+    while (i < text.size() && isInnerBlank(text[i])) ++i;
+  };
+
+  bool negative = false;
+  skipBlanks();
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+
+  // The significant digits, without leading zeros, and the power of ten
+  // that the last kept digit stands for.
+  std::string significant;
+  long scale = 0;
+  bool seenPoint = false;
+  for (;;) {
+    skipBlanks();
+    if (i >= text.size()) break;
+    const char c = text[i];
+    if (isDecimalDigit(c)) {
+      result.hasDigit = true;
+      if (significant.empty() && c == '0') {
+        if (seenPoint) --scale;
+      } else if (significant.size() < kSignificantDigits) {
+        significant.push_back(c);
+        if (seenPoint) --scale;
+      } else if (!seenPoint) {
+        ++scale;
+      }
+      ++i;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+      result.whole = false;
+      ++i;
+    } else {
+      break;
+    }
+  }
+
+  long exponent = 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    result.whole = false;
+    ++i;
+    skipBlanks();
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      negativeExponent = text[i] == '-';
+      ++i;
+    }
+    for (;;) {
+      skipBlanks();
+      if (i >= text.size() || !isDecimalDigit(text[i])) break;
+      exponent = std::min(kMaxExponentDigitsValue, exponent * 10 + (text[i] - '0'));
+      ++i;
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  result.end = i;
+
+  if (significant.empty()) {
+    result.value = 0;
+    return result;
+  }
+  const std::string normalised = significant + "e" + std::to_string(scale + exponent);
+  errno = 0;
+  const double magnitude = std::strtod(normalised.c_str(), nullptr);
+  if (std::isinf(magnitude)) {
+    result.failure = ErrorNumber::Overflow;
+    return result;
+  }
+  result.value = negative ? -magnitude : magnitude;
+  return result;
+}
+
+}  // namespace
+
+NumberReading readNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isLeadingBlank(text[i])) ++i;
+
+  const Scanned number =
+      i < text.size() && text[i] == '&' ? scanRadix(text, i + 1) : scanDecimal(text, i);
+  if (number.failure) return {0, number.failure};
+
+  if (number.end < text.size()) {
+    const char after = text[number.end];
+    const bool whole = number.hasDigit && number.whole;
+    if (after == '%' && !(whole && number.value >= -32768 && number.value <= 32767)) {
+      return {0, ErrorNumber::TypeMismatch};
+    }
+    if (after == '&' && !(whole && number.value >= -2147483648.0 && number.value <= 2147483647.0)) {
+      return {0, ErrorNumber::TypeMismatch};
+    }
+  }
+  return {number.value, std::nullopt};
+}
+
+double textToNumber(const Text& text) {
+  const NumberReading reading = readNumber(text.bytes());
+  if (reading.failure) throw RunError(*reading.failure);
+  return reading.value;
+}
+
+}  // namespace kestrl
