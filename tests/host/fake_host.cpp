@@ -1,0 +1,187 @@
+#include "host/fake_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kestrl::testing {
+
+FakeFileSystem::FakeFileSystem(std::string workingDirectory)
+    : workingDirectory_(std::move(workingDirectory)) {
+  directories_["/"] = true;
+  std::string path;
+  for (std::size_t i = 1; i <= workingDirectory_.size(); ++i) {
+    if (i == workingDirectory_.size() || workingDirectory_[i] == '/') {
+      directories_[workingDirectory_.substr(0, i)] = true;
+    }
+  }
+}
+
+void FakeFileSystem::addDirectory(const std::string& path) { directories_[path] = true; }
+
+void FakeFileSystem::addFile(const std::string& path, std::string bytes) {
+  files_[path] = std::move(bytes);
+}
+
+bool FakeFileSystem::exists(const std::string& path) const { return files_.count(path) != 0; }
+
+const std::string& FakeFileSystem::contents(const std::string& path) const {
+  const auto found = files_.find(path);
+  if (found == files_.end()) throw std::out_of_range("no fake file " + path);
+  return found->second;
+}
+
+void FakeFileSystem::refuseAccess(const std::string& path, host::Access access, int error) {
+  refusals_[{path, access}] = error;
+}
+
+void FakeFileSystem::failNext(Op op, int error, bool persistent) {
+  plans_.push_back(Plan{op, -1, error, persistent});
+}
+
+void FakeFileSystem::failCall(int index, int error, bool persistent) {
+  plans_.push_back(Plan{std::nullopt, index, error, persistent});
+}
+
+void FakeFileSystem::shortWriteNext(std::size_t bytes) { shortWrite_ = bytes; }
+
+int FakeFileSystem::callsOf(Op op) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [op](const Call& call) { return call.op == op; }));
+}
+
+int FakeFileSystem::plannedFailure(Op op, const std::string& path, std::size_t size,
+                                   std::int64_t offset) {
+  const int index = static_cast<int>(calls_.size());
+  calls_.push_back(Call{op, path, size, offset});
+  for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
+    const bool matches = plan->op ? *plan->op == op
+                                  : (plan->persistent ? index >= plan->callIndex
+                                                      : index == plan->callIndex);
+    if (!matches) continue;
+    const int error = plan->error;
+    if (!plan->persistent) plans_.erase(plan);
+    return error;
+  }
+  return 0;
+}
+
+std::string FakeFileSystem::parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {workingDirectory_, 0}; }
+
+host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
+  if (directories_.count(path)) return {host::PathKind::Directory, 0};
+  if (files_.count(path)) return {host::PathKind::Other, 0};
+  return {host::PathKind::Missing, 0};
+}
+
+host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const std::string& path) {
+  if (!directories_.count(path)) return {{}, ENOENT};
+  std::vector<std::string> names;
+  const std::string prefix = path == "/" ? "/" : path + "/";
+  auto collect = [&](const std::string& candidate) {
+    if (candidate.size() > prefix.size() && candidate.compare(0, prefix.size(), prefix) == 0 &&
+        candidate.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(candidate.substr(prefix.size()));
+    }
+  };
+  for (const auto& [file, bytes] : files_) collect(file);
+  for (const auto& [directory, present] : directories_) collect(directory);
+  return {names, 0};
+}
+
+host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, host::Access access,
+                                                    bool create) {
+  if (const int error = plannedFailure(Op::Open, path)) return {-1, error};
+  if (const auto refusal = refusals_.find({path, access}); refusal != refusals_.end()) {
+    return {-1, refusal->second};
+  }
+  if (directories_.count(path)) {
+    if (access != host::Access::ReadOnly) return {-1, EISDIR};
+  } else if (!files_.count(path)) {
+    const std::string parent = parentOf(path);
+    if (files_.count(parent)) return {-1, ENOTDIR};
+    if (!create || !directories_.count(parent)) return {-1, ENOENT};
+    files_[path] = "";
+  }
+  const host::Handle handle = nextHandle_++;
+  handles_[handle] = OpenFile{path, access};
+  return {handle, 0};
+}
+
+host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
+                                                   std::span<std::byte> buffer) {
+  OpenFile& file = handles_.at(handle);
+  if (const int error = plannedFailure(Op::Read, file.path, buffer.size())) return {0, error};
+  if (directories_.count(file.path)) return {0, EISDIR};
+  const std::string& bytes = files_.at(file.path);
+  const std::size_t count = std::min(buffer.size(), bytes.size() - std::min(bytes.size(), file.position));
+  std::memcpy(buffer.data(), bytes.data() + file.position, count);
+  file.position += count;
+  return {count, 0};
+}
+
+host::HostResult<std::size_t> FakeFileSystem::readAt(host::Handle handle,
+                                                     std::span<std::byte> buffer,
+                                                     std::int64_t offset) {
+  OpenFile& file = handles_.at(handle);
+  if (const int error = plannedFailure(Op::ReadAt, file.path, buffer.size(), offset)) {
+    return {0, error};
+  }
+  const std::string& bytes = files_.at(file.path);
+  const auto from = std::min(bytes.size(), static_cast<std::size_t>(offset));
+  const std::size_t count = std::min(buffer.size(), bytes.size() - from);
+  std::memcpy(buffer.data(), bytes.data() + from, count);
+  return {count, 0};
+}
+
+host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
+                                                    std::span<const std::byte> bytes) {
+  OpenFile& file = handles_.at(handle);
+  if (const int error = plannedFailure(Op::Write, file.path, bytes.size())) return {0, error};
+  std::size_t count = bytes.size();
+  if (shortWrite_) {
+    count = std::min(count, *shortWrite_);
+    shortWrite_.reset();
+  }
+  std::string& contents = files_.at(file.path);
+  if (contents.size() < file.position + count) contents.resize(file.position + count);
+  std::memcpy(contents.data() + file.position, bytes.data(), count);
+  file.position += count;
+  return {count, 0};
+}
+
+int FakeFileSystem::truncate(host::Handle handle) {
+  OpenFile& file = handles_.at(handle);
+  if (const int error = plannedFailure(Op::Truncate, file.path)) return error;
+  files_.at(file.path).clear();
+  file.position = 0;
+  return 0;
+}
+
+host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
+  OpenFile& file = handles_.at(handle);
+  if (const int error = plannedFailure(Op::Length, file.path)) return {0, error};
+  return {static_cast<std::int64_t>(files_.at(file.path).size()), 0};
+}
+
+host::HostResult<bool> FakeFileSystem::isRegularFile(host::Handle handle) {
+  return {!directories_.count(handles_.at(handle).path), 0};
+}
+
+int FakeFileSystem::sync(host::Handle handle) {
+  return plannedFailure(Op::Sync, handles_.at(handle).path);
+}
+
+int FakeFileSystem::close(host::Handle handle) {
+  const std::string path = handles_.at(handle).path;
+  handles_.erase(handle);
+  return plannedFailure(Op::Close, path);
+}
+
+}  // namespace kestrl::testing

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/file_system.h"
+#include "host/terminal.h"
+
+namespace kestrl::testing {
+
+// The file system calls a test can watch and make fail.
+enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Close };
+
+// An in-memory file system. Every call is logged; a failure can be planned
+// for the next call of a kind, or for the N-th I/O call of the run, once or
+// from then on.
+class FakeFileSystem final : public host::FileSystem {
+ public:
+  explicit FakeFileSystem(std::string workingDirectory = "/BOARD");
+
+  void addDirectory(const std::string& path);
+  void addFile(const std::string& path, std::string bytes);
+  bool exists(const std::string& path) const;
+  const std::string& contents(const std::string& path) const;
+  // Makes opening `path` with write access (or any access) refused.
+  void refuseAccess(const std::string& path, host::Access access, int error);
+
+  // Fails the next call of `op` (or every one, when `persistent`).
+  void failNext(Op op, int error, bool persistent = false);
+  // Fails I/O call number `index` (counted from 0 over all calls but the
+  // look-ups), once or from then on.
+  void failCall(int index, int error, bool persistent = false);
+  // A write that takes only `bytes` bytes and reports success.
+  void shortWriteNext(std::size_t bytes);
+
+  struct Call {
+    Op op;
+    std::string path;
+    std::size_t size = 0;
+    std::int64_t offset = 0;
+  };
+  const std::vector<Call>& calls() const { return calls_; }
+  int callsOf(Op op) const;
+  int openHandles() const { return static_cast<int>(handles_.size()); }
+
+  host::HostResult<std::string> workingDirectory() override;
+  host::HostResult<host::PathKind> kindOf(const std::string& path) override;
+  host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
+  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
+                                      bool create) override;
+  host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
+  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
+                                       std::int64_t offset) override;
+  host::HostResult<std::size_t> write(host::Handle handle,
+                                      std::span<const std::byte> bytes) override;
+  int truncate(host::Handle handle) override;
+  host::HostResult<std::int64_t> length(host::Handle handle) override;
+  host::HostResult<bool> isRegularFile(host::Handle handle) override;
+  int sync(host::Handle handle) override;
+  int close(host::Handle handle) override;
+
+ private:
+  struct OpenFile {
+    std::string path;
+    host::Access access;
+    std::size_t position = 0;
+  };
+  struct Plan {
+    std::optional<Op> op;
+    int callIndex = -1;
+    int error = 0;
+    bool persistent = false;
+  };
+
+  int plannedFailure(Op op, const std::string& path, std::size_t size = 0, std::int64_t offset = 0);
+  static std::string parentOf(const std::string& path);
+
+  std::string workingDirectory_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, bool> directories_;
+  std::map<std::pair<std::string, host::Access>, int> refusals_;
+  std::map<host::Handle, OpenFile> handles_;
+  host::Handle nextHandle_ = 3;
+  std::vector<Plan> plans_;
+  std::optional<std::size_t> shortWrite_;
+  std::vector<Call> calls_;
+};
+
+// A clock that reads a fixed date.
+class FakeClock final : public host::Clock {
+ public:
+  explicit FakeClock(host::CivilDate date = {1993, 8, 20}) : date_(date) {}
+  host::CivilDate today() override { return date_; }
+  host::CivilDate date_;
+};
+
+// A terminal that keeps what is written to it.
+class FakeTerminal final : public host::Terminal {
+ public:
+  bool stdinTerminal = false;
+  bool stdoutTerminal = false;
+  bool utf8 = true;
+  std::string out;
+  std::string controllingTerminal;
+  int keyWaits = 0;
+  int runsBegun = 0;
+  int runsEnded = 0;
+
+  bool stdinIsTerminal() override { return stdinTerminal; }
+  bool stdoutIsTerminal() override { return stdoutTerminal; }
+  bool speaksUtf8() override { return utf8; }
+  void writeOut(std::string_view bytes) override { out += bytes; }
+  void writeControllingTerminal(std::string_view bytes) override { controllingTerminal += bytes; }
+  void beginRun(std::string_view) override { ++runsBegun; }
+  void setRestoreBytes(std::string_view) override {}
+  void endRun() override { ++runsEnded; }
+  void waitForKey() override { ++keyWaits; }
+};
+
+}  // namespace kestrl::testing

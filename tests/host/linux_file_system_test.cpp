@@ -1,0 +1,91 @@
+#include "host/linux_file_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "text/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory tree that is the working directory while it lives.
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  fs::path root;
+  fs::path previous;
+  TextPool pool;
+  ScopedTextPool scope{pool};
+  host::LinuxFileSystem host;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/kXXXXXX";  // short enough for a given 8.3 name
+    root = ::mkdtemp(pattern);
+    previous = fs::current_path();
+    fs::current_path(root);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(root);
+  }
+  void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+};
+
+TEST_F(LinuxFileSystemTest, NamesMatchHostFilesRegardlessOfCase) {
+  write(root / "Board" / "main" / "users.dat", std::string(512, 'u'));
+  write(root / "kestrl.cfg", "a\r\n");
+  FileFacility files(host);
+  files.open(Text("KESTRL.CFG"), 1, FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).bytes(), "a");
+  files.close(1);
+  files.open(Text("board\\MAIN\\Users.Dat"), 1, FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 512);
+  files.close(1);
+  const std::string absolute = "C:" + (root / "BOARD" / "MAIN" / "AGES.BBS").string();
+  files.open(Text(absolute), 1, FileMode::WriteLines);
+  files.writeText(1, "x", true);
+  files.close(1);
+  EXPECT_EQ(read(root / "Board" / "main" / "AGES.BBS"), "x\r\n");
+}
+
+TEST_F(LinuxFileSystemTest, WritingCutsAnOldFileOnlyWhenBytesArrive) {
+  write(root / "AGES.BBS", std::string(3000, 'o'));
+  FileFacility files(host);
+  files.open(Text("AGES.BBS"), 1, FileMode::WriteLines);
+  files.writeText(1, std::string(100, 'n'), true);
+  EXPECT_EQ(read(root / "AGES.BBS").size(), 3000u);
+  files.close(1);
+  EXPECT_EQ(read(root / "AGES.BBS"), std::string(100, 'n') + "\r\n");
+}
+
+TEST_F(LinuxFileSystemTest, ReportsTheHostsErrorCodes) {
+  EXPECT_EQ(host.open((root / "none").string(), host::Access::ReadOnly, false).error, ENOENT);
+  EXPECT_EQ(host.open((root / "x" / "y").string(), host::Access::WriteOnly, true).error, ENOENT);
+  EXPECT_EQ(host.open(root.string(), host::Access::WriteOnly, true).error, EISDIR);
+  EXPECT_EQ(host.kindOf(root.string()).value, host::PathKind::Directory);
+  EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
+  const auto opened = host.open("/dev/null", host::Access::WriteOnly, false);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(host.truncate(opened.value), 0);  // nothing to cut on a device
+  EXPECT_EQ(host.sync(opened.value), 0);
+  EXPECT_FALSE(host.isRegularFile(opened.value).value);
+  EXPECT_EQ(host.close(opened.value), 0);
+}
+
+}  // namespace
+}  // namespace kestrl

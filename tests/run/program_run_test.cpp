@@ -1,0 +1,172 @@
+#include "run/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "host/fake_host.h"
+
+namespace kestrl {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeFileSystem;
+using testing::FakeTerminal;
+using testing::Op;
+
+const std::string kBannerRows =
+    "\r\n"
+    "Kestrelbundhaven v1.0                    08-20-93\r\n"
+    "Counts the users of a board in twelve age groups.\r\n"
+    "\r\n";
+
+std::string config(const std::string& userDir, const std::string& screenBase,
+                   const std::string& title = "Ages") {
+  return "one\r\ntwo\r\n" + userDir + "\r\n" + screenBase + "\r\nHeading\r\nFooter\r\n" + title +
+         "\r\n";
+}
+
+std::string report(const std::string& message, const std::string& offset) {
+  return "\r\n" + message + " in module KESTRL   at address 1F3A:" + offset + "\r\n";
+}
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  FakeFileSystem fs{"/BOARD"};
+  FakeClock clock{{1993, 8, 20}};
+  FakeTerminal terminal;
+
+  int run() {
+    Host host{fs, clock, terminal};
+    return runProgram(host);
+  }
+};
+
+TEST_F(ProgramRunTest, ANormalRunWritesTheBannerAndTheProgressLine) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(terminal.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
+  EXPECT_EQ(terminal.controllingTerminal, "\x1b[H\x1b[2J");
+  EXPECT_TRUE(fs.exists("/BOARD/USERS.DAT"));
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").substr(0, 13), "@X0FHeading\r\n");
+  EXPECT_EQ(fs.openHandles(), 0);
+  EXPECT_EQ(terminal.keyWaits, 0);
+  EXPECT_EQ(terminal.runsEnded, 1);
+}
+
+TEST_F(ProgramRunTest, ALongDisplayNameStartsOnTheNextLine) {
+  std::string dots;
+  for (int i = 0; i < 23; ++i) dots += ".\\";
+  const std::string name55 = dots + "AGES1.BBS";
+  const std::string name56 = dots + "AGES12.BBS";
+  ASSERT_EQ(name55.size(), 55u);
+  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
+           {name55, "Creating Display Screen: " + name55 + "\r\n"},
+           {name56, "Creating Display Screen: \r\n" + name56 + "\r\n"}}) {
+    FakeFileSystem fresh("/BOARD");
+    fresh.addFile("/BOARD/KESTRL.CFG", config("", name.substr(0, name.size() - 4)));
+    FakeTerminal console;
+    Host host{fresh, clock, console};
+    EXPECT_EQ(runProgram(host), 0);
+    EXPECT_EQ(console.out, kBannerRows + expected);
+  }
+}
+
+TEST_F(ProgramRunTest, AMissingConfigurationIsFileNotFound) {
+  EXPECT_EQ(run(), 53);
+  EXPECT_EQ(terminal.out, kBannerRows + report("File not found", "0047"));
+  EXPECT_EQ(terminal.keyWaits, 0);
+  EXPECT_EQ(terminal.runsEnded, 1);
+}
+
+TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
+  for (const auto& [stdinTerminal, stdoutTerminal, waits] :
+       std::vector<std::tuple<bool, bool, int>>{{false, false, 0}, {true, false, 0},
+                                                {false, true, 0}, {true, true, 1}}) {
+    FakeTerminal fresh;
+    fresh.stdinTerminal = stdinTerminal;
+    fresh.stdoutTerminal = stdoutTerminal;
+    Host host{fs, clock, fresh};
+    EXPECT_EQ(runProgram(host), 53);
+    EXPECT_EQ(fresh.keyWaits, waits);
+  }
+}
+
+TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
+  struct Case {
+    std::string name;
+    std::string configuration;
+    std::function<void(FakeFileSystem&)> prepare;
+    int status;
+    std::string message;
+    std::string offset;
+    bool afterProgress;
+  };
+  const auto none = [](FakeFileSystem&) {};
+  const std::vector<Case> cases = {
+      {"short configuration", "one\r\ntwo\r\n", none, 62, "Input past end of file", "0047", false},
+      {"LF line ends", "1\n2\n3\n4\n5\n6\n7\n", none, 62, "Input past end of file", "0047", false},
+      {"line too long", std::string(32768, 'x'), none, 5, "Illegal function call", "0047", false},
+      {"user directory without separator", config("C:\\BOARD", "AGES"), none, 64,
+       "Bad file name", "0075", false},
+      {"missing user directory", config("C:\\NONE\\", "AGES"), none, 76, "Path not found",
+       "0075", false},
+      {"other drive", config("A:\\", "AGES"), none, 68, "Device unavailable", "0075", false},
+      {"user file refused", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.addFile("/BOARD/USERS.DAT", "");
+         for (auto access : {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
+           fs.refuseAccess("/BOARD/USERS.DAT", access, EACCES);
+         }
+       },
+       75, "Path/File access error", "0075", false},
+      {"display base of nine", config("", "AGESTATS1"), none, 64, "Bad file name", "00B8", true},
+      {"empty display base", config("", ""), none, 64, "Bad file name", "00B8", true},
+      {"missing display directory", config("", "C:\\NONE\\AGES"), none, 76, "Path not found",
+       "00B8", true},
+      {"display file locked", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.addFile("/BOARD/AGES.BBS", "");
+         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ETXTBSY);
+       },
+       70, "Permission denied", "00B8", true},
+      {"disk full", config("", "AGES"), [](FakeFileSystem& fs) { fs.shortWriteNext(10); }, 61,
+       "Disk full", "00B8", true},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fresh("/BOARD");
+    fresh.addFile("/BOARD/KESTRL.CFG", c.configuration);
+    c.prepare(fresh);
+    FakeTerminal console;
+    Host host{fresh, clock, console};
+    EXPECT_EQ(runProgram(host), c.status) << c.name;
+    const std::string progress = c.afterProgress ? "Creating Display Screen: " : "";
+    EXPECT_EQ(console.out.substr(0, kBannerRows.size()), kBannerRows) << c.name;
+    EXPECT_NE(console.out.find(report(c.message, c.offset)), std::string::npos)
+        << c.name << ": " << console.out;
+    EXPECT_TRUE(console.out.ends_with(report(c.message, c.offset))) << c.name;
+    if (c.afterProgress) {
+      EXPECT_NE(console.out.find(progress), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(fresh.openHandles(), 0) << c.name;
+  }
+}
+
+TEST_F(ProgramRunTest, AFailureWhileWritingLeavesTheLinesWritten) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
+  fs.failNext(Op::Write, EIO);
+  EXPECT_EQ(run(), 25);
+  EXPECT_TRUE(terminal.out.ends_with("Creating Display Screen: AGES.BBS\r\n" +
+                                     report("Device fault", "00B8")));
+  // The block that failed was still waiting, and was handed over at the end.
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").size(), 512u);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").substr(0, 4), "@X0F");
+}
+
+}  // namespace
+}  // namespace kestrl

@@ -1,0 +1,132 @@
+#include "screen/display_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "host/fake_host.h"
+#include "run/configuration.h"
+#include "run/run_error.h"
+#include "stats/age_buckets.h"
+#include "stats/run_date.h"
+#include "text/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+namespace {
+
+using testing::FakeFileSystem;
+
+std::string golden(const std::string& name) {
+  std::ifstream file(std::string(KESTRL_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string bytesFrom(int first, int last) {
+  std::string bytes;
+  for (int b = first; b <= last; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+class DisplayScreenTest : public ::testing::Test {
+ protected:
+  TextPool pool;
+  ScopedTextPool scope{pool};
+  FakeFileSystem fs{"/BOARD"};
+  FileFacility files{fs};
+  AgeBuckets buckets;
+
+  void SetUp() override {
+    buckets.reset();
+    buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
+  }
+
+  // Counts `users` users in each bucket, with ages from the run's year 93.
+  void fill(const std::array<int, AgeBuckets::kCount>& users) {
+    constexpr int kAgeOf[AgeBuckets::kCount] = {5, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57, 70};
+    for (int k = 0; k < AgeBuckets::kCount; ++k) {
+      char field[16];
+      std::snprintf(field, sizeof field, "01-01-%02d ", (93 - kAgeOf[k]) % 100);
+      std::array<std::byte, 9> bytes{};
+      std::memcpy(bytes.data(), field, 9);
+      for (int i = 0; i < users[static_cast<std::size_t>(k)]; ++i) buckets.countOneUser(bytes);
+    }
+  }
+
+  std::optional<ErrorNumber> write(const std::string& heading, const std::string& footer,
+                                   const std::string& title, const std::string& base = "AGES") {
+    ConfigLines config;
+    config.screenBase = Text(base).keep();
+    config.heading = Text(heading).keep();
+    config.footer = Text(footer).keep();
+    config.title = Text(title).keep();
+    try {
+      writeDisplayScreen(files, config, buckets);
+    } catch (const RunError& error) {
+      files.closeAll();
+      return error.number();
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(DisplayScreenTest, AllCountsZero) {
+  EXPECT_EQ(write("Kestrel Board", "Updated nightly", "Age of our callers"), std::nullopt);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("zeros.BBS"));
+}
+
+TEST_F(DisplayScreenTest, CountCellsRightAlignedAndLongCountsWrittenWhole) {
+  fill({9, 10, 999, 1000, 9999, 10000, 0, 1, 12, 123, 54321, 7});
+  EXPECT_EQ(write("Kestrel Board", "Updated nightly", "Age of our callers"), std::nullopt);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("counts.BBS"));
+}
+
+TEST_F(DisplayScreenTest, EmptyHeadingFooterAndTitle) {
+  EXPECT_EQ(write("", "", ""), std::nullopt);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("empty.BBS"));
+}
+
+TEST_F(DisplayScreenTest, TitlesAreCentredOnTheBox) {
+  const std::string pattern = "The quick brown fox jumps over the lazy dog, ";
+  const std::string text = pattern + pattern + pattern;
+  for (int length : {1, 3, 5, 21, 23, 71, 73, 74, 80}) {
+    EXPECT_EQ(write("H", "F", text.substr(0, static_cast<std::size_t>(length))), std::nullopt);
+    EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("title" + std::to_string(length) + ".BBS"))
+        << "title of " << length;
+  }
+}
+
+TEST_F(DisplayScreenTest, HighBytesPassUnchanged) {
+  EXPECT_EQ(write(bytesFrom(128, 191), bytesFrom(128, 255), bytesFrom(192, 255)), std::nullopt);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("high_bytes.BBS"));
+}
+
+TEST_F(DisplayScreenTest, ALongerOldFileHoldsOnlyTheNewBytes) {
+  fs.addFile("/BOARD/AGES.BBS", std::string(5000, 'o'));
+  EXPECT_EQ(write("Kestrel Board", "Updated nightly", "Age of our callers", "ages"), std::nullopt);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("zeros.BBS"));
+}
+
+TEST_F(DisplayScreenTest, BadNamesAndMissingDirectories) {
+  EXPECT_EQ(write("H", "F", "T", "AGESTATS1"), ErrorNumber::BadFileName);
+  EXPECT_EQ(write("H", "F", "T", ""), ErrorNumber::BadFileName);
+  EXPECT_EQ(write("H", "F", "T", "C:\\NOWHERE\\AGES"), ErrorNumber::PathNotFound);
+  EXPECT_EQ(fs.callsOf(testing::Op::Open), 1);
+}
+
+TEST_F(DisplayScreenTest, AHeadingTooLongToJoinLeavesTheLinesBefore) {
+  fs.addFile("/BOARD/AGES.BBS", "old");
+  EXPECT_EQ(write(std::string(32764, 'h'), "F", "T"), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), "");
+}
+
+}  // namespace
+}  // namespace kestrl

@@ -1,0 +1,119 @@
+#include "stats/age_buckets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stats/run_date.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+namespace {
+
+class AgeBucketsTest : public ::testing::Test {
+ protected:
+  TextPool pool;
+  ScopedTextPool scope{pool};
+
+  // The bucket a birth-date field lands in, in a run on `runDate` (mm-dd-yyyy).
+  int bucketOf(const std::string& field, const std::string& runDate) {
+    AgeBuckets buckets;
+    buckets.reset();
+    buckets.takeRunDate(runDateFrom(Text(runDate)));
+    std::array<std::byte, 9> bytes{};
+    std::memcpy(bytes.data(), field.data(), std::min<std::size_t>(9, field.size()));
+    buckets.countOneUser(bytes);
+    int found = -1;
+    for (int k = 0; k < AgeBuckets::kCount; ++k) {
+      if (buckets.counter(k) == 1) {
+        EXPECT_EQ(found, -1);
+        found = k;
+      } else {
+        EXPECT_EQ(buckets.counter(k), 0);
+      }
+    }
+    EXPECT_EQ(pool.intermediates(), 0);
+    return found;
+  }
+};
+
+TEST_F(AgeBucketsTest, TheRunDateIsCutFromTheDateText) {
+  const RunDate date = runDateFrom(Text("08-20-1993"));
+  EXPECT_EQ(date.month.bytes(), "08");
+  EXPECT_EQ(date.day.bytes(), "20");
+  EXPECT_EQ(date.year.bytes(), "93");
+}
+
+TEST_F(AgeBucketsTest, BoundsAreStrict) {
+  const std::vector<std::pair<float, int>> ages = {
+      {-50, 0}, {0, 0}, {9, 0}, {9.5f, 0}, {10, 1}, {14, 1}, {14.99f, 1}, {15, 2}, {20, 3},
+      {25, 4}, {30, 5}, {35, 6}, {40, 7}, {45, 8}, {50, 9}, {54, 9}, {55, 10}, {59, 10},
+      {60, 11}, {99, 11}, {200, 11},
+  };
+  for (const auto& [age, bucket] : ages) EXPECT_EQ(AgeBuckets::bucketFor(age), bucket) << age;
+}
+
+TEST_F(AgeBucketsTest, AgesFromTwoDigitYearsAndTheBirthday) {
+  struct Case {
+    std::string field;
+    std::string runDate;
+    int bucket;
+  };
+  const std::vector<Case> cases = {
+      {"03-15-43 ", "08-20-1993", 9},   // 50: the birthday has passed
+      {"09-15-43 ", "08-20-1993", 8},   // 49: not yet
+      {"08-20-43 ", "08-20-1993", 9},   // the birthday itself
+      {"08-21-43 ", "08-20-1993", 8},   // the day after
+      {"03-15-61 ", "12-23-2026", 11},  // 65
+      {"12-24-26 ", "12-23-2026", 11},  // 99: born in 1926, birthday tomorrow
+      {"12-23-26 ", "12-23-2026", 0},   // 0: born today
+      {"03-15-50 ", "06-30-2001", 9},   // 51
+      {"03-15-46 ", "06-30-2001", 10},  // 55
+      {"07-15-46 ", "06-30-2001", 9},   // 54
+      {"07/04/61 ", "08-20-1993", 5},   // separators are not looked at
+      {"07.04x61 ", "08-20-1993", 5},
+      {"01-01-84 ", "08-20-1993", 0},   // 9
+      {"01-01-83 ", "08-20-1993", 1},   // 10
+      {"01-01-34 ", "08-20-1993", 10},  // 59
+      {"01-01-33 ", "08-20-1993", 11},  // 60
+      {"01-01-.5 ", "01-01-2010", 0},   // 9.5: fractions are not rounded
+      {"01-01-1. ", "08-20-1993", 11},  // 92
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bucketOf(c.field, c.runDate), c.bucket) << c.field << " on " << c.runDate;
+  }
+}
+
+TEST_F(AgeBucketsTest, BlankAndDamagedFieldsCountWithBirthYearZero) {
+  const std::string blank(9, ' ');
+  const std::string zeros(9, '\0');
+  EXPECT_EQ(bucketOf(blank, "08-20-1993"), 11);  // 93
+  EXPECT_EQ(bucketOf(zeros, "08-20-1993"), 11);
+  EXPECT_EQ(bucketOf(blank, "01-01-2005"), 0);   // 5: a blank month and day take nothing off
+  EXPECT_EQ(bucketOf(zeros, "01-01-2005"), 0);
+  EXPECT_EQ(bucketOf(blank, "12-23-2026"), 4);   // 26
+  // Pieces that are no number count as 0 instead of ending the run.
+  EXPECT_EQ(bucketOf("%1-%2-%3 ", "08-20-1993"), 11);
+  EXPECT_EQ(bucketOf("03-15-&&x", "08-20-1993"), 11);
+  EXPECT_EQ(bucketOf("03-15-6%x", "12-23-2026"), 3);  // "6%" is 6: age 20
+}
+
+TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
+  AgeBuckets buckets;
+  buckets.reset();
+  buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
+  std::array<std::byte, 9> field{};
+  std::memcpy(field.data(), "03-15-61 ", 9);
+  for (int i = 0; i < 1000; ++i) buckets.countOneUser(field);
+  EXPECT_EQ(buckets.counter(5), 1000);
+  buckets.reset();
+  for (int k = 0; k < AgeBuckets::kCount; ++k) EXPECT_EQ(buckets.counter(k), 0);
+  EXPECT_EQ(pool.used(), 0u);  // nothing is left behind by a user
+  EXPECT_EQ(pool.intermediates(), 0);
+}
+
+}  // namespace
+}  // namespace kestrl

@@ -1,0 +1,114 @@
+#include "stats/user_file_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "host/fake_host.h"
+#include "run/run_error.h"
+#include "stats/age_buckets.h"
+#include "stats/run_date.h"
+#include "text/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::Op;
+
+// A 256-byte record with its birth date at offset 91.
+std::string record(const std::string& birthDate) {
+  std::string bytes(256, 'r');
+  bytes.replace(91, birthDate.size(), birthDate);
+  return bytes;
+}
+
+class UserFileScanTest : public ::testing::Test {
+ protected:
+  TextPool pool;
+  ScopedTextPool scope{pool};
+  FakeFileSystem fs{"/BOARD"};
+  FileFacility files{fs};
+  AgeBuckets buckets;
+
+  void SetUp() override {
+    buckets.reset();
+    buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
+  }
+
+  float total() const {
+    float sum = 0;
+    for (int k = 0; k < AgeBuckets::kCount; ++k) sum += buckets.counter(k);
+    return sum;
+  }
+
+  std::optional<ErrorNumber> scan(const std::string& userDir) {
+    try {
+      scanUserFile(files, Text(userDir), buckets);
+    } catch (const RunError& error) {
+      return error.number();
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(UserFileScanTest, OnlyWholeRecordsCount) {
+  const std::string two = record("03-15-61 ") + record("03-15-43 ");
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"", 0},
+      {std::string(255, 'x'), 0},
+      {record("03-15-61 "), 1},
+      {two, 2},
+      {two + std::string(188, 'x'), 2},
+      {two + std::string(488, 'x'), 3},
+  };
+  for (const auto& [bytes, records] : cases) {
+    fs.addFile("/BOARD/USERS.DAT", bytes);
+    buckets.reset();
+    EXPECT_EQ(scan(""), std::nullopt);
+    EXPECT_EQ(total(), records) << bytes.size() << " bytes";
+    EXPECT_EQ(fs.callsOf(Op::Write), 0);
+  }
+  EXPECT_FALSE(files.isOpen());
+}
+
+TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
+  fs.addDirectory("/BBS");
+  fs.addFile("/BBS/USERS.DAT", record("03-15-61 ") + record("         ") +
+                                   record(std::string(9, '\0')) + record("09-15-43 "));
+  EXPECT_EQ(scan("C:\\BBS\\"), std::nullopt);
+  EXPECT_EQ(buckets.counter(5), 1);   // 32
+  EXPECT_EQ(buckets.counter(11), 2);  // the blank and the zero-byte fields: 93
+  EXPECT_EQ(buckets.counter(8), 1);   // 49
+  std::vector<std::int64_t> offsets;
+  for (const auto& call : fs.calls()) {
+    if (call.op == Op::ReadAt) {
+      EXPECT_EQ(call.size, 256u);
+      offsets.push_back(call.offset);
+    }
+  }
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 256, 512, 768}));
+}
+
+TEST_F(UserFileScanTest, AMissingUserFileIsCreatedEmptyAndCountsNoOne) {
+  EXPECT_EQ(scan(""), std::nullopt);
+  EXPECT_TRUE(fs.exists("/BOARD/USERS.DAT"));
+  EXPECT_EQ(fs.contents("/BOARD/USERS.DAT"), "");
+  EXPECT_EQ(total(), 0);
+}
+
+TEST_F(UserFileScanTest, TheDirectoryNeedsItsFinalSeparator) {
+  fs.addDirectory("/BOARD2");
+  fs.addFile("/BOARD2/USERS.DAT", record("03-15-61 "));
+  EXPECT_EQ(scan("C:\\BOARD2"), ErrorNumber::BadFileName);  // C:\BOARD2USERS.DAT
+  EXPECT_EQ(scan("C:\\BBS"), std::nullopt);                 // C:\BBSUSERS.DAT, another file
+  EXPECT_TRUE(fs.exists("/BBSUSERS.DAT"));
+  EXPECT_EQ(total(), 0);
+  EXPECT_EQ(scan("C:\\NOWHERE\\"), ErrorNumber::PathNotFound);
+}
+
+}  // namespace
+}  // namespace kestrl
