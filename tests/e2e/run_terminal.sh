@@ -1,1 +1,96 @@
-exit 77
+# The real binary on a terminal: an 80x25 tmux pane with a UTF-8 locale.
+# The rows and colours of a normal run, the report and key wait of a failed
+# one, and Ctrl-C during a run that is held waiting for its configuration.
+KESTRL=$(realpath "$1")
+source "$(dirname "$0")/common.sh"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+command -v perl >/dev/null || { echo "perl is not installed"; exit 77; }
+
+SOCK=""
+panes=0
+trap 'tmux -S "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# start DIR COMMAND: runs COMMAND in a fresh pane; its status goes to $WORK/rc.
+start() {
+  rm -f "$WORK/rc"
+  [ -n "$SOCK" ] && tmux -S "$SOCK" kill-server 2>/dev/null
+  # A server of its own for each run: a server being killed can take a
+  # new session with it.
+  panes=$((panes + 1))
+  SOCK="$WORK/tmux-$panes.sock"
+  tmux -u -S "$SOCK" -f /dev/null new-session -d -s t -x 80 -y 25 -c "$1" \
+    "export LANG=C.UTF-8 TERM=screen; $2; echo \$? > '$WORK/rc'; tmux -S '$SOCK' wait-for -S done; exec sleep 3600"
+}
+finished() { timeout 20 tmux -S "$SOCK" wait-for done; }
+screen_text() { tmux -S "$SOCK" capture-pane -p; }
+row() { screen_text | sed -n "${1}p"; }
+colours() { tmux -S "$SOCK" capture-pane -p -e -N | perl "$HERE/pane_colours.pl" | sed -n "${1}p"; }
+cursor() { tmux -S "$SOCK" display-message -p '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
+wait_for_text() {
+  for _ in $(seq 100); do
+    screen_text | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+  return 1
+}
+repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
+
+banner="Kestrelbundhaven v1.0                    08-20-93"
+credit="Counts the users of a board in twelve age groups."
+
+board="$WORK/board"
+mkdir -p "$board"
+write_config "$board/KESTRL.CFG" "" "AGES"
+
+# A normal run.
+start "$board" "'$KESTRL'"
+finished || fail "normal run did not end"
+expect_equal "rc" 0 "$(cat "$WORK/rc")"
+expect_equal "row 1" "" "$(row 1)"
+expect_equal "row 2" "$banner" "$(row 2)"
+expect_equal "row 3" "$credit" "$(row 3)"
+expect_equal "row 4" "" "$(row 4)"
+expect_equal "row 5" "Creating Display Screen: AGES.BBS" "$(row 5)"
+white49="$(repeat W 49)$(repeat g 31)"
+expect_equal "row 2 colours" "$white49	$(repeat k 80)" "$(colours 2)"
+expect_equal "row 3 colours" "$white49	$(repeat k 80)" "$(colours 3)"
+expect_equal "row 5 colours" "$(repeat Y 25)$(repeat G 8)$(repeat g 47)	$(repeat k 80)" "$(colours 5)"
+expect_equal "cursor after a normal run (column, row, shown)" "0 5 1" "$(cursor)"
+
+# No configuration: the report on row 6, the key prompt on row 8, a key.
+empty="$WORK/empty"
+mkdir -p "$empty"
+start "$empty" "'$KESTRL'"
+if wait_for_text "Hit any key to return to system"; then
+  expect_equal "report row" "File not found in module KESTRL   at address 1F3A:0047" "$(row 6)"
+  expect_equal "row 7" "" "$(row 7)"
+  expect_equal "prompt row" "Hit any key to return to system" "$(row 8)"
+  expect_equal "report colours" "$(repeat g 80)	$(repeat k 80)" "$(colours 6)"
+  expect_equal "cursor hidden while waiting" "1" "$(cursor | cut -d' ' -f3 | tr 01 10)"
+  sleep 0.7
+  tmux -S "$SOCK" send-keys -t t x
+  finished || fail "the key did not end the run"
+  expect_equal "rc after the key" 53 "$(cat "$WORK/rc")"
+  expect_equal "cursor after the key" "0 8 1" "$(cursor)"
+fi
+
+# Ctrl-C while the run waits for its configuration (a FIFO) does not end it,
+# and the terminal's modes are the same afterwards.
+rm -f "$board/KESTRL.CFG"
+mkfifo "$board/KESTRL.CFG"
+start "$board" "stty -g > '$WORK/before'; '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
+if wait_for_text "$credit"; then
+  tmux -S "$SOCK" send-keys -t t C-c
+  sleep 0.5
+  pgrep -x kestrl >/dev/null || fail "Ctrl-C ended the run"
+  write_config "$WORK/config" "" "AGES"
+  cat "$WORK/config" > "$board/KESTRL.CFG"
+  finished || fail "held run did not end"
+  expect_equal "rc after Ctrl-C" 0 "$(cat "$WORK/rc")"
+  expect_equal "row 5 after Ctrl-C" "Creating Display Screen: AGES.BBS" "$(row 5)"
+  screen_text | grep -qF '^C' && fail "^C was echoed"
+  expect_equal "terminal modes restored" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
+fi
+
+finish

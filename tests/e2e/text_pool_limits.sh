@@ -1,1 +1,32 @@
-exit 77
+# The memory for texts, on the real binary: a configuration line longer than
+# a text can be ends the run with error 5; seven lines that together do not
+# fit end it with error 14.
+KESTRL=$(realpath "$1")
+source "$(dirname "$0")/common.sh"
+
+board="$WORK/board"
+mkdir -p "$board"
+banner=$'\r\nKestrelbundhaven v1.0                    08-20-93\r\nCounts the users of a board in twelve age groups.\r\n\r\n'
+
+{ printf 'one\r\ntwo\r\n'; head -c 32768 /dev/zero | tr '\0' 'x'; printf '\r\n'; } > "$board/KESTRL.CFG"
+(cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
+expect_equal "line of 32768: exit status" 5 "$?"
+printf '%s\r\nIllegal function call in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
+expect_bytes "line of 32768: report" "$WORK/expected" "$WORK/out"
+
+: > "$board/KESTRL.CFG"
+for line in 1 2 3 4 5 6 7; do
+  { head -c 9000 /dev/zero | tr '\0' 'y'; printf '\r\n'; } >> "$board/KESTRL.CFG"
+done
+(cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
+expect_equal "seven lines of 9000: exit status" 14 "$?"
+printf '%s\r\nOut of string space in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
+expect_bytes "seven lines of 9000: report" "$WORK/expected" "$WORK/out"
+
+# A line of exactly 32767 still reads.
+{ printf '\r\n\r\n\r\nAGES\r\n'; head -c 32767 /dev/zero | tr '\0' 'h'; printf '\r\nF\r\nT\r\n'; } > "$board/KESTRL.CFG"
+(cd "$board" && "$KESTRL" > /dev/null < /dev/null)
+expect_equal "heading of 32767: exit status (joined with its colour code)" 5 "$?"
+[ -e "$board/AGES.BBS" ] && [ ! -s "$board/AGES.BBS" ] || fail "heading of 32767: display file should be empty"
+
+finish
