@@ -1,5 +1,6 @@
 #include "text/number_to_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -34,10 +35,15 @@ void multiplyBy(std::vector<std::uint8_t>& digits, unsigned factor) {
 }
 
 DecimalExpansion expand(float x) {
-  int binaryExponent = 0;
-  const float fraction = std::frexp(x, &binaryExponent);
-  auto mantissa = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
-  binaryExponent -= 24;
+  // The float's own fields: x = mantissa * 2^binaryExponent.
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint32_t mantissa = bits & 0x7FFFFF;
+  int binaryExponent = -149;  // subnormal
+  if (biasedExponent != 0) {
+    mantissa |= 0x800000;
+    binaryExponent = biasedExponent - 150;
+  }
 
   std::vector<std::uint8_t> digits;
   for (; mantissa != 0; mantissa /= 10) digits.push_back(static_cast<std::uint8_t>(mantissa % 10));

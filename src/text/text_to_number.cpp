@@ -1,6 +1,5 @@
 #include "text/text_to_number.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +28,25 @@ int digitValue(char c, int base) {
   else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
   else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
   return value < base ? value : -1;
+}
+
+// The double nearest to digits x 10^power. Up to 15 digits times a power
+// of ten that a double holds exactly needs one rounding only, which is
+// then correct; anything else goes to strtod.
+double decimalValue(std::string_view digits, long power) {
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits.size() <= 15 && power >= -22 && power <= 22) {
+    std::uint64_t mantissa = 0;
+    for (char c : digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+    const double exact = static_cast<double>(mantissa);
+    return power >= 0 ? exact * kExactPowers[power] : exact / kExactPowers[-power];
+  }
+  std::string normalised(digits);
+  normalised += 'e';
+  normalised += std::to_string(power);
+  return std::strtod(normalised.c_str(), nullptr);
 }
 
 // What a number looked like, for the check of the character after it.
@@ -90,7 +108,8 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
 
   // The significant digits, without leading zeros, and the power of ten
   // that the last kept digit stands for.
-  std::string significant;
+  char significant[kSignificantDigits];
+  int digits = 0;
   long scale = 0;
   bool seenPoint = false;
   for (;;) {
@@ -99,10 +118,10 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
     const char c = text[i];
     if (isDecimalDigit(c)) {
       result.hasDigit = true;
-      if (significant.empty() && c == '0') {
+      if (digits == 0 && c == '0') {
         if (seenPoint) --scale;
-      } else if (significant.size() < kSignificantDigits) {
-        significant.push_back(c);
+      } else if (digits < kSignificantDigits) {
+        significant[digits++] = c;
         if (seenPoint) --scale;
       } else if (!seenPoint) {
         ++scale;
@@ -137,13 +156,12 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
   }
   result.end = i;
 
-  if (significant.empty()) {
+  if (digits == 0) {
     result.value = 0;
     return result;
   }
-  const std::string normalised = significant + "e" + std::to_string(scale + exponent);
-  errno = 0;
-  const double magnitude = std::strtod(normalised.c_str(), nullptr);
+  const double magnitude = decimalValue(std::string_view(significant, static_cast<std::size_t>(digits)),
+                                        scale + exponent);
   if (std::isinf(magnitude)) {
     result.failure = ErrorNumber::Overflow;
     return result;

@@ -9,10 +9,19 @@ namespace kestrl {
 
 namespace {
 
+// Rounds to the nearest whole number, halves to even: adding and taking
+// away 2^52 leaves no fraction bits, and the hardware rounds that sum to
+// nearest-even. Values of 2^52 and more are whole already.
+double roundHalfEven(double value) {
+  constexpr double kNoFractionBits = 4503599627370496.0;  // 2^52
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kNoFractionBits)) return value;
+  return std::copysign((magnitude + kNoFractionBits) - kNoFractionBits, value);
+}
+
 template <typename Whole>
 Whole roundToWhole(double value) {
-  // nearbyint rounds in the current mode, which is to-nearest-even.
-  const double rounded = std::nearbyint(value);
+  const double rounded = roundHalfEven(value);
   if (!(rounded >= std::numeric_limits<Whole>::min() &&
         rounded <= std::numeric_limits<Whole>::max())) {
     throw RunError(ErrorNumber::Overflow);
