@@ -1,7 +1,7 @@
 #include "stats/age_buckets.h"
 
 #include "stats/run_date.h"
-#include "text/text.h"
+#include "text/text_pool.h"
 #include "text/text_to_number.h"
 
 namespace kestrl {
@@ -13,8 +13,8 @@ constexpr float kUpperBounds[AgeBuckets::kCount - 1] = {10, 15, 20, 25, 30, 35,
 
 // A piece of a birth date that is no number counts as 0, so that one
 // damaged record cannot end the run.
-double pieceValue(const Text& piece) {
-  const NumberReading reading = readNumber(piece.bytes());
+double pieceValue(std::string_view piece) {
+  const NumberReading reading = readNumber(piece);
   return reading.failure ? 0 : reading.value;
 }
 
@@ -35,10 +35,13 @@ int AgeBuckets::bucketFor(float age) {
 }
 
 void AgeBuckets::countOneUser(std::span<const std::byte, kBirthDateWidth> birthDate) {
-  const Text field = fieldText(birthDate);
-  const double birthMonth = pieceValue(leftPart(field, 2));
-  const double birthDay = pieceValue(middlePart(field, 4, 2));
-  const double birthYear = pieceValue(middlePart(field, 7, 2));
+  // The field and its pieces (characters 1-2, 4-5 and 7-8) are read in
+  // place, taking the room in the memory for texts that they would as texts.
+  const TextRoom room({kBirthDateWidth, 2, 2, 2});
+  const std::string_view field(reinterpret_cast<const char*>(birthDate.data()), birthDate.size());
+  const double birthMonth = pieceValue(field.substr(0, 2));
+  const double birthDay = pieceValue(field.substr(3, 2));
+  const double birthYear = pieceValue(field.substr(6, 2));
 
   double age = runYear_ - birthYear;
   const bool beforeBirthday =

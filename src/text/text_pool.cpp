@@ -6,32 +6,50 @@ namespace kestrl {
 
 namespace {
 TextPool fallbackPool;
-TextPool* current = &fallbackPool;
 }  // namespace
 
-void TextPool::takeText(std::size_t bytes) {
-  if (bytes > kCapacity - used_) throw RunError(ErrorNumber::OutOfStringSpace);
-  used_ += bytes;
-}
+namespace detail {
+TextPool* currentPool = &fallbackPool;
+}  // namespace detail
+
+void TextPool::outOfStringSpace() { throw RunError(ErrorNumber::OutOfStringSpace); }
+
+void TextPool::tooComplex() { throw RunError(ErrorNumber::StringFormulaTooComplex); }
 
 void TextPool::takeFileBlock(std::size_t bytes) {
   if (bytes > kCapacity - used_) throw RunError(ErrorNumber::OutOfMemory);
   used_ += bytes;
 }
 
-void TextPool::give(std::size_t bytes) { used_ -= bytes; }
-
-void TextPool::addIntermediate() {
-  if (intermediates_ == kMaxIntermediates) throw RunError(ErrorNumber::StringFormulaTooComplex);
-  ++intermediates_;
+TextRoom::TextRoom(std::initializer_list<std::size_t> lengths) {
+  TextPool& pool = currentPool();
+  try {
+    for (std::size_t length : lengths) {
+      const std::size_t charge = TextPool::chargeFor(length);
+      pool.takeText(charge);
+      bytes_ += charge;
+      pool.addIntermediate();
+      ++texts_;
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 
-void TextPool::dropIntermediate() { --intermediates_; }
+TextRoom::~TextRoom() { release(); }
 
-TextPool& currentPool() { return *current; }
+void TextRoom::release() noexcept {
+  TextPool& pool = currentPool();
+  pool.give(bytes_);
+  for (; texts_ > 0; --texts_) pool.dropIntermediate();
+  bytes_ = 0;
+}
 
-ScopedTextPool::ScopedTextPool(TextPool& pool) : previous_(current) { current = &pool; }
+ScopedTextPool::ScopedTextPool(TextPool& pool) : previous_(detail::currentPool) {
+  detail::currentPool = &pool;
+}
 
-ScopedTextPool::~ScopedTextPool() { current = previous_; }
+ScopedTextPool::~ScopedTextPool() { detail::currentPool = previous_; }
 
 }  // namespace kestrl

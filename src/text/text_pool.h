@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace kestrl {
 
@@ -20,25 +21,55 @@ class TextPool {
   }
 
   // Takes room for a text; throws RunError 14 when there is none.
-  void takeText(std::size_t bytes);
+  void takeText(std::size_t bytes) {
+    if (bytes > kCapacity - used_) outOfStringSpace();
+    used_ += bytes;
+  }
   // Takes room for a file's block; throws RunError 7 when there is none.
   void takeFileBlock(std::size_t bytes);
-  void give(std::size_t bytes);
+  void give(std::size_t bytes) { used_ -= bytes; }
 
   // Counts one more intermediate text; throws RunError 16 past the limit.
-  void addIntermediate();
-  void dropIntermediate();
+  void addIntermediate() {
+    if (intermediates_ == kMaxIntermediates) tooComplex();
+    ++intermediates_;
+  }
+  void dropIntermediate() { --intermediates_; }
 
   std::size_t used() const { return used_; }
   int intermediates() const { return intermediates_; }
 
  private:
+  [[noreturn]] static void outOfStringSpace();
+  [[noreturn]] static void tooComplex();
+
   std::size_t used_ = 0;
   int intermediates_ = 0;
 };
 
+namespace detail {
+extern TextPool* currentPool;
+}  // namespace detail
+
 // The pool that texts made now are charged to.
-TextPool& currentPool();
+inline TextPool& currentPool() { return *detail::currentPool; }
+
+// The room that intermediate texts of the given lengths take, held for its
+// lifetime without making the texts: for work that reads pieces of a
+// record in place, yet must fail as the texts would.
+class TextRoom {
+ public:
+  TextRoom(std::initializer_list<std::size_t> lengths);
+  ~TextRoom();
+  TextRoom(const TextRoom&) = delete;
+  TextRoom& operator=(const TextRoom&) = delete;
+
+ private:
+  void release() noexcept;
+
+  std::size_t bytes_ = 0;
+  int texts_ = 0;
+};
 
 // Makes `pool` the current one for its lifetime (one per run, one per test).
 class ScopedTextPool {

@@ -1,5 +1,6 @@
 #include "text/text_to_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -173,6 +174,14 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
 }  // namespace
 
 NumberReading readNumber(std::string_view text) {
+  // The common case, digits alone, needs none of the rules below.
+  if (!text.empty() && text.size() <= 15 &&
+      std::all_of(text.begin(), text.end(), isDecimalDigit)) {
+    std::uint64_t value = 0;
+    for (char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
+    return {static_cast<double>(value), std::nullopt};
+  }
+
   std::size_t i = 0;
   while (i < text.size() && isLeadingBlank(text[i])) ++i;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_error.h"
 #include "stats/run_date.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -113,6 +114,26 @@ TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
   for (int k = 0; k < AgeBuckets::kCount; ++k) EXPECT_EQ(buckets.counter(k), 0);
   EXPECT_EQ(pool.used(), 0u);  // nothing is left behind by a user
   EXPECT_EQ(pool.intermediates(), 0);
+}
+
+TEST_F(AgeBucketsTest, AUserNeedsRoomForTheFieldAndItsPieces) {
+  AgeBuckets buckets;
+  buckets.reset();
+  buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
+  std::array<std::byte, 9> field{};
+  std::memcpy(field.data(), "03-15-61 ", 9);
+  // The field takes 12 bytes and each piece 4: 24 are needed, 22 are left.
+  const Text filler1(std::string(30000, 'f'));
+  const Text filler2(std::string(30352, 'f'));
+  ASSERT_EQ(TextPool::kCapacity - pool.used(), 22u);
+  try {
+    buckets.countOneUser(field);
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), ErrorNumber::OutOfStringSpace);
+  }
+  EXPECT_EQ(TextPool::kCapacity - pool.used(), 22u);
+  EXPECT_EQ(buckets.counter(5), 0);
 }
 
 }  // namespace
