@@ -136,6 +136,35 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
        70, "Permission denied", "00B8", true},
       {"disk full", config("", "AGES"), [](FakeFileSystem& fs) { fs.shortWriteNext(10); }, 61,
        "Disk full", "00B8", true},
+      {"no room for the user file's block", std::string(30000, 'x') + "\r\n" +
+       std::string(29828, 'y') + "\r\n\r\n\r\n\r\n\r\n\r\n", none, 7, "Out of memory",
+       "0075", false},
+      {"unreadable record", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.addFile("/BOARD/USERS.DAT", std::string(512, 'u'));
+         fs.failNext(Op::ReadAt, EIO);
+       },
+       57, "Device I/O error", "0075", false},
+      {"unreadable configuration", config("", "AGES"),
+       [](FakeFileSystem& fs) { fs.failNext(Op::Read, EIO); }, 57, "Device I/O error", "0047",
+       false},
+      {"no room for a directory entry", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ENOSPC);
+       },
+       67, "Too many files", "00B8", true},
+      {"no medium", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ENOMEDIUM);
+       },
+       71, "Disk not ready", "00B8", true},
+      {"unknown medium", config("", "AGES"),
+       [](FakeFileSystem& fs) {
+         fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, EMEDIUMTYPE);
+       },
+       72, "Disk-media error", "0075", false},
+      {"display name too long to join", config("", std::string(32764, 'n')), none, 5,
+       "Illegal function call", "00A3", false},
   };
   for (const Case& c : cases) {
     FakeFileSystem fresh("/BOARD");

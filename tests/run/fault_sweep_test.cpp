@@ -1,0 +1,171 @@
+// Every I/O call of a whole run made to fail in turn, with every host error
+// that can arise at that call, once or from then on: the run must end with
+// the right report and status, run no file operation afterwards but the
+// closing ones, leave its inputs as they were, and leave the display file
+// holding its old bytes or exactly the bytes handed over.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/fake_host.h"
+#include "run/program_run.h"
+
+namespace kestrl {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeFileSystem;
+using testing::FakeTerminal;
+using testing::Op;
+
+const std::string kConfig = "one\r\ntwo\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n";
+const std::string kOldDisplay(2000, 'o');
+
+std::string users() {
+  std::string bytes;
+  for (const char* date : {"03-15-61 ", "         ", "12-24-26 "}) {
+    std::string record(256, 'u');
+    record.replace(91, 9, date);
+    bytes += record;
+  }
+  return bytes;
+}
+
+struct Board {
+  FakeFileSystem fs{"/BOARD"};
+  FakeTerminal terminal;
+  FakeClock clock{{2026, 12, 23}};
+  int status = -1;
+
+  Board() {
+    fs.addFile("/BOARD/KESTRL.CFG", kConfig);
+    fs.addFile("/BOARD/USERS.DAT", users());
+    fs.addFile("/BOARD/AGES.BBS", kOldDisplay);
+  }
+  void run() {
+    Host host{fs, clock, terminal};
+    status = runProgram(host);
+  }
+};
+
+// The host errors that can arise at each kind of call.
+std::vector<int> conditionsFor(Op op) {
+  switch (op) {
+    case Op::Open:
+      return {ENOENT,  ENOTDIR, EACCES, EPERM,     EROFS,       ETXTBSY,      EAGAIN, EMFILE,
+              ENFILE,  ENOSPC,  EDQUOT, EIO,       ENXIO,       ENODEV,       ENOMEDIUM,
+              EMEDIUMTYPE, EISDIR, ENAMETOOLONG, ELOOP, ENOMEM, EINVAL};
+    case Op::Read:
+    case Op::ReadAt:
+    case Op::Length:
+      return {EIO, EAGAIN, EISDIR, ENOMEDIUM, EMEDIUMTYPE, ENXIO, ENOMEM, ESPIPE};
+    case Op::Write:
+      return {ENOSPC, EDQUOT, EFBIG, EIO, EAGAIN, EROFS, ENOMEDIUM, ENXIO, EBADF};
+    case Op::Truncate:
+    case Op::Sync:
+    case Op::Close:
+      return {EIO, EROFS, ENOSPC, EBADF};
+  }
+  return {};
+}
+
+// What the run must end with, where the condition alone decides it.
+std::optional<int> expectedFor(const FakeFileSystem::Call& call, int error) {
+  const Op op = call.op;
+  const bool writing = op == Op::Write || op == Op::Truncate || op == Op::Sync ||
+                       (op == Op::Close && call.path == "/BOARD/AGES.BBS");
+  if (error == EIO) return op == Op::Open || !writing ? 57 : 25;
+  if (error == ENOMEDIUM) return 71;
+  if (error == EMEDIUMTYPE) return 72;
+  if (error == ENXIO || error == ENODEV) return 68;
+  if (error == EROFS || error == ETXTBSY || error == EAGAIN) return 70;
+  if (op == Op::Write && (error == ENOSPC || error == EDQUOT || error == EFBIG)) return 61;
+  return std::nullopt;
+}
+
+bool isClosingCall(const FakeFileSystem::Call& call) {
+  if (call.op == Op::Close) return true;
+  return call.path == "/BOARD/AGES.BBS" &&
+         (call.op == Op::Write || call.op == Op::Truncate || call.op == Op::Sync);
+}
+
+TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
+  Board clean;
+  clean.run();
+  ASSERT_EQ(clean.status, 0);
+  const auto calls = clean.fs.calls();
+  const std::string display = clean.fs.contents("/BOARD/AGES.BBS");
+  ASSERT_GT(calls.size(), 10u);
+
+  int runs = 0;
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    const Op op = calls[index].op;
+    for (int error : conditionsFor(op)) {
+      for (bool persistent : {false, true}) {
+        ++runs;
+        Board board;
+        board.fs.failCall(static_cast<int>(index), error, persistent);
+        board.run();
+        const std::string where = "call " + std::to_string(index) + " (" + calls[index].path +
+                                  ") failing with " + std::strerror(error) +
+                                  (persistent ? " from then on" : " once");
+
+        // A refused record file is tried with narrower access: no failure.
+        const bool absorbed = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
+                              (error == EACCES || error == EPERM || error == EROFS) &&
+                              !persistent;
+        if (absorbed) {
+          EXPECT_EQ(board.status, 0) << where;
+          EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), display) << where;
+          continue;
+        }
+        // A failing close after everything was written still fails the run.
+        ASSERT_NE(board.status, 0) << where;
+        if (const auto expected = expectedFor(calls[index], error)) {
+          EXPECT_EQ(board.status, *expected) << where;
+        }
+        const std::string status = std::to_string(board.status);
+        const std::size_t report = board.terminal.out.find(" in module KESTRL   at address 1F3A:");
+        ASSERT_NE(report, std::string::npos) << where;
+        EXPECT_EQ(board.fs.openHandles(), 0) << where;
+        EXPECT_EQ(board.terminal.runsEnded, 1) << where;
+
+        // A refused record file is first tried twice more with narrower access.
+        const bool fallback = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
+                              (error == EACCES || error == EPERM || error == EROFS);
+        const auto& after = board.fs.calls();
+        for (std::size_t later = index + (fallback ? 3 : 1); later < after.size(); ++later) {
+          EXPECT_TRUE(isClosingCall(after[later]))
+              << where << ": call " << later << " on " << after[later].path << " ran after it";
+        }
+
+        EXPECT_EQ(board.fs.contents("/BOARD/KESTRL.CFG"), kConfig) << where;
+        EXPECT_EQ(board.fs.contents("/BOARD/USERS.DAT"), users()) << where;
+
+        // The display file: its old bytes until it was cut, else the bytes
+        // that reached it, in order.
+        bool cut = false;
+        std::size_t taken = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+          if (after[i].path != "/BOARD/AGES.BBS") continue;
+          const bool failed = i == index || (persistent && i > index);
+          if (failed) continue;
+          if (after[i].op == Op::Truncate) cut = true;
+          if (after[i].op == Op::Write) taken += after[i].size;
+        }
+        const std::string expected = cut ? display.substr(0, taken) : kOldDisplay;
+        EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), expected) << where;
+      }
+    }
+  }
+  EXPECT_GT(runs, 200);
+}
+
+}  // namespace
+}  // namespace kestrl
