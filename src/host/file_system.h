@@ -14,6 +14,9 @@ enum class Access { ReadOnly, WriteOnly, ReadWrite };
 // What a host path names, as far as the file facility needs to know.
 enum class PathKind { Missing, Directory, Other };
 
+// What an open handle is.
+enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
+
 // The host's answer to one call: a value, or the host's error code (errno).
 template <typename T>
 struct HostResult {
@@ -37,6 +40,8 @@ class FileSystem {
   // The names in directory `path`, without "." and "..".
   virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
   // Opens `path`; with `create`, a missing file is first made empty.
+  // Opening a pipe for writing does not wait for a reader: without one it
+  // fails with ENXIO.
   virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
   // Reads up to buffer.size() bytes at the current position; 0 at the end.
   virtual HostResult<std::size_t> read(Handle handle, std::span<std::byte> buffer) = 0;
@@ -49,8 +54,8 @@ class FileSystem {
   virtual int truncate(Handle handle) = 0;
   // The file's length in bytes; reads no data and leaves the position alone.
   virtual HostResult<std::int64_t> length(Handle handle) = 0;
-  // True when the file can be positioned (a disk file, not a pipe or device).
-  virtual HostResult<bool> isRegularFile(Handle handle) = 0;
+  // What the handle is open on: a disk file, a pipe, a device …
+  virtual HostResult<HandleKind> kindOfHandle(Handle handle) = 0;
   // Pushes written data to the medium.
   virtual int sync(Handle handle) = 0;
   // Closes the handle; the handle is gone whatever the result.

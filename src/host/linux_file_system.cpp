@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 
 namespace kestrl::host {
 
@@ -20,9 +20,13 @@ bool isRegular(Handle handle) {
 }  // namespace
 
 HostResult<std::string> LinuxFileSystem::workingDirectory() {
-  char path[PATH_MAX];
-  if (::getcwd(path, sizeof path) == nullptr) return {{}, errno};
-  return {path, 0};
+  // Of any length: a directory too deep for the host's calls is refused
+  // when a file in it is opened.
+  char* path = ::getcwd(nullptr, 0);
+  if (path == nullptr) return {{}, errno};
+  std::string owned(path);
+  std::free(path);
+  return {std::move(owned), 0};
 }
 
 HostResult<PathKind> LinuxFileSystem::kindOf(const std::string& path) {
@@ -54,9 +58,14 @@ HostResult<Handle> LinuxFileSystem::open(const std::string& path, Access access,
     case Access::ReadWrite: flags |= O_RDWR; break;
   }
   if (create) flags |= O_CREAT;
+  // A pipe opened for writing would wait for a reader: fail at once instead.
+  if (access == Access::WriteOnly) flags |= O_NONBLOCK;
   for (;;) {
     const int handle = ::open(path.c_str(), flags, 0666);
-    if (handle >= 0) return {handle, 0};
+    if (handle >= 0) {
+      if (flags & O_NONBLOCK) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+      return {handle, 0};
+    }
     if (errno != EINTR) return {-1, errno};
   }
 }
@@ -111,10 +120,14 @@ HostResult<std::int64_t> LinuxFileSystem::length(Handle handle) {
   return {static_cast<std::int64_t>(status.st_size), 0};
 }
 
-HostResult<bool> LinuxFileSystem::isRegularFile(Handle handle) {
+HostResult<HandleKind> LinuxFileSystem::kindOfHandle(Handle handle) {
   struct stat status {};
-  if (::fstat(handle, &status) != 0) return {false, errno};
-  return {S_ISREG(status.st_mode), 0};
+  if (::fstat(handle, &status) != 0) return {HandleKind::Other, errno};
+  if (S_ISREG(status.st_mode)) return {HandleKind::RegularFile, 0};
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return {HandleKind::Pipe, 0};
+  if (S_ISCHR(status.st_mode)) return {HandleKind::CharacterDevice, 0};
+  if (S_ISDIR(status.st_mode)) return {HandleKind::Directory, 0};
+  return {HandleKind::Other, 0};
 }
 
 int LinuxFileSystem::sync(Handle handle) {

@@ -17,7 +17,7 @@ class LinuxFileSystem final : public FileSystem {
   HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) override;
   int truncate(Handle handle) override;
   HostResult<std::int64_t> length(Handle handle) override;
-  HostResult<bool> isRegularFile(Handle handle) override;
+  HostResult<HandleKind> kindOfHandle(Handle handle) override;
   int sync(Handle handle) override;
   int close(Handle handle) override;
 };

@@ -102,10 +102,14 @@ host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
   }
   if (!opened.ok()) hostFailure(opened.error, openStep(mode));
 
-  if (mode == FileMode::Records) {
-    // Records are read by position; a pipe or a device cannot be.
-    const auto regular = fileSystem_.isRegularFile(opened.value);
-    if (!regular.ok() || !regular.value) {
+  // Records are read by position, which a pipe or a device cannot be; and a
+  // device such as /dev/zero would never end a line.
+  if (mode != FileMode::WriteLines) {
+    const auto kind = fileSystem_.kindOfHandle(opened.value);
+    const bool readable = kind.ok() && (kind.value == host::HandleKind::RegularFile ||
+                                        (mode == FileMode::ReadLines &&
+                                         kind.value == host::HandleKind::Pipe));
+    if (!readable) {
       fileSystem_.close(opened.value);
       throw RunError(ErrorNumber::PathFileAccessError);
     }

@@ -3,7 +3,8 @@
 
 set -u
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-WORK=$(mktemp -d)
+# Short enough to be named as a board names directories (8.3).
+WORK=$(mktemp -d /tmp/kXXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 

@@ -170,8 +170,11 @@ host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
   return {static_cast<std::int64_t>(files_.at(file.path).size()), 0};
 }
 
-host::HostResult<bool> FakeFileSystem::isRegularFile(host::Handle handle) {
-  return {!directories_.count(handles_.at(handle).path), 0};
+host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle handle) {
+  const std::string& path = handles_.at(handle).path;
+  if (directories_.count(path)) return {host::HandleKind::Directory, 0};
+  return {path.rfind("/dev/", 0) == 0 ? host::HandleKind::CharacterDevice
+                                      : host::HandleKind::RegularFile, 0};
 }
 
 int FakeFileSystem::sync(host::Handle handle) {

@@ -59,7 +59,7 @@ class FakeFileSystem final : public host::FileSystem {
                                       std::span<const std::byte> bytes) override;
   int truncate(host::Handle handle) override;
   host::HostResult<std::int64_t> length(host::Handle handle) override;
-  host::HostResult<bool> isRegularFile(host::Handle handle) override;
+  host::HostResult<host::HandleKind> kindOfHandle(host::Handle handle) override;
   int sync(host::Handle handle) override;
   int close(host::Handle handle) override;
 

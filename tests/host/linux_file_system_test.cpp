@@ -83,7 +83,7 @@ TEST_F(LinuxFileSystemTest, ReportsTheHostsErrorCodes) {
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(host.truncate(opened.value), 0);  // nothing to cut on a device
   EXPECT_EQ(host.sync(opened.value), 0);
-  EXPECT_FALSE(host.isRegularFile(opened.value).value);
+  EXPECT_EQ(host.kindOfHandle(opened.value).value, host::HandleKind::CharacterDevice);
   EXPECT_EQ(host.close(opened.value), 0);
 }
 

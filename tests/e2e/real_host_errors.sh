@@ -1,0 +1,181 @@
+# Failures the real host can be made to produce, each its own test:
+#   real_host_errors.sh CASE KESTRL MAKE_USERS FD_LIMIT_PRELOAD
+# A case whose condition cannot be set up here exits 77 (skipped).
+CASE=$1
+KESTRL=$(realpath "$2")
+PRELOAD=$(realpath "$4")
+shift 4
+source "$(dirname "$0")/common.sh"
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "needs root"
+
+board="$WORK/board"
+mkdir -p "$board"
+banner=$'\r\nKestrelbundhaven v1.0                    08-20-93\r\nCounts the users of a board in twelve age groups.\r\n\r\n'
+{ record '03-15-61 '; record '08-20-43 '; } > "$board/USERS.DAT"
+
+# run_in DIR [COMMAND PREFIX...]: runs kestrl in DIR; output in $WORK/out,
+# status in $status.
+run_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$@" "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
+  status=$?
+}
+
+# expect_report NUMBER MESSAGE SITE
+expect_report() {
+  expect_equal "$CASE: exit status" "$1" "$status"
+  grep -qF "$2 in module KESTRL   at address 1F3A:$3" "$WORK/out" ||
+    fail "$CASE: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+}
+
+# A display screen big enough to fill small media: a heading of 6000 bytes.
+big_config() {
+  { printf 'one\r\ntwo\r\n%s\r\n%s\r\n' "$1" "$2"
+    head -c 6000 /dev/zero | tr '\0' 'h'
+    printf '\r\nFooter\r\nTitle\r\n'; } > "$board/KESTRL.CFG"
+}
+reference_display() {
+  mkdir -p "$WORK/ref"
+  big_config "" "C:$WORK/ref/AGES"
+  run_in "$board"
+  expect_equal "reference run" 0 "$status"
+  cp "$WORK/ref/AGES.BBS" "$WORK/expected.BBS"
+}
+
+case "$CASE" in
+  disk_full_tmpfs)
+    command -v unshare >/dev/null || skip "no unshare"
+    unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+    reference_display
+    mkdir -p "$WORK/small"
+    big_config "" "C:$WORK/small/AGES"
+    # 4 KiB of room for a display screen of about 7 KiB.
+    unshare -m bash -c "mount -t tmpfs -o size=4k tmpfs '$WORK/small' &&
+      cd '$board' && '$KESTRL' > '$WORK/out' < /dev/null; echo \$? > '$WORK/status';
+      cp '$WORK/small/AGES.BBS' '$WORK/taken.BBS'"
+    status=$(cat "$WORK/status")
+    expect_report 61 "Disk full" 00B8
+    size=$(stat -c %s "$WORK/taken.BBS")
+    [ "$size" -gt 0 ] || fail "nothing reached the small medium"
+    head -c "$size" "$WORK/expected.BBS" > "$WORK/prefix"
+    expect_bytes "the medium holds exactly what it took" "$WORK/prefix" "$WORK/taken.BBS"
+    ;;
+  dev_full)
+    [ -w /dev/full ] || skip "no /dev/full"
+    ln -s /dev/full "$board/AGES.BBS"
+    big_config "" "AGES"
+    run_in "$board"
+    expect_report 61 "Disk full" 00B8
+    ;;
+  fsize_limit)
+    command -v prlimit >/dev/null || skip "no prlimit"
+    reference_display
+    big_config "" "AGES"
+    run_in "$board" prlimit --fsize=1000
+    expect_report 61 "Disk full" 00B8
+    head -c 1000 "$WORK/expected.BBS" > "$WORK/prefix"
+    expect_bytes "a write cut short at byte 1000" "$WORK/prefix" "$board/AGES.BBS"
+    ;;
+  read_only_display | read_only_users)
+    unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+    mkdir -p "$WORK/ro"
+    cp "$board/USERS.DAT" "$WORK/ro/USERS.DAT"
+    printf 'old' > "$WORK/ro/AGES.BBS"
+    if [ "$CASE" = read_only_display ]; then
+      big_config "" "C:$WORK/ro/AGES"
+    else
+      big_config "C:$WORK/ro/" "AGES"
+    fi
+    unshare -m bash -c "mount --bind '$WORK/ro' '$WORK/ro' && mount -o remount,bind,ro '$WORK/ro' &&
+      cd '$board' && '$KESTRL' > '$WORK/out' < /dev/null; echo \$? > '$WORK/status'" ||
+      skip "cannot mount read-only"
+    status=$(cat "$WORK/status")
+    if [ "$CASE" = read_only_display ]; then
+      expect_report 70 "Permission denied" 00B8
+      expect_equal "the display file is as it was" old "$(cat "$WORK/ro/AGES.BBS")"
+    else
+      expect_equal "$CASE: exit status" 0 "$status"
+      grep -q '@X05 2 ' "$board/AGES.BBS" || fail "the read-only user file was not counted"
+    fi
+    ;;
+  access_refused_display | access_refused_users)
+    command -v setpriv >/dev/null || skip "no setpriv"
+    drop="setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
+    $drop true 2>/dev/null || skip "cannot drop capabilities"
+    if [ "$CASE" = access_refused_display ]; then
+      printf 'old' > "$board/AGES.BBS"
+      chmod 444 "$board/AGES.BBS"
+      big_config "" "AGES"
+      run_in "$board" $drop
+      expect_report 75 "Path/File access error" 00B8
+      expect_equal "the display file is as it was" old "$(cat "$board/AGES.BBS")"
+    else
+      chmod 444 "$board/USERS.DAT"
+      big_config "" "AGES"
+      run_in "$board" $drop
+      expect_equal "$CASE: exit status" 0 "$status"
+      grep -q '@X05 2 ' "$board/AGES.BBS" || fail "the read-only user file was not counted"
+    fi
+    ;;
+  text_busy)
+    cp "$(command -v sleep)" "$board/AGES.BBS"
+    "$board/AGES.BBS" 30 &
+    runner=$!
+    sleep 0.2
+    big_config "" "AGES"
+    run_in "$board"
+    kill "$runner"
+    wait "$runner" 2>/dev/null
+    expect_report 70 "Permission denied" 00B8
+    cmp -s "$(command -v sleep)" "$board/AGES.BBS" || fail "the running program was changed"
+    ;;
+  directory_as_file)
+    mkdir "$WORK/d1" "$WORK/d2" "$WORK/d3"
+    mkdir "$WORK/d1/KESTRL.CFG"
+    run_in "$WORK/d1"
+    expect_report 75 "Path/File access error" 0047
+    big_config "" "AGES"
+    cp "$board/KESTRL.CFG" "$WORK/d2/" && mkdir "$WORK/d2/USERS.DAT"
+    run_in "$WORK/d2"
+    expect_report 75 "Path/File access error" 0075
+    cp "$board/KESTRL.CFG" "$WORK/d3/" && mkdir "$WORK/d3/AGES.BBS"
+    run_in "$WORK/d3"
+    expect_report 75 "Path/File access error" 00B8
+    ;;
+  symlink_loop)
+    ln -s AGES.BBS "$board/AGES.BBS"
+    big_config "" "AGES"
+    run_in "$board"
+    expect_report 76 "Path not found" 00B8
+    ;;
+  name_too_long)
+    # A working directory deeper than the host can name.
+    deep="$WORK/deep"
+    mkdir -p "$deep"
+    cd "$deep" || exit 1
+    component=$(printf 'd%.0s' $(seq 200))
+    for _ in $(seq 25); do mkdir "$component" && cd "$component" || skip "cannot nest directories"; done
+    big_config "" "AGES"
+    cp "$board/KESTRL.CFG" .
+    "$KESTRL" > "$WORK/out" < /dev/null
+    status=$?
+    cd "$WORK" || exit 1
+    expect_report 64 "Bad file name" 0047
+    ;;
+  too_many_files)
+    big_config "" "AGES"
+    run_in "$board" env LD_PRELOAD="$PRELOAD" KESTRL_TEST_NOFILE=3
+    expect_report 53 "File not found" 0047
+    ;;
+  *)
+    echo "unknown case $CASE"
+    exit 2
+    ;;
+esac
+finish
