@@ -18,6 +18,8 @@ mkdir -p "$board"
 } > "$board/KESTRL.CFG"
 expect_equal "configuration size" 1300 "$(stat -c %s "$board/KESTRL.CFG")"
 
+# LeakSanitizer cannot run under a tracer.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$board" && strace -f -s 0 -e trace=openat,open,read,pread64,write,close,ftruncate,lseek \
    -o "$WORK/trace" "$KESTRL" > /dev/null < /dev/null)
 expect_equal "exit status" 0 "$?"

@@ -169,6 +169,7 @@ case "$CASE" in
     expect_report 64 "Bad file name" 0047
     ;;
   too_many_files)
+    nm -D "$KESTRL" 2>/dev/null | grep -q __asan_init && skip "the sanitizer runtime needs descriptors of its own"
     big_config "" "AGES"
     run_in "$board" env LD_PRELOAD="$PRELOAD" KESTRL_TEST_NOFILE=3
     expect_report 53 "File not found" 0047

@@ -53,11 +53,15 @@ long allocationsToScan(int records) {
   AgeBuckets buckets;
   buckets.reset();
   buckets.takeRunDate(runDateFrom(Text("12-23-2026")));
-  const Text userDir((directory.string() + "/").c_str());
+  // From the working directory, so that finding the file lists no directory.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  const Text userDir("");
 
   const long before = allocations;
   scanUserFile(files, userDir, buckets);
   const long used = allocations - before;
+  std::filesystem::current_path(previous);
 
   EXPECT_EQ(buckets.counter(11) + buckets.counter(4), records);
   std::filesystem::remove_all(directory);

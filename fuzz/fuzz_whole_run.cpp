@@ -1,0 +1,35 @@
+// The whole run on a fuzzed configuration and user file, through the fake
+// host: it ends with status 0 or a reported error, with every file closed,
+// and the inputs unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/fake_host.h"
+#include "run/program_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kestrl;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  // The configuration, then the user file after the first byte 0xFF 0xFE.
+  const std::size_t split = input.find("\xFF\xFE");
+  const std::string config = input.substr(0, split);
+  const std::string users = split == std::string::npos ? "" : input.substr(split + 2);
+
+  testing::FakeFileSystem fs("/BOARD");
+  fs.addFile("/BOARD/KESTRL.CFG", config);
+  fs.addFile("/BOARD/USERS.DAT", users);
+  testing::FakeClock clock({2026, 12, 23});
+  testing::FakeTerminal terminal;
+  Host host{fs, clock, terminal};
+  const int status = runProgram(host);
+  if (status != 0 && terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {
+    __builtin_trap();
+  }
+  if (fs.openHandles() != 0) __builtin_trap();
+  if (fs.contents("/BOARD/KESTRL.CFG") != config || fs.contents("/BOARD/USERS.DAT") != users) {
+    __builtin_trap();
+  }
+  return 0;
+}
