@@ -93,4 +93,18 @@ if wait_for_text "$credit"; then
   expect_equal "terminal modes restored" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
 fi
 
+# SIGTERM while the run is held: the terminal is put back (cursor shown,
+# modes as before) and the process dies of the signal.
+rm -f "$board/KESTRL.CFG"
+mkfifo "$board/KESTRL.CFG"
+start "$board" "stty -g > '$WORK/before'; '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
+if wait_for_text "$credit"; then
+  expect_equal "cursor hidden during the run" "0" "$(cursor | cut -d' ' -f3)"
+  pkill -TERM -x kestrl
+  finished || fail "SIGTERM did not end the run"
+  expect_equal "status after SIGTERM" 143 "$(cat "$WORK/rc")"
+  expect_equal "cursor shown after SIGTERM" "1" "$(cursor | cut -d' ' -f3)"
+  expect_equal "terminal modes restored after SIGTERM" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
+fi
+
 finish
