@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/fake_host.h"
+#include "host/board_fixture.h"
 #include "run/configuration.h"
 #include "run/run_error.h"
 #include "stats/age_buckets.h"
@@ -22,7 +22,6 @@
 namespace kestrl {
 namespace {
 
-using testing::FakeFileSystem;
 
 std::string golden(const std::string& name) {
   std::ifstream file(std::string(KESTRL_GOLDEN_DIR) + "/" + name, std::ios::binary);
@@ -36,18 +35,8 @@ std::string bytesFrom(int first, int last) {
   return bytes;
 }
 
-class DisplayScreenTest : public ::testing::Test {
+class DisplayScreenTest : public testing::BoardTest {
  protected:
-  TextPool pool;
-  ScopedTextPool scope{pool};
-  FakeFileSystem fs{"/BOARD"};
-  FileFacility files{fs};
-  AgeBuckets buckets;
-
-  void SetUp() override {
-    buckets.reset();
-    buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
-  }
 
   // Counts `users` users in each bucket, with ages from the run's year 93.
   void fill(const std::array<int, AgeBuckets::kCount>& users) {

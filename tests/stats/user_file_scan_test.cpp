@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/fake_host.h"
+#include "host/board_fixture.h"
 #include "run/run_error.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
@@ -16,7 +16,6 @@
 namespace kestrl {
 namespace {
 
-using testing::FakeFileSystem;
 using testing::Op;
 
 // A 256-byte record with its birth date at offset 91.
@@ -26,18 +25,8 @@ std::string record(const std::string& birthDate) {
   return bytes;
 }
 
-class UserFileScanTest : public ::testing::Test {
+class UserFileScanTest : public testing::BoardTest {
  protected:
-  TextPool pool;
-  ScopedTextPool scope{pool};
-  FakeFileSystem fs{"/BOARD"};
-  FileFacility files{fs};
-  AgeBuckets buckets;
-
-  void SetUp() override {
-    buckets.reset();
-    buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
-  }
 
   float total() const {
     float sum = 0;

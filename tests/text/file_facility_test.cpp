@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/board_fixture.h"
 #include "run/run_error.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -16,27 +16,13 @@
 namespace kestrl {
 namespace {
 
-using testing::FakeFileSystem;
+using testing::failureOf;
 using testing::Op;
 
-class FileFacilityTest : public ::testing::Test {
+class FileFacilityTest : public testing::BoardTest {
  protected:
-  TextPool pool;
-  ScopedTextPool scope{pool};
-  FakeFileSystem fs{"/BOARD"};
-  FileFacility files{fs};
-
   void open(const std::string& name, FileMode mode, std::int16_t recordLength = 0) {
     files.open(Text(name), 1, mode, recordLength);
-  }
-
-  std::optional<ErrorNumber> failureOf(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const RunError& error) {
-      return error.number();
-    }
-    return std::nullopt;
   }
 
   // Every line until the end of the data, and the error that ends it.

@@ -7,26 +7,20 @@
 #include <optional>
 #include <vector>
 
+#include "host/board_fixture.h"
 #include "run/run_error.h"
 #include "text/text_pool.h"
 
 namespace kestrl {
 namespace {
 
+using testing::failureOf;
+
 class TextTest : public ::testing::Test {
  protected:
   TextPool pool;
   ScopedTextPool scope{pool};
 };
-
-std::optional<ErrorNumber> failureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return std::nullopt;
-}
 
 TEST_F(TextTest, CuttingGivesWhatThereIs) {
   const Text t("ABCDEFGHI");
