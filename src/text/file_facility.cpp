@@ -42,12 +42,7 @@ std::string parentOf(const std::string& path) {
 
 FileFacility::FileFacility(host::FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
-FileFacility::~FileFacility() {
-  if (block_) {
-    fileSystem_.close(block_->handle);
-    discardBlock();
-  }
-}
+FileFacility::~FileFacility() { closeHost(); }
 
 void FileFacility::open(const Text& name, std::int16_t fileNumber, FileMode mode,
                         std::int16_t recordLength) {
@@ -216,8 +211,7 @@ void FileFacility::handOver(FileBlock& block) {
   if (written.ok() || meansMediumFull(written.error)) {
     // The medium took less than it was handed: the file is closed at once
     // and keeps what it took.
-    fileSystem_.close(block.handle);
-    discardBlock();
+    closeHost();
     throw RunError(ErrorNumber::DiskFull);
   }
   hostFailure(written.error, HostStep::Write);
@@ -243,28 +237,29 @@ void FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber
 
 void FileFacility::close(std::int16_t fileNumber) {
   if (!block_ || block_->fileNumber != fileNumber) return;
-  FileBlock& block = *block_;
-  const FileMode mode = block.mode;
+  // However the last hand-over ends, the host file is closed and the number
+  // freed; a short write has done so already.
+  struct CloseOnExit {
+    FileFacility& facility;
+    ~CloseOnExit() { facility.closeHost(); }
+  } closeOnExit{*this};
+
+  const bool writing = block_->mode == FileMode::WriteLines;
   int failure = 0;
-  if (block.mode == FileMode::WriteLines) {
-    try {
-      handOver(block);
-    } catch (const RunError&) {
-      // handOver has closed the file itself after a short write.
-      if (block_) {
-        fileSystem_.close(block.handle);
-        discardBlock();
-      }
-      throw;
-    }
-    failure = fileSystem_.sync(block.handle);
+  if (writing) {
+    handOver(*block_);
+    failure = fileSystem_.sync(block_->handle);
   }
-  const int closed = fileSystem_.close(block.handle);
+  const int closed = closeHost();
   if (failure == 0) failure = closed;
+  if (failure != 0) hostFailure(failure, writing ? HostStep::Write : HostStep::Read);
+}
+
+int FileFacility::closeHost() noexcept {
+  if (!block_) return 0;
+  const int closed = fileSystem_.close(block_->handle);
   discardBlock();
-  if (failure != 0) {
-    hostFailure(failure, mode == FileMode::WriteLines ? HostStep::Write : HostStep::Read);
-  }
+  return closed;
 }
 
 void FileFacility::closeAll() {

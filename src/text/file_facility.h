@@ -76,6 +76,9 @@ class FileFacility {
   bool nextByte(FileBlock& block, std::byte& byte);
   bool peekByte(FileBlock& block, std::byte& byte);
   void handOver(FileBlock& block);
+  // Closes the host file and frees the number, reporting nothing; gives
+  // the host's error code for the close.
+  int closeHost() noexcept;
   void discardBlock() noexcept;
 
   host::FileSystem& fileSystem_;
