@@ -22,7 +22,8 @@ std::vector<std::array<std::byte, 9>> birthDates() {
     if (i % 50 == 0) {
       std::memset(text, ' ', 9);  // a user who gave no birth date
     } else {
-      std::snprintf(text, sizeof text, "%02d-%02d-%02d ", 1 + i % 12, 1 + i % 28, (50 + i * 7) % 100);
+      std::snprintf(text, sizeof text, "%02d-%02d-%02d ", 1 + i % 12, 1 + i % 28,
+                    (50 + i * 7) % 100);
     }
     std::array<std::byte, 9> field{};
     std::memcpy(field.data(), text, 9);

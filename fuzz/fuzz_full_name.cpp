@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       length += 1 + component.size();
       if (component.empty() || component.front() == '.') __builtin_trap();
       const std::size_t dot = component.find('.');
-      if (dot != std::string::npos &&
-          (dot > 8 || component.size() - dot - 1 > 3 || component.find('.', dot + 1) != std::string::npos)) {
+      if (dot != std::string::npos && (dot > 8 || component.size() - dot - 1 > 3 ||
+                                       component.find('.', dot + 1) != std::string::npos)) {
         __builtin_trap();
       }
       if (dot == std::string::npos && component.size() > 8) __builtin_trap();

@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool plain = !text.empty() && text.size() <= 18;
   int points = 0;
   for (char c : text) {
-    if (c == '.') ++points;
-    else if (c < '0' || c > '9') plain = false;
+    if (c == '.')
+      ++points;
+    else if (c < '0' || c > '9')
+      plain = false;
   }
   if (plain && points <= 1 && text != ".") {
     if (reading.failure || reading.value != std::strtod(text.c_str(), nullptr)) __builtin_trap();

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeTerminal terminal;
   Host host{fs, clock, terminal};
   const int status = runProgram(host);
-  if (status != 0 && terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {
+  if (status != 0 &&
+      terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {
     __builtin_trap();
   }
   if (fs.openHandles() != 0) __builtin_trap();

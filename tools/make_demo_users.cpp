@@ -27,11 +27,11 @@ constexpr std::array<std::string_view, 24> kFirstNames = {
     "IRIS",  "JONAS", "KAREN", "LEON",  "MARTA", "NIELS", "OLGA",  "PAVEL",
     "QUINN", "ROSA",  "STAN",  "TILDA", "ULRIK", "VERA",  "WALT",  "YVONNE"};
 constexpr std::array<std::string_view, 16> kLastNames = {
-    "ABBOTT", "BRENNER", "CALLOWAY", "DUNMORE", "ELLIS",   "FARROW", "GILMAN", "HOLT",
-    "IRWIN",  "JESSOP",  "KEMBLE",   "LARKIN",  "MERCER",  "NASH",   "OAKLEY", "PRENTICE"};
-constexpr std::array<std::string_view, 8> kCities = {
-    "SPRINGFIELD, IL", "DAYTON, OH",    "TACOMA, WA",   "MACON, GA",
-    "BANGOR, ME",      "FRESNO, CA",    "ERIE, PA",     "SALINA, KS"};
+    "ABBOTT", "BRENNER", "CALLOWAY", "DUNMORE", "ELLIS",  "FARROW", "GILMAN", "HOLT",
+    "IRWIN",  "JESSOP",  "KEMBLE",   "LARKIN",  "MERCER", "NASH",   "OAKLEY", "PRENTICE"};
+constexpr std::array<std::string_view, 8> kCities = {"SPRINGFIELD, IL", "DAYTON, OH", "TACOMA, WA",
+                                                     "MACON, GA",       "BANGOR, ME", "FRESNO, CA",
+                                                     "ERIE, PA",        "SALINA, KS"};
 
 // A small, fully specified generator (xorshift64*), so that the file does
 // not depend on the standard library's distributions.

@@ -53,9 +53,15 @@ HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::s
 HostResult<Handle> LinuxFileSystem::open(const std::string& path, Access access, bool create) {
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (access) {
-    case Access::ReadOnly: flags |= O_RDONLY; break;
-    case Access::WriteOnly: flags |= O_WRONLY; break;
-    case Access::ReadWrite: flags |= O_RDWR; break;
+    case Access::ReadOnly:
+      flags |= O_RDONLY;
+      break;
+    case Access::WriteOnly:
+      flags |= O_WRONLY;
+      break;
+    case Access::ReadWrite:
+      flags |= O_RDWR;
+      break;
   }
   if (create) flags |= O_CREAT;
   // A pipe opened for writing would wait for a reader: fail at once instead.

@@ -40,9 +40,7 @@ void ScreenConsole::endLine() {
 
 void ScreenConsole::finish() { terminal_.writeOut(TerminalPainter::end(model_)); }
 
-void StreamConsole::clearScreen() {
-  terminal_.writeControllingTerminal("\x1b[H\x1b[2J");
-}
+void StreamConsole::clearScreen() { terminal_.writeControllingTerminal("\x1b[H\x1b[2J"); }
 
 void StreamConsole::writeText(std::string_view bytes) {
   constexpr int kColumns = 80;

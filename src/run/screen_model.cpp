@@ -16,8 +16,8 @@ constexpr unsigned char kUp = 30;
 constexpr unsigned char kDown = 31;
 
 bool isControl(unsigned char byte) {
-  return byte == kBell || byte == kTab || byte == kLineFeed || byte == kHome ||
-         byte == kFormFeed || byte == kCarriageReturn || (byte >= kRight && byte <= kDown);
+  return byte == kBell || byte == kTab || byte == kLineFeed || byte == kHome || byte == kFormFeed ||
+         byte == kCarriageReturn || (byte >= kRight && byte <= kDown);
 }
 
 }  // namespace
@@ -57,8 +57,10 @@ void ScreenModel::writeText(std::string_view bytes) {
   if (column_ != 1 && bytes.size() > left) endLine();
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isControl(byte)) control(byte);
-    else put(byte);
+    if (isControl(byte))
+      control(byte);
+    else
+      put(byte);
   }
 }
 

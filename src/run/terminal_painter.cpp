@@ -17,8 +17,8 @@ std::string cursorTo(int row, int column) {
 }
 
 std::string cursorAt(const ScreenModel& model) {
-  const int column = model.cursorColumn() > ScreenModel::kColumns ? ScreenModel::kColumns
-                                                                   : model.cursorColumn();
+  const int column =
+      model.cursorColumn() > ScreenModel::kColumns ? ScreenModel::kColumns : model.cursorColumn();
   return cursorTo(model.cursorRow(), column);
 }
 

@@ -21,6 +21,7 @@ constexpr std::int16_t kFileNumber = 1;
 
 // Code-page-437 box characters: 218 and 191 the top corners, 192 and 217
 // the bottom ones, 194 and 193 the tees, 196 horizontal, 179 vertical.
+// clang-format off
 constexpr std::string_view kTopBorder =
     "                   " "@X09" "\xDA" "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4" "\xC2" "\xC4\xC4\xC4\xC4\xC4\xC4" "\xBF"sv;
 constexpr std::string_view kBottomBorder =
@@ -28,6 +29,7 @@ constexpr std::string_view kBottomBorder =
 constexpr std::string_view kRowStart = "                   " "\xB3"sv;
 constexpr std::string_view kCellEdge = "@X09" "\xB3"sv;
 constexpr std::string_view kFooterStart = "                   " "@X0F"sv;
+// clang-format on
 
 // Each label shows as 25 characters once its colour code is taken out.
 constexpr std::array<std::string_view, AgeBuckets::kCount> kBucketLabels = {

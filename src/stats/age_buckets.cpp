@@ -8,8 +8,7 @@ namespace kestrl {
 
 namespace {
 
-constexpr float kUpperBounds[AgeBuckets::kCount - 1] = {10, 15, 20, 25, 30, 35,
-                                                        40, 45, 50, 55, 60};
+constexpr float kUpperBounds[AgeBuckets::kCount - 1] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
 
 // A piece of a birth date that is no number counts as 0, so that one
 // damaged record cannot end the run.

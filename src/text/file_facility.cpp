@@ -26,9 +26,12 @@ constexpr std::byte kZero{0};
 
 HostStep openStep(FileMode mode) {
   switch (mode) {
-    case FileMode::ReadLines: return HostStep::OpenReadLines;
-    case FileMode::WriteLines: return HostStep::OpenWriteLines;
-    case FileMode::Records: return HostStep::OpenRecords;
+    case FileMode::ReadLines:
+      return HostStep::OpenReadLines;
+    case FileMode::WriteLines:
+      return HostStep::OpenWriteLines;
+    case FileMode::Records:
+      return HostStep::OpenRecords;
   }
   return HostStep::OpenReadLines;
 }
@@ -101,9 +104,9 @@ host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
   // device such as /dev/zero would never end a line.
   if (mode != FileMode::WriteLines) {
     const auto kind = fileSystem_.kindOfHandle(opened.value);
-    const bool readable = kind.ok() && (kind.value == host::HandleKind::RegularFile ||
-                                        (mode == FileMode::ReadLines &&
-                                         kind.value == host::HandleKind::Pipe));
+    const bool readable =
+        kind.ok() && (kind.value == host::HandleKind::RegularFile ||
+                      (mode == FileMode::ReadLines && kind.value == host::HandleKind::Pipe));
     if (!readable) {
       fileSystem_.close(opened.value);
       throw RunError(ErrorNumber::PathFileAccessError);

@@ -50,7 +50,8 @@ class FileFacility {
   // Opens `name` under `fileNumber`. ReadLines needs an existing file (53);
   // WriteLines and Records create a missing one empty. Records tries
   // read-write, then write-only, then read-only access.
-  void open(const Text& name, std::int16_t fileNumber, FileMode mode, std::int16_t recordLength = 0);
+  void open(const Text& name, std::int16_t fileNumber, FileMode mode,
+            std::int16_t recordLength = 0);
   // The next line, without its CR or CR LF and with zero bytes dropped;
   // RunError 62 at the end of the data (the end of the file or byte 26).
   Text readLine(std::int16_t fileNumber);

@@ -18,6 +18,7 @@ struct HostErrorRow {
 };
 
 // Every host error the file facility tells apart, and what it becomes.
+// clang-format off
 constexpr HostErrorRow kHostErrors[] = {
     // hostError     ReadLines open         WriteLines open        Records open           read                   write
     {ENOENT,       E::FileNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
@@ -42,10 +43,14 @@ constexpr HostErrorRow kHostErrors[] = {
     {ENAMETOOLONG, E::BadFileName,         E::BadFileName,         E::BadFileName,         E::PathFileAccessError, E::PathFileAccessError},
     {ENOMEM,       E::OutOfMemory,         E::OutOfMemory,         E::OutOfMemory,         E::DeviceIoError,       E::DeviceIoError},
 };
+// clang-format on
 
 // Anything else: what the failure table gives for "a reason not named".
-constexpr HostErrorRow kOtherHostError = {0, E::FileNotFound, E::TooManyFiles,
-                                          E::PathFileAccessError, E::PathFileAccessError,
+constexpr HostErrorRow kOtherHostError = {0,
+                                          E::FileNotFound,
+                                          E::TooManyFiles,
+                                          E::PathFileAccessError,
+                                          E::PathFileAccessError,
                                           E::PathFileAccessError};
 
 }  // namespace
@@ -56,11 +61,16 @@ ErrorNumber errorForHost(int hostError, HostStep step) {
     if (candidate.hostError == hostError) row = &candidate;
   }
   switch (step) {
-    case HostStep::OpenReadLines: return row->openReadLines;
-    case HostStep::OpenWriteLines: return row->openWriteLines;
-    case HostStep::OpenRecords: return row->openRecords;
-    case HostStep::Read: return row->read;
-    case HostStep::Write: return row->write;
+    case HostStep::OpenReadLines:
+      return row->openReadLines;
+    case HostStep::OpenWriteLines:
+      return row->openWriteLines;
+    case HostStep::OpenRecords:
+      return row->openRecords;
+    case HostStep::Read:
+      return row->read;
+    case HostStep::Write:
+      return row->write;
   }
   return row->read;
 }

@@ -9,8 +9,8 @@ namespace {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string matchComponent(const std::string& directory, const std::string& component,
@@ -34,7 +34,8 @@ std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem) {
   std::string path;  // empty stands for the root
   for (std::size_t i = 0; i < name.components.size(); ++i) {
     const std::string& component = name.components[i];
-    path += "/" + (i < name.workingPrefix ? component : matchComponent(path, component, fileSystem));
+    path +=
+        "/" + (i < name.workingPrefix ? component : matchComponent(path, component, fileSystem));
   }
   return path.empty() ? "/" : path;
 }

@@ -25,9 +25,12 @@ bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c, int base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
   return value < base ? value : -1;
 }
 
@@ -36,8 +39,8 @@ int digitValue(char c, int base) {
 // then correct; anything else goes to strtod.
 double decimalValue(std::string_view digits, long power) {
   static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits.size() <= 15 && power >= -22 && power <= 22) {
     std::uint64_t mantissa = 0;
     for (char c : digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
@@ -161,8 +164,8 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
     result.value = 0;
     return result;
   }
-  const double magnitude = decimalValue(std::string_view(significant, static_cast<std::size_t>(digits)),
-                                        scale + exponent);
+  const double magnitude = decimalValue(
+      std::string_view(significant, static_cast<std::size_t>(digits)), scale + exponent);
   if (std::isinf(magnitude)) {
     result.failure = ErrorNumber::Overflow;
     return result;
@@ -175,8 +178,7 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
 
 NumberReading readNumber(std::string_view text) {
   // The common case, digits alone, needs none of the rules below.
-  if (!text.empty() && text.size() <= 15 &&
-      std::all_of(text.begin(), text.end(), isDecimalDigit)) {
+  if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), isDecimalDigit)) {
     std::uint64_t value = 0;
     for (char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
     return {static_cast<double>(value), std::nullopt};

@@ -56,9 +56,9 @@ int FakeFileSystem::plannedFailure(Op op, const std::string& path, std::size_t s
   const int index = static_cast<int>(calls_.size());
   calls_.push_back(Call{op, path, size, offset});
   for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
-    const bool matches = plan->op ? *plan->op == op
-                                  : (plan->persistent ? index >= plan->callIndex
-                                                      : index == plan->callIndex);
+    const bool matches =
+        plan->op ? *plan->op == op
+                 : (plan->persistent ? index >= plan->callIndex : index == plan->callIndex);
     if (!matches) continue;
     const int error = plan->error;
     if (!plan->persistent) plans_.erase(plan);
@@ -120,7 +120,8 @@ host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
   if (const int error = plannedFailure(Op::Read, file.path, buffer.size())) return {0, error};
   if (directories_.count(file.path)) return {0, EISDIR};
   const std::string& bytes = files_.at(file.path);
-  const std::size_t count = std::min(buffer.size(), bytes.size() - std::min(bytes.size(), file.position));
+  const std::size_t count =
+      std::min(buffer.size(), bytes.size() - std::min(bytes.size(), file.position));
   std::memcpy(buffer.data(), bytes.data() + file.position, count);
   file.position += count;
   return {count, 0};
@@ -174,7 +175,8 @@ host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle han
   const std::string& path = handles_.at(handle).path;
   if (directories_.count(path)) return {host::HandleKind::Directory, 0};
   return {path.rfind("/dev/", 0) == 0 ? host::HandleKind::CharacterDevice
-                                      : host::HandleKind::RegularFile, 0};
+                                      : host::HandleKind::RegularFile,
+          0};
 }
 
 int FakeFileSystem::sync(host::Handle handle) {

@@ -35,7 +35,7 @@ TEST(StreamConsole, StartsATextOnAFreshLineByTheColumnsWritten) {
       {std::string(25, 'c'), std::string(56, 'n'), true},
       {"", std::string(200, 'n'), false},
       {"ab\x0B" + std::string(25, 'c'), std::string(55, 'n'), false},
-      {"123456\t", std::string(72, 'n'), false},   // from column 7 to 9
+      {"123456\t", std::string(72, 'n'), false},  // from column 7 to 9
       {"123456\t", std::string(73, 'n'), true},
       {"1234567\t", std::string(64, 'n'), false},  // from column 8 to 17
       {"1234567\t", std::string(65, 'n'), true},
@@ -69,10 +69,13 @@ TEST(ScreenConsole, ControlBytesFromTextNeverReachTheTerminal) {
   terminal.stdoutTerminal = true;
   terminal.utf8 = false;
   ScreenConsole console(terminal, false);
-  console.writeText("\x1B[2J\x9B" "1m\x01");
+  console.writeText(
+      "\x1B[2J\x9B"
+      "1m\x01");
   const std::string painted = terminal.out;
   int clears = 0;  // only the one of the painter's start
-  for (auto at = painted.find("\x1b[2J"); at != std::string::npos; at = painted.find("\x1b[2J", at + 1)) {
+  for (auto at = painted.find("\x1b[2J"); at != std::string::npos;
+       at = painted.find("\x1b[2J", at + 1)) {
     ++clears;
   }
   EXPECT_EQ(clears, 1);

@@ -58,9 +58,9 @@ struct Board {
 std::vector<int> conditionsFor(Op op) {
   switch (op) {
     case Op::Open:
-      return {ENOENT,  ENOTDIR, EACCES, EPERM,     EROFS,       ETXTBSY,      EAGAIN, EMFILE,
-              ENFILE,  ENOSPC,  EDQUOT, EIO,       ENXIO,       ENODEV,       ENOMEDIUM,
-              EMEDIUMTYPE, EISDIR, ENAMETOOLONG, ELOOP, ENOMEM, EINVAL};
+      return {ENOENT,    ENOTDIR,     EACCES, EPERM,        EROFS, ETXTBSY, EAGAIN,
+              EMFILE,    ENFILE,      ENOSPC, EDQUOT,       EIO,   ENXIO,   ENODEV,
+              ENOMEDIUM, EMEDIUMTYPE, EISDIR, ENAMETOOLONG, ELOOP, ENOMEM,  EINVAL};
     case Op::Read:
     case Op::ReadAt:
     case Op::Length:
@@ -118,8 +118,7 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
 
         // A refused record file is tried with narrower access: no failure.
         const bool absorbed = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              (error == EACCES || error == EPERM || error == EROFS) &&
-                              !persistent;
+                              (error == EACCES || error == EPERM || error == EROFS) && !persistent;
         if (absorbed) {
           EXPECT_EQ(board.status, 0) << where;
           EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), display) << where;

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/fake_host.h"
@@ -85,8 +85,8 @@ TEST_F(ProgramRunTest, AMissingConfigurationIsFileNotFound) {
 
 TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
   for (const auto& [stdinTerminal, stdoutTerminal, waits] :
-       std::vector<std::tuple<bool, bool, int>>{{false, false, 0}, {true, false, 0},
-                                                {false, true, 0}, {true, true, 1}}) {
+       std::vector<std::tuple<bool, bool, int>>{
+           {false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 1}}) {
     FakeTerminal fresh;
     fresh.stdinTerminal = stdinTerminal;
     fresh.stdoutTerminal = stdoutTerminal;
@@ -111,15 +111,16 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
       {"short configuration", "one\r\ntwo\r\n", none, 62, "Input past end of file", "0047", false},
       {"LF line ends", "1\n2\n3\n4\n5\n6\n7\n", none, 62, "Input past end of file", "0047", false},
       {"line too long", std::string(32768, 'x'), none, 5, "Illegal function call", "0047", false},
-      {"user directory without separator", config("C:\\BOARD", "AGES"), none, 64,
-       "Bad file name", "0075", false},
-      {"missing user directory", config("C:\\NONE\\", "AGES"), none, 76, "Path not found",
+      {"user directory without separator", config("C:\\BOARD", "AGES"), none, 64, "Bad file name",
        "0075", false},
+      {"missing user directory", config("C:\\NONE\\", "AGES"), none, 76, "Path not found", "0075",
+       false},
       {"other drive", config("A:\\", "AGES"), none, 68, "Device unavailable", "0075", false},
       {"user file refused", config("", "AGES"),
        [](FakeFileSystem& fs) {
          fs.addFile("/BOARD/USERS.DAT", "");
-         for (auto access : {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
+         for (auto access :
+              {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
            fs.refuseAccess("/BOARD/USERS.DAT", access, EACCES);
          }
        },
@@ -136,9 +137,9 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
        70, "Permission denied", "00B8", true},
       {"disk full", config("", "AGES"), [](FakeFileSystem& fs) { fs.shortWriteNext(10); }, 61,
        "Disk full", "00B8", true},
-      {"no room for the user file's block", std::string(30000, 'x') + "\r\n" +
-       std::string(29828, 'y') + "\r\n\r\n\r\n\r\n\r\n\r\n", none, 7, "Out of memory",
-       "0075", false},
+      {"no room for the user file's block",
+       std::string(30000, 'x') + "\r\n" + std::string(29828, 'y') + "\r\n\r\n\r\n\r\n\r\n\r\n",
+       none, 7, "Out of memory", "0075", false},
       {"unreadable record", config("", "AGES"),
        [](FakeFileSystem& fs) {
          fs.addFile("/BOARD/USERS.DAT", std::string(512, 'u'));

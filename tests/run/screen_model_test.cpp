@@ -97,19 +97,40 @@ TEST(ScreenModel, ControlBytesActOnTheCursor) {
     std::string row1;
   };
   const std::vector<Case> cases = {
-      {"ab\x07" "c", {1, 4}, "abc"},
+      {"ab\x07"
+       "c",
+       {1, 4},
+       "abc"},
       {"\tx", {1, 10}, "        x"},
       {"1234567\tx", {1, 10}, "1234567 x"},
       {"12345678\tx", {1, 18}, "12345678        x"},
       {"123456789\tx", {1, 18}, "123456789       x"},
       {"ab\ncd", {2, 3}, "ab"},
       {"ab\rcd", {2, 3}, "ab"},
-      {"ab\x0B" "c", {1, 2}, "cb"},
-      {"ab\x0C" "c", {1, 2}, "c"},
-      {"ab\x1C" "c", {1, 5}, "ab c"},
-      {"ab\x1D" "c", {1, 3}, "ac"},
-      {"ab\x1E" "c", {1, 4}, "abc"},
-      {"ab\x1F" "c", {2, 4}, "ab"},
+      {"ab\x0B"
+       "c",
+       {1, 2},
+       "cb"},
+      {"ab\x0C"
+       "c",
+       {1, 2},
+       "c"},
+      {"ab\x1C"
+       "c",
+       {1, 5},
+       "ab c"},
+      {"ab\x1D"
+       "c",
+       {1, 3},
+       "ac"},
+      {"ab\x1E"
+       "c",
+       {1, 4},
+       "abc"},
+      {"ab\x1F"
+       "c",
+       {2, 4},
+       "ab"},
       {"\x1D", {1, 1}, ""},
       {std::string("a\0\x01\x1B\x7F", 5), {1, 6}, std::string("a\0\x01\x1B\x7F", 5)},
   };

@@ -22,7 +22,6 @@
 namespace kestrl {
 namespace {
 
-
 std::string golden(const std::string& name) {
   std::ifstream file(std::string(KESTRL_GOLDEN_DIR) + "/" + name, std::ios::binary);
   EXPECT_TRUE(file) << name;
@@ -37,7 +36,6 @@ std::string bytesFrom(int first, int last) {
 
 class DisplayScreenTest : public testing::BoardTest {
  protected:
-
   // Counts `users` users in each bucket, with ages from the run's year 93.
   void fill(const std::array<int, AgeBuckets::kCount>& users) {
     constexpr int kAgeOf[AgeBuckets::kCount] = {5, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57, 70};

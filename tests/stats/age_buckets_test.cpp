@@ -50,9 +50,9 @@ TEST_F(AgeBucketsTest, TheRunDateIsCutFromTheDateText) {
 
 TEST_F(AgeBucketsTest, BoundsAreStrict) {
   const std::vector<std::pair<float, int>> ages = {
-      {-50, 0}, {0, 0}, {9, 0}, {9.5f, 0}, {10, 1}, {14, 1}, {14.99f, 1}, {15, 2}, {20, 3},
-      {25, 4}, {30, 5}, {35, 6}, {40, 7}, {45, 8}, {50, 9}, {54, 9}, {55, 10}, {59, 10},
-      {60, 11}, {99, 11}, {200, 11},
+      {-50, 0}, {0, 0},  {9, 0},   {9.5f, 0}, {10, 1},  {14, 1},  {14.99f, 1},
+      {15, 2},  {20, 3}, {25, 4},  {30, 5},   {35, 6},  {40, 7},  {45, 8},
+      {50, 9},  {54, 9}, {55, 10}, {59, 10},  {60, 11}, {99, 11}, {200, 11},
   };
   for (const auto& [age, bucket] : ages) EXPECT_EQ(AgeBuckets::bucketFor(age), bucket) << age;
 }
@@ -75,11 +75,10 @@ TEST_F(AgeBucketsTest, AgesFromTwoDigitYearsAndTheBirthday) {
       {"03-15-46 ", "06-30-2001", 10},  // 55
       {"07-15-46 ", "06-30-2001", 9},   // 54
       {"07/04/61 ", "08-20-1993", 5},   // separators are not looked at
-      {"07.04x61 ", "08-20-1993", 5},
-      {"01-01-84 ", "08-20-1993", 0},   // 9
-      {"01-01-83 ", "08-20-1993", 1},   // 10
-      {"01-01-34 ", "08-20-1993", 10},  // 59
-      {"01-01-33 ", "08-20-1993", 11},  // 60
+      {"07.04x61 ", "08-20-1993", 5},  {"01-01-84 ", "08-20-1993", 0},  // 9
+      {"01-01-83 ", "08-20-1993", 1},                                   // 10
+      {"01-01-34 ", "08-20-1993", 10},                                  // 59
+      {"01-01-33 ", "08-20-1993", 11},                                  // 60
       {"01-01-.5 ", "01-01-2010", 0},   // 9.5: fractions are not rounded
       {"01-01-1. ", "08-20-1993", 11},  // 92
   };
@@ -93,9 +92,9 @@ TEST_F(AgeBucketsTest, BlankAndDamagedFieldsCountWithBirthYearZero) {
   const std::string zeros(9, '\0');
   EXPECT_EQ(bucketOf(blank, "08-20-1993"), 11);  // 93
   EXPECT_EQ(bucketOf(zeros, "08-20-1993"), 11);
-  EXPECT_EQ(bucketOf(blank, "01-01-2005"), 0);   // 5: a blank month and day take nothing off
+  EXPECT_EQ(bucketOf(blank, "01-01-2005"), 0);  // 5: a blank month and day take nothing off
   EXPECT_EQ(bucketOf(zeros, "01-01-2005"), 0);
-  EXPECT_EQ(bucketOf(blank, "12-23-2026"), 4);   // 26
+  EXPECT_EQ(bucketOf(blank, "12-23-2026"), 4);  // 26
   // Pieces that are no number count as 0 instead of ending the run.
   EXPECT_EQ(bucketOf("%1-%2-%3 ", "08-20-1993"), 11);
   EXPECT_EQ(bucketOf("03-15-&&x", "08-20-1993"), 11);

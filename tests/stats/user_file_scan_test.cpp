@@ -27,7 +27,6 @@ std::string record(const std::string& birthDate) {
 
 class UserFileScanTest : public testing::BoardTest {
  protected:
-
   float total() const {
     float sum = 0;
     for (int k = 0; k < AgeBuckets::kCount; ++k) sum += buckets.counter(k);
@@ -47,12 +46,8 @@ class UserFileScanTest : public testing::BoardTest {
 TEST_F(UserFileScanTest, OnlyWholeRecordsCount) {
   const std::string two = record("03-15-61 ") + record("03-15-43 ");
   const std::vector<std::pair<std::string, int>> cases = {
-      {"", 0},
-      {std::string(255, 'x'), 0},
-      {record("03-15-61 "), 1},
-      {two, 2},
-      {two + std::string(188, 'x'), 2},
-      {two + std::string(488, 'x'), 3},
+      {"", 0},  {std::string(255, 'x'), 0},       {record("03-15-61 "), 1},
+      {two, 2}, {two + std::string(188, 'x'), 2}, {two + std::string(488, 'x'), 3},
   };
   for (const auto& [bytes, records] : cases) {
     fs.addFile("/BOARD/USERS.DAT", bytes);

@@ -53,10 +53,12 @@ TEST_F(FileFacilityTest, ReadsLinesByTheLineEndRules) {
       {"one\ntwo\n", {"one\ntwo\n"}},
       {"\r\n\r\n", {"", ""}},
       {"", {}},
-      {"\x1A" "one\r\n", {}},
+      {"\x1A"
+       "one\r\n",
+       {}},
       {"one\x1Atwo\r\nthree\r\n", {"one"}},
       {std::string("o\0n\0e\r\n\0\r\n", 10), {"one", ""}},
-      {"a\n\rb\r", {"a\n\rb"}},            // a CR after a kept LF belongs to the line
+      {"a\n\rb\r", {"a\n\rb"}},  // a CR after a kept LF belongs to the line
       {"a\n\r\rb\r", {"a\n\r", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\r\n\nb\r", {"a", "\nb"}},
@@ -240,7 +242,8 @@ TEST_F(FileFacilityTest, TheBlockTakesRoomInTheMemoryForTexts) {
   const Text filler2(std::string(29820, 'f'));  // 29822 bytes
   const Text name("USERS.DAT");                 // 12: 542 are left, too few for a block
   const std::size_t before = pool.used();
-  EXPECT_EQ(failureOf([&] { files.open(name, 1, FileMode::Records, 256); }), ErrorNumber::OutOfMemory);
+  EXPECT_EQ(failureOf([&] { files.open(name, 1, FileMode::Records, 256); }),
+            ErrorNumber::OutOfMemory);
   EXPECT_EQ(pool.used(), before);
   EXPECT_EQ(fs.callsOf(Op::Open), 0);
 }

@@ -50,10 +50,32 @@ TEST(FullName, WorkingDirectoryComponentsStayAsTheHostSpellsThem) {
 
 TEST(FullName, RefusesBadNamesWithError64) {
   const std::vector<std::string> refused = {
-      "C:\\BOARDUSERS.DAT", "AGESTATS1.BBS", ".BBS", "C:\\BOARD\\*.BBS", "AGES?.BBS",
-      "A\"B", "A+B", "A,B", "AB:C", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B",
-      std::string("A\x1F"), std::string("A\0B", 3), "A.B.C", ".HIDDEN", "...",
-      " C:\\BOARD\\USERS.DAT", "..\\..\\..\\X", "C:\\..\\X", "A\\\\B", "C:\\BOARD\\",
+      "C:\\BOARDUSERS.DAT",
+      "AGESTATS1.BBS",
+      ".BBS",
+      "C:\\BOARD\\*.BBS",
+      "AGES?.BBS",
+      "A\"B",
+      "A+B",
+      "A,B",
+      "AB:C",
+      "A;B",
+      "A<B",
+      "A=B",
+      "A>B",
+      "A[B",
+      "A]B",
+      "A|B",
+      std::string("A\x1F"),
+      std::string("A\0B", 3),
+      "A.B.C",
+      ".HIDDEN",
+      "...",
+      " C:\\BOARD\\USERS.DAT",
+      "..\\..\\..\\X",
+      "C:\\..\\X",
+      "A\\\\B",
+      "C:\\BOARD\\",
       "",
   };
   for (const std::string& name : refused) {
@@ -77,8 +99,8 @@ TEST(FullName, TheLengthLimitCountsWhatTheNameGives) {
 }
 
 TEST(FullName, OtherDrivesAndDevicesAreUnavailable) {
-  for (const std::string name : {"A:USERS.DAT", "d:\\x", "1:X", "KYBD:", "scrn:", "CONS:",
-                                 "COM1:", "com2:x", "LPT1:", "LPT2:", "lpt3:", "PIPE:"}) {
+  for (const std::string name : {"A:USERS.DAT", "d:\\x", "1:X", "KYBD:", "scrn:", "CONS:", "COM1:",
+                                 "com2:x", "LPT1:", "LPT2:", "lpt3:", "PIPE:"}) {
     EXPECT_EQ(refusalOf(name), ErrorNumber::DeviceUnavailable) << name;
   }
   EXPECT_EQ(refusalOf("COM3:"), ErrorNumber::BadFileName);

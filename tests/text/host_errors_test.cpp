@@ -22,8 +22,18 @@ using testing::Op;
 using E = ErrorNumber;
 
 // Where in a file's life the host fails.
-enum class Moment { OpenReadLines, OpenWriteLines, OpenRecords, ReadLine, ReadRecord, Length,
-                    HandOver, Cut, CloseWritten, CloseRead };
+enum class Moment {
+  OpenReadLines,
+  OpenWriteLines,
+  OpenRecords,
+  ReadLine,
+  ReadRecord,
+  Length,
+  HandOver,
+  Cut,
+  CloseWritten,
+  CloseRead
+};
 
 struct Row {
   int hostError;

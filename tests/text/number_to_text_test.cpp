@@ -24,7 +24,7 @@ TEST(NumberToText, WritesSevenSignificantDigits) {
       {12345678.0f, " 1.234568E+07"},  // eighth digit 8 rounds up
       {12345674.0f, " 1.234567E+07"},  // eighth digit 4 does not
       {12345675.0f, " 1.234568E+07"},  // an eighth digit of exactly 5 rounds up
-      {1e11f, " 1E+11"},  // 99999997952: rounding up carries into a new digit
+      {1e11f, " 1E+11"},               // 99999997952: rounding up carries into a new digit
       {-16777216.0f, "-1.677722E+07"},
       {0.5f, " .5"},
       {-0.5f, "-.5"},

@@ -98,7 +98,7 @@ TEST_F(TextTest, PoolChargesTwoPlusLengthRoundedToEven) {
 }
 
 TEST_F(TextTest, PoolRunsOutWithError14AndKeepsItsAccount) {
-  const Text big(std::string(30000, 'x'));  // 30002
+  const Text big(std::string(30000, 'x'));     // 30002
   const Text second(std::string(30000, 'y'));  // 60004 in all
   EXPECT_EQ(failureOf([] { Text(std::string(400, 'x')); }), ErrorNumber::OutOfStringSpace);
   EXPECT_EQ(pool.used(), 60004u);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(WholeNumber, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, int> cases[] = {
-      {24.5, 24}, {25.5, 26}, {35.5, 36}, {34.5, 34}, {-0.5, 0},
+      {24.5, 24}, {25.5, 26}, {35.5, 36}, {34.5, 34},     {-0.5, 0},
       {-1.5, -2}, {0.49, 0},  {0.51, 1},  {32767, 32767}, {-32768, -32768},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(wholeNumber16(value), expected) << value;
