@@ -19,11 +19,12 @@ class LinuxTerminal final : public Terminal {
   void writeOut(std::string_view bytes) override;
   void writeControllingTerminal(std::string_view bytes) override;
   void beginRun(std::string_view restoreBytes) override;
-  void setRestoreBytes(std::string_view restoreBytes) override;
   void endRun() override;
   void waitForKey() override;
 
  private:
+  void setRestoreBytes(std::string_view restoreBytes);
+
   bool stdinIsTerminal_;
   bool stdoutIsTerminal_;
   bool running_ = false;

@@ -21,11 +21,10 @@ class Terminal {
   // nowhere; used to clear the screen while the standard output is redirected.
   virtual void writeControllingTerminal(std::string_view bytes) = 0;
   // Shields the run from the interrupt keys and stops the echo of typed keys
-  // until endRun(); the terminal is restored however the process ends.
+  // until endRun(); the terminal is restored however the process ends. If a
+  // termination signal ends the process, `restoreBytes` (cursor shown,
+  // colours reset) are written to the standard output first.
   virtual void beginRun(std::string_view restoreBytes) = 0;
-  // Sets the bytes written to the standard output if the process is killed
-  // by a termination signal (cursor shown, at its place).
-  virtual void setRestoreBytes(std::string_view restoreBytes) = 0;
   // Puts the terminal modes and signal dispositions back as they were.
   virtual void endRun() = 0;
   // A short pause, then every key typed so far is discarded and one key press

@@ -116,7 +116,6 @@ class FakeTerminal final : public host::Terminal {
   void writeOut(std::string_view bytes) override { out += bytes; }
   void writeControllingTerminal(std::string_view bytes) override { controllingTerminal += bytes; }
   void beginRun(std::string_view) override { ++runsBegun; }
-  void setRestoreBytes(std::string_view) override {}
   void endRun() override { ++runsEnded; }
   void waitForKey() override { ++keyWaits; }
 };
