@@ -1,0 +1,36 @@
+# An I/O error from a real file system (FUSE): reading the configuration or
+# a record gives 57, writing the display screen gives 25.
+#   eio.sh FILE:HOW KESTRL EIO_FS
+CASE=$1
+KESTRL=$(realpath "$2")
+EIO_FS=$(realpath "$3")
+source "$(dirname "$0")/common.sh"
+[ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 77; }
+[ -c /dev/fuse ] || { echo "no /dev/fuse"; exit 77; }
+command -v fusermount3 >/dev/null || { echo "no fusermount3"; exit 77; }
+
+board="$WORK/board"
+mkdir -p "$board"
+KESTRL_EIO=$CASE "$EIO_FS" "$board" -f 2> "$WORK/fuse.err" &
+fs=$!
+for _ in $(seq 50); do mountpoint -q "$board" && break; sleep 0.1; done
+if ! mountpoint -q "$board"; then
+  kill "$fs" 2>/dev/null
+  echo "cannot mount: $(cat "$WORK/fuse.err")"
+  exit 77
+fi
+trap 'fusermount3 -u "$board" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
+
+(cd "$board" && timeout 20 "$KESTRL" > "$WORK/out" < /dev/null)
+status=$?
+case $CASE in
+  KESTRL.CFG:read) expected="57 Device I/O error 0047" ;;
+  USERS.DAT:read) expected="57 Device I/O error 0075" ;;
+  AGES.BBS:write) expected="25 Device fault 00B8" ;;
+esac
+read -r number message <<< "${expected% *}"
+site=${expected##* }
+expect_equal "$CASE: exit status" "$number" "$status"
+grep -qF "$message in module KESTRL   at address 1F3A:$site" "$WORK/out" ||
+  fail "$CASE: no report '$message' at $site in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+finish

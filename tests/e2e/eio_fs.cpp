@@ -1,0 +1,119 @@
+// A tiny FUSE file system for one test: a board whose files fail with EIO.
+//   eio_fs MOUNTPOINT -f
+// It holds KESTRL.CFG, USERS.DAT (two records) and AGES.BBS. A file whose
+// name is listed in KESTRL_EIO (comma-separated, "USERS.DAT:read",
+// "AGES.BBS:write", "KESTRL.CFG:read") fails that way with EIO; everything
+// else works as in memory.
+
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex guard;
+std::map<std::string, std::string> files;
+std::string failures;
+
+bool fails(const std::string& name, const char* how) {
+  return failures.find(name + ":" + how) != std::string::npos;
+}
+
+std::string nameOf(const char* path) { return path[0] == '/' ? path + 1 : path; }
+
+int getattrOf(const char* path, struct stat* status, fuse_file_info*) {
+  std::lock_guard lock(guard);
+  std::memset(status, 0, sizeof *status);
+  if (std::strcmp(path, "/") == 0) {
+    status->st_mode = S_IFDIR | 0755;
+    status->st_nlink = 2;
+    return 0;
+  }
+  const auto file = files.find(nameOf(path));
+  if (file == files.end()) return -ENOENT;
+  status->st_mode = S_IFREG | 0666;
+  status->st_nlink = 1;
+  status->st_size = static_cast<off_t>(file->second.size());
+  return 0;
+}
+
+int readdirOf(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+              fuse_readdir_flags) {
+  std::lock_guard lock(guard);
+  fill(buffer, ".", nullptr, 0, FUSE_FILL_DIR_PLUS);
+  fill(buffer, "..", nullptr, 0, FUSE_FILL_DIR_PLUS);
+  for (const auto& [name, bytes] : files) fill(buffer, name.c_str(), nullptr, 0, FUSE_FILL_DIR_PLUS);
+  return 0;
+}
+
+int openOf(const char* path, fuse_file_info* info) {
+  std::lock_guard lock(guard);
+  if (!files.count(nameOf(path))) return -ENOENT;
+  info->direct_io = 1;  // every read and write reaches this file system
+  return 0;
+}
+
+int createOf(const char* path, mode_t, fuse_file_info* info) {
+  std::lock_guard lock(guard);
+  files[nameOf(path)];
+  info->direct_io = 1;
+  return 0;
+}
+
+int readOf(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
+  std::lock_guard lock(guard);
+  const std::string name = nameOf(path);
+  if (fails(name, "read")) return -EIO;
+  const std::string& bytes = files[name];
+  if (static_cast<size_t>(offset) >= bytes.size()) return 0;
+  const size_t count = std::min(size, bytes.size() - static_cast<size_t>(offset));
+  std::memcpy(buffer, bytes.data() + offset, count);
+  return static_cast<int>(count);
+}
+
+int writeOf(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info*) {
+  std::lock_guard lock(guard);
+  const std::string name = nameOf(path);
+  if (fails(name, "write")) return -EIO;
+  std::string& bytes = files[name];
+  if (bytes.size() < offset + size) bytes.resize(offset + size);
+  std::memcpy(bytes.data() + offset, buffer, size);
+  return static_cast<int>(size);
+}
+
+int truncateOf(const char* path, off_t length, fuse_file_info*) {
+  std::lock_guard lock(guard);
+  files[nameOf(path)].resize(static_cast<size_t>(length));
+  return 0;
+}
+
+std::string record(const char* birthDate) {
+  std::string bytes(256, ' ');
+  bytes.replace(91, 9, birthDate);
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* planned = std::getenv("KESTRL_EIO")) failures = planned;
+  files["KESTRL.CFG"] = "one\r\ntwo\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n";
+  files["USERS.DAT"] = record("03-15-61 ") + record("         ");
+  files["AGES.BBS"] = "old";
+  fuse_operations operations{};
+  operations.getattr = getattrOf;
+  operations.readdir = readdirOf;
+  operations.open = openOf;
+  operations.create = createOf;
+  operations.read = readOf;
+  operations.write = writeOf;
+  operations.truncate = truncateOf;
+  return fuse_main(argc, argv, &operations, nullptr);
+}
