@@ -19,14 +19,25 @@ class AgeBucketsTest : public ::testing::Test {
   TextPool pool;
   ScopedTextPool scope{pool};
 
-  // The bucket a birth-date field lands in, in a run on `runDate` (mm-dd-yyyy).
-  int bucketOf(const std::string& field, const std::string& runDate) {
+  // Buckets reset for a run on `runDate` (mm-dd-yyyy).
+  static AgeBuckets bucketsOn(const std::string& runDate) {
     AgeBuckets buckets;
     buckets.reset();
     buckets.takeRunDate(runDateFrom(Text(runDate)));
+    return buckets;
+  }
+
+  // A 9-byte birth-date field of these characters, zero bytes after them.
+  static std::array<std::byte, 9> fieldOf(const std::string& text) {
     std::array<std::byte, 9> bytes{};
-    std::memcpy(bytes.data(), field.data(), std::min<std::size_t>(9, field.size()));
-    buckets.countOneUser(bytes);
+    std::memcpy(bytes.data(), text.data(), std::min<std::size_t>(9, text.size()));
+    return bytes;
+  }
+
+  // The bucket a birth-date field lands in, in a run on `runDate`.
+  int bucketOf(const std::string& field, const std::string& runDate) {
+    AgeBuckets buckets = bucketsOn(runDate);
+    buckets.countOneUser(fieldOf(field));
     int found = -1;
     for (int k = 0; k < AgeBuckets::kCount; ++k) {
       if (buckets.counter(k) == 1) {
@@ -102,11 +113,8 @@ TEST_F(AgeBucketsTest, BlankAndDamagedFieldsCountWithBirthYearZero) {
 }
 
 TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
-  AgeBuckets buckets;
-  buckets.reset();
-  buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
-  std::array<std::byte, 9> field{};
-  std::memcpy(field.data(), "03-15-61 ", 9);
+  AgeBuckets buckets = bucketsOn("08-20-1993");
+  const auto field = fieldOf("03-15-61 ");
   for (int i = 0; i < 1000; ++i) buckets.countOneUser(field);
   EXPECT_EQ(buckets.counter(5), 1000);
   buckets.reset();
@@ -116,11 +124,8 @@ TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
 }
 
 TEST_F(AgeBucketsTest, AUserNeedsRoomForTheFieldAndItsPieces) {
-  AgeBuckets buckets;
-  buckets.reset();
-  buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
-  std::array<std::byte, 9> field{};
-  std::memcpy(field.data(), "03-15-61 ", 9);
+  AgeBuckets buckets = bucketsOn("08-20-1993");
+  const auto field = fieldOf("03-15-61 ");
   // The field takes 12 bytes and each piece 4: 24 are needed, 22 are left.
   const Text filler1(std::string(30000, 'f'));
   const Text filler2(std::string(30352, 'f'));
