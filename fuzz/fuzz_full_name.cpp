@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "text/full_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/fake_host.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "support/fake_host.h"
 #include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"

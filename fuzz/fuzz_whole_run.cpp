@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/fake_host.h"
 #include "run/program_run.h"
+#include "support/fake_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/linux_errors.h"
+
 namespace kestrl::host {
 
 namespace {
@@ -23,31 +25,31 @@ HostResult<std::string> LinuxFileSystem::workingDirectory() {
   // Of any length: a directory too deep for the host's calls is refused
   // when a file in it is opened.
   char* path = ::getcwd(nullptr, 0);
-  if (path == nullptr) return {{}, errno};
+  if (path == nullptr) return {{}, lastHostError()};
   std::string owned(path);
   std::free(path);
-  return {std::move(owned), 0};
+  return {std::move(owned), {}};
 }
 
 HostResult<PathKind> LinuxFileSystem::kindOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {PathKind::Missing, 0};
-    return {PathKind::Missing, errno};
+    if (errno == ENOENT || errno == ENOTDIR) return {PathKind::Missing, {}};
+    return {PathKind::Missing, lastHostError()};
   }
-  return {S_ISDIR(status.st_mode) ? PathKind::Directory : PathKind::Other, 0};
+  return {S_ISDIR(status.st_mode) ? PathKind::Directory : PathKind::Other, {}};
 }
 
 HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::string& path) {
   DIR* directory = ::opendir(path.c_str());
-  if (directory == nullptr) return {{}, errno};
+  if (directory == nullptr) return {{}, lastHostError()};
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(directory);
-  return {std::move(names), 0};
+  return {std::move(names), {}};
 }
 
 HostResult<Handle> LinuxFileSystem::open(const std::string& path, Access access, bool create) {
@@ -70,17 +72,17 @@ HostResult<Handle> LinuxFileSystem::open(const std::string& path, Access access,
     const int handle = ::open(path.c_str(), flags, 0666);
     if (handle >= 0) {
       if (flags & O_NONBLOCK) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-      return {handle, 0};
+      return {handle, {}};
     }
-    if (errno != EINTR) return {-1, errno};
+    if (errno != EINTR) return {-1, lastHostError()};
   }
 }
 
 HostResult<std::size_t> LinuxFileSystem::read(Handle handle, std::span<std::byte> buffer) {
   for (;;) {
     const ssize_t got = ::read(handle, buffer.data(), buffer.size());
-    if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, errno};
+    if (got >= 0) return {static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {0, lastHostError()};
   }
 }
 
@@ -88,8 +90,8 @@ HostResult<std::size_t> LinuxFileSystem::readAt(Handle handle, std::span<std::by
                                                 std::int64_t offset) {
   for (;;) {
     const ssize_t got = ::pread(handle, buffer.data(), buffer.size(), offset);
-    if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {0, errno};
+    if (got >= 0) return {static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {0, lastHostError()};
   }
 }
 
@@ -104,47 +106,47 @@ HostResult<std::size_t> LinuxFileSystem::write(Handle handle, std::span<const st
     } else if (wrote < 0 && errno == EINTR) {
       continue;
     } else if (wrote < 0 && taken == 0) {
-      return {0, errno};
+      return {0, lastHostError()};
     } else {
       break;
     }
   }
-  return {taken, 0};
+  return {taken, {}};
 }
 
-int LinuxFileSystem::truncate(Handle handle) {
+HostError LinuxFileSystem::truncate(Handle handle) {
   // Pipes and devices have no length to cut.
-  if (!isRegular(handle)) return 0;
-  if (::ftruncate(handle, 0) != 0) return errno;
-  if (::lseek(handle, 0, SEEK_SET) < 0) return errno;
-  return 0;
+  if (!isRegular(handle)) return {};
+  if (::ftruncate(handle, 0) != 0) return lastHostError();
+  if (::lseek(handle, 0, SEEK_SET) < 0) return lastHostError();
+  return {};
 }
 
 HostResult<std::int64_t> LinuxFileSystem::length(Handle handle) {
   struct stat status {};
-  if (::fstat(handle, &status) != 0) return {0, errno};
-  return {static_cast<std::int64_t>(status.st_size), 0};
+  if (::fstat(handle, &status) != 0) return {0, lastHostError()};
+  return {static_cast<std::int64_t>(status.st_size), {}};
 }
 
 HostResult<HandleKind> LinuxFileSystem::kindOfHandle(Handle handle) {
   struct stat status {};
-  if (::fstat(handle, &status) != 0) return {HandleKind::Other, errno};
-  if (S_ISREG(status.st_mode)) return {HandleKind::RegularFile, 0};
-  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return {HandleKind::Pipe, 0};
-  if (S_ISCHR(status.st_mode)) return {HandleKind::CharacterDevice, 0};
-  if (S_ISDIR(status.st_mode)) return {HandleKind::Directory, 0};
-  return {HandleKind::Other, 0};
+  if (::fstat(handle, &status) != 0) return {HandleKind::Other, lastHostError()};
+  if (S_ISREG(status.st_mode)) return {HandleKind::RegularFile, {}};
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return {HandleKind::Pipe, {}};
+  if (S_ISCHR(status.st_mode)) return {HandleKind::CharacterDevice, {}};
+  if (S_ISDIR(status.st_mode)) return {HandleKind::Directory, {}};
+  return {HandleKind::Other, {}};
 }
 
-int LinuxFileSystem::sync(Handle handle) {
-  if (!isRegular(handle)) return 0;
-  return ::fsync(handle) == 0 ? 0 : errno;
+HostError LinuxFileSystem::sync(Handle handle) {
+  if (!isRegular(handle)) return {};
+  return ::fsync(handle) == 0 ? HostError{} : lastHostError();
 }
 
-int LinuxFileSystem::close(Handle handle) {
+HostError LinuxFileSystem::close(Handle handle) {
   // Linux frees the descriptor even when close reports EINTR.
-  if (::close(handle) == 0 || errno == EINTR) return 0;
-  return errno;
+  if (::close(handle) == 0 || errno == EINTR) return {};
+  return lastHostError();
 }
 
 }  // namespace kestrl::host

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/file_system.h"
+#include "base/file_system.h"
 
 namespace kestrl::host {
 
@@ -15,11 +15,11 @@ class LinuxFileSystem final : public FileSystem {
   HostResult<std::size_t> readAt(Handle handle, std::span<std::byte> buffer,
                                  std::int64_t offset) override;
   HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) override;
-  int truncate(Handle handle) override;
+  HostError truncate(Handle handle) override;
   HostResult<std::int64_t> length(Handle handle) override;
   HostResult<HandleKind> kindOfHandle(Handle handle) override;
-  int sync(Handle handle) override;
-  int close(Handle handle) override;
+  HostError sync(Handle handle) override;
+  HostError close(Handle handle) override;
 };
 
 }  // namespace kestrl::host

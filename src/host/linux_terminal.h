@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
-#include "host/terminal.h"
+#include "base/terminal.h"
 
 namespace kestrl::host {
 

@@ -4,10 +4,6 @@
 
 namespace kestrl {
 
-namespace {
-constexpr std::int16_t kFileNumber = 1;
-}  // namespace
-
 ConfigLines readConfiguration(FileFacility& files) {
   files.open(Text("KESTRL.CFG"), kFileNumber, FileMode::ReadLines);
   ConfigLines config;

@@ -4,11 +4,11 @@
 #include <new>
 #include <optional>
 
-#include "host/terminal.h"
+#include "base/run_error.h"
+#include "base/terminal.h"
+#include "console/console.h"
 #include "run/configuration.h"
-#include "run/console.h"
 #include "run/error_report.h"
-#include "run/run_error.h"
 #include "screen/display_screen.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view kBanner = "Kestrelbundhaven v1.0                    08-20-93";
 constexpr std::string_view kCredit = "Counts the users of a board in twelve age groups.";
 static_assert(kBanner.size() == 49 && kCredit.size() == 49);
+static_assert(AgeBuckets::kCount == kAgeGroupRows, "one row of the box per age group");
 
 constexpr std::string_view kProgress = "Creating Display Screen: ";
 constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
@@ -75,6 +76,10 @@ class Run {
   void at(Site site) { site_ = site; }
 
   Host& host_;
+  // The order of these three is load-bearing: members are destroyed in
+  // reverse, so the file facility (whose blocks are charged to the pool, and
+  // which gives their room back when it closes what is still open) goes
+  // before the pool stops being the current one, and the pool outlives both.
   TextPool pool_;
   ScopedTextPool poolScope_{pool_};
   FileFacility files_;
@@ -109,7 +114,8 @@ void Run::steps() {
   console_->printLine(join(config.screenBase, ".BBS").bytes());
 
   at(Site::WriteDisplayScreen);
-  writeDisplayScreen(files_, config, buckets);
+  writeDisplayScreen(files_, {config.screenBase, config.heading, config.footer, config.title},
+                     buckets.counters());
 
   at(Site::CloseAll);
   files_.closeAll();

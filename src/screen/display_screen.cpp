@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/configuration.h"
-#include "stats/age_buckets.h"
 #include "text/file_facility.h"
 #include "text/number_to_text.h"
 #include "text/text.h"
@@ -16,8 +14,6 @@ namespace kestrl {
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr std::int16_t kFileNumber = 1;
 
 // Code-page-437 box characters: 218 and 191 the top corners, 192 and 217
 // the bottom ones, 194 and 193 the tees, 196 horizontal, 179 vertical.
@@ -30,9 +26,13 @@ constexpr std::string_view kRowStart = "                   " "\xB3"sv;
 constexpr std::string_view kCellEdge = "@X09" "\xB3"sv;
 constexpr std::string_view kFooterStart = "                   " "@X0F"sv;
 // clang-format on
+// Each border shows as 53 characters, the box's width: 19 blanks, the two
+// corners, 25 and 6 horizontals and the tee (and the top one's colour code).
+static_assert(kTopBorder.size() == 19 + 4 + 1 + 25 + 1 + 6 + 1);
+static_assert(kBottomBorder.size() == 19 + 1 + 25 + 1 + 6 + 1);
 
 // Each label shows as 25 characters once its colour code is taken out.
-constexpr std::array<std::string_view, AgeBuckets::kCount> kBucketLabels = {
+constexpr std::array<std::string_view, kAgeGroupRows> kBucketLabels = {
     "       @X039 and under       ", "       @X0310   -   14       ",
     "       @X0315   -   19       ", "       @X0320   -   24       ",
     "       @X0325   -   29       ", "       @X0330   -   34       ",
@@ -58,21 +58,22 @@ Text countCell(float counter) {
 
 }  // namespace
 
-void writeDisplayScreen(FileFacility& files, const ConfigLines& config, const AgeBuckets& buckets) {
-  files.open(join(config.screenBase, ".BBS"), kFileNumber, FileMode::WriteLines);
+void writeDisplayScreen(FileFacility& files, const DisplayScreenTexts& texts,
+                        std::span<const float, kAgeGroupRows> counts) {
+  files.open(join(texts.screenBase, ".BBS"), kFileNumber, FileMode::WriteLines);
 
-  files.writeText(kFileNumber, join("@X0F", config.heading), true);
-  files.writeText(kFileNumber, join(blanks(titleIndent(config.title)), config.title), true);
+  files.writeText(kFileNumber, join("@X0F", texts.heading), true);
+  files.writeText(kFileNumber, join(blanks(titleIndent(texts.title)), texts.title), true);
   files.writeText(kFileNumber, kTopBorder, true);
-  for (int k = 0; k < AgeBuckets::kCount; ++k) {
+  for (std::size_t k = 0; k < kBucketLabels.size(); ++k) {
     files.writeText(kFileNumber, kRowStart, false);
-    files.writeText(kFileNumber, kBucketLabels[static_cast<std::size_t>(k)], false);
+    files.writeText(kFileNumber, kBucketLabels[k], false);
     files.writeText(kFileNumber, kCellEdge, false);
-    files.writeText(kFileNumber, countCell(buckets.counter(k)), false);
+    files.writeText(kFileNumber, countCell(counts[k]), false);
     files.writeText(kFileNumber, kCellEdge, true);
   }
   files.writeText(kFileNumber, kBottomBorder, true);
-  files.writeText(kFileNumber, join(kFooterStart, config.footer), true);
+  files.writeText(kFileNumber, join(kFooterStart, texts.footer), true);
   files.close(kFileNumber);
 }
 

@@ -23,6 +23,7 @@ class AgeBuckets {
   void countOneUser(std::span<const std::byte, kBirthDateWidth> birthDate);
 
   float counter(int bucket) const { return counters_[static_cast<std::size_t>(bucket)]; }
+  const std::array<float, kCount>& counters() const { return counters_; }
 
   // The group of an age: 0 below 10, then one per five years, 11 from 60.
   static int bucketFor(float age);

@@ -11,7 +11,6 @@ namespace kestrl {
 
 namespace {
 
-constexpr std::int16_t kFileNumber = 1;
 constexpr std::int16_t kRecordLength = 256;
 constexpr std::size_t kBirthDateOffset = 91;
 

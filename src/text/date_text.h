@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/clock.h"
+#include "base/clock.h"
 
 namespace kestrl {
 

@@ -1,10 +1,10 @@
 #include "text/file_facility.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "base/scope_guard.h"
 #include "text/full_name.h"
 #include "text/host_errors.h"
 #include "text/host_path.h"
@@ -20,8 +20,8 @@ constexpr std::byte kLineFeed{10};
 constexpr std::byte kEndOfFile{26};
 constexpr std::byte kZero{0};
 
-[[noreturn]] void hostFailure(int hostError, HostStep step) {
-  throw RunError(errorForHost(hostError, step));
+[[noreturn]] void hostFailure(const host::HostError& error, HostStep step) {
+  throw RunError(errorForHost(error.failure, step));
 }
 
 HostStep openStep(FileMode mode) {
@@ -53,13 +53,9 @@ void FileFacility::open(const Text& name, std::int16_t fileNumber, FileMode mode
   const std::string path = resolveHostPath(name);
 
   currentPool().takeFileBlock(kBlockCharge);
-  host::Handle handle = -1;
-  try {
-    handle = openHost(path, mode);
-  } catch (...) {
-    currentPool().give(kBlockCharge);
-    throw;
-  }
+  ScopeGuard giveBack([] { currentPool().give(kBlockCharge); });
+  const host::Handle handle = openHost(path, mode);
+  giveBack.dismiss();
 
   FileBlock& block = block_.emplace();
   block.fileNumber = fileNumber;
@@ -80,7 +76,7 @@ host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
   switch (mode) {
     case FileMode::ReadLines:
       opened = fileSystem_.open(path, host::Access::ReadOnly, false);
-      if (opened.error == ENOENT) {
+      if (opened.error.failure == host::HostFailure::NotFound) {
         const auto parent = fileSystem_.kindOf(parentOf(path));
         if (parent.ok() && parent.value != host::PathKind::Directory) {
           throw RunError(ErrorNumber::PathNotFound);
@@ -94,7 +90,7 @@ host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
       for (host::Access access :
            {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
         opened = fileSystem_.open(path, access, true);
-        if (!isAccessRefusal(opened.error)) break;
+        if (!isAccessRefusal(opened.error.failure)) break;
       }
       break;
   }
@@ -189,8 +185,8 @@ void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bo
       const std::size_t room = FileBlock::kBufferSize - static_cast<std::size_t>(block.position);
       const std::size_t count = std::min(room, piece.size());
       std::copy_n(reinterpret_cast<const std::byte*>(piece.data()), count,
-                  block.buffer.begin() + block.position);
-      block.position = static_cast<std::int16_t>(block.position + count);
+                  block.buffer.begin() + static_cast<std::ptrdiff_t>(block.position));
+      block.position = static_cast<std::int16_t>(static_cast<std::size_t>(block.position) + count);
       piece.remove_prefix(count);
     }
   };
@@ -200,8 +196,8 @@ void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bo
 
 void FileFacility::handOver(FileBlock& block) {
   if (block.cutPending) {
-    const int cut = fileSystem_.truncate(block.handle);
-    if (cut != 0) hostFailure(cut, HostStep::Write);
+    const host::HostError cut = fileSystem_.truncate(block.handle);
+    if (cut.failed()) hostFailure(cut, HostStep::Write);
     block.cutPending = false;
   }
   if (block.position == 0) return;
@@ -211,7 +207,7 @@ void FileFacility::handOver(FileBlock& block) {
     block.position = 0;
     return;
   }
-  if (written.ok() || meansMediumFull(written.error)) {
+  if (written.ok() || meansMediumFull(written.error.failure)) {
     // The medium took less than it was handed: the file is closed at once
     // and keeps what it took.
     closeHost();
@@ -248,19 +244,19 @@ void FileFacility::close(std::int16_t fileNumber) {
   } closeOnExit{*this};
 
   const bool writing = block_->mode == FileMode::WriteLines;
-  int failure = 0;
+  host::HostError failure;
   if (writing) {
     handOver(*block_);
     failure = fileSystem_.sync(block_->handle);
   }
-  const int closed = closeHost();
-  if (failure == 0) failure = closed;
-  if (failure != 0) hostFailure(failure, writing ? HostStep::Write : HostStep::Read);
+  const host::HostError closed = closeHost();
+  if (!failure.failed()) failure = closed;
+  if (failure.failed()) hostFailure(failure, writing ? HostStep::Write : HostStep::Read);
 }
 
-int FileFacility::closeHost() noexcept {
-  if (!block_) return 0;
-  const int closed = fileSystem_.close(block_->handle);
+host::HostError FileFacility::closeHost() noexcept {
+  if (!block_) return {};
+  const host::HostError closed = fileSystem_.close(block_->handle);
   discardBlock();
   return closed;
 }

@@ -8,11 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_system.h"
+#include "base/file_system.h"
 
 namespace kestrl {
 
 class Text;
+
+// The file number that every file of the run is opened under: the run has
+// at most one file open at a time.
+inline constexpr std::int16_t kFileNumber = 1;
 
 // How a file is open.
 enum class FileMode { ReadLines, Records, WriteLines };
@@ -38,7 +42,9 @@ struct FileBlock {
 // returned.
 class FileFacility {
  public:
-  // Room a file's block takes in the memory for texts.
+  // Room a file's block takes in the memory for texts: its 512-byte buffer
+  // and 32 bytes for the rest of the block (number, mode, handle, record
+  // length, fill, position and flags, with room to spare).
   static constexpr std::size_t kBlockCharge = FileBlock::kBufferSize + 32;
 
   explicit FileFacility(host::FileSystem& fileSystem);
@@ -78,8 +84,8 @@ class FileFacility {
   bool peekByte(FileBlock& block, std::byte& byte);
   void handOver(FileBlock& block);
   // Closes the host file and frees the number, reporting nothing; gives
-  // the host's error code for the close.
-  int closeHost() noexcept;
+  // the host's answer to the close.
+  host::HostError closeHost() noexcept;
   void discardBlock() noexcept;
 
   host::FileSystem& fileSystem_;

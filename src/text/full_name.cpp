@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace kestrl {
 

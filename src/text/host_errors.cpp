@@ -1,15 +1,17 @@
 #include "text/host_errors.h"
 
-#include <cerrno>
+#include <array>
+#include <cstddef>
 
 namespace kestrl {
 
 namespace {
 
 using E = ErrorNumber;
+using F = host::HostFailure;
 
 struct HostErrorRow {
-  int hostError;
+  F failure;
   E openReadLines;
   E openWriteLines;
   E openRecords;
@@ -17,70 +19,68 @@ struct HostErrorRow {
   E write;
 };
 
-// Every host error the file facility tells apart, and what it becomes.
+// Every kind of host failure, in the order of HostFailure, and what it
+// becomes at each step.
 // clang-format off
-constexpr HostErrorRow kHostErrors[] = {
-    // hostError     ReadLines open         WriteLines open        Records open           read                   write
-    {ENOENT,       E::FileNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
-    {ENOTDIR,      E::PathNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
-    {ELOOP,        E::PathNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
-    {EACCES,       E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
-    {EPERM,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
-    {EISDIR,       E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
-    {EROFS,        E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
-    {ETXTBSY,      E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
-    {EAGAIN,       E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
-    {EMFILE,       E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
-    {ENFILE,       E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
-    {ENOSPC,       E::FileNotFound,        E::TooManyFiles,        E::TooManyFiles,        E::PathFileAccessError, E::DiskFull},
-    {EDQUOT,       E::FileNotFound,        E::TooManyFiles,        E::TooManyFiles,        E::PathFileAccessError, E::DiskFull},
-    {EFBIG,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::DiskFull},
-    {EIO,          E::DeviceIoError,       E::DeviceIoError,       E::DeviceIoError,       E::DeviceIoError,       E::DeviceFault},
-    {ENXIO,        E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable},
-    {ENODEV,       E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable},
-    {ENOMEDIUM,    E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady},
-    {EMEDIUMTYPE,  E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError},
-    {ENAMETOOLONG, E::BadFileName,         E::BadFileName,         E::BadFileName,         E::PathFileAccessError, E::PathFileAccessError},
-    {ENOMEM,       E::OutOfMemory,         E::OutOfMemory,         E::OutOfMemory,         E::DeviceIoError,       E::DeviceIoError},
-};
+constexpr std::array<HostErrorRow, 20> kHostErrors = {{
+    // failure           ReadLines open         WriteLines open        Records open           read                   write
+    {F::None,             E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
+    {F::NotFound,         E::FileNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
+    {F::PathNotFound,     E::PathNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
+    {F::Loop,             E::PathNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
+    {F::AccessRefused,    E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
+    {F::NotRegularFile,   E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
+    {F::ReadOnlyMedium,   E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
+    {F::Busy,             E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
+    {F::WouldBlock,       E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
+    {F::UnsafeLink,       E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
+    {F::TooManyOpenFiles, E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
+    {F::MediumFull,       E::FileNotFound,        E::TooManyFiles,        E::TooManyFiles,        E::PathFileAccessError, E::DiskFull},
+    {F::FileTooLarge,     E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::DiskFull},
+    {F::IoError,          E::DeviceIoError,       E::DeviceIoError,       E::DeviceIoError,       E::DeviceIoError,       E::DeviceFault},
+    {F::NoSuchDevice,     E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable,   E::DeviceUnavailable},
+    {F::NotReady,         E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady,        E::DiskNotReady},
+    {F::UnknownMedium,    E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError,      E::DiskMediaError},
+    {F::NameTooLong,      E::BadFileName,         E::BadFileName,         E::BadFileName,         E::PathFileAccessError, E::PathFileAccessError},
+    {F::OutOfMemory,      E::OutOfMemory,         E::OutOfMemory,         E::OutOfMemory,         E::DeviceIoError,       E::DeviceIoError},
+    // anything else: what the failure table gives for "a reason not named"
+    {F::Other,            E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
+}};
 // clang-format on
 
-// Anything else: what the failure table gives for "a reason not named".
-constexpr HostErrorRow kOtherHostError = {0,
-                                          E::FileNotFound,
-                                          E::TooManyFiles,
-                                          E::PathFileAccessError,
-                                          E::PathFileAccessError,
-                                          E::PathFileAccessError};
+constexpr bool rowsFollowTheKinds() {
+  for (std::size_t i = 0; i < kHostErrors.size(); ++i) {
+    if (static_cast<std::size_t>(kHostErrors[i].failure) != i) return false;
+  }
+  return true;
+}
+static_assert(rowsFollowTheKinds(), "one row per HostFailure, in its order");
 
 }  // namespace
 
-ErrorNumber errorForHost(int hostError, HostStep step) {
-  const HostErrorRow* row = &kOtherHostError;
-  for (const HostErrorRow& candidate : kHostErrors) {
-    if (candidate.hostError == hostError) row = &candidate;
-  }
+ErrorNumber errorForHost(host::HostFailure failure, HostStep step) {
+  const HostErrorRow& row = kHostErrors[static_cast<std::size_t>(failure)];
   switch (step) {
     case HostStep::OpenReadLines:
-      return row->openReadLines;
+      return row.openReadLines;
     case HostStep::OpenWriteLines:
-      return row->openWriteLines;
+      return row.openWriteLines;
     case HostStep::OpenRecords:
-      return row->openRecords;
+      return row.openRecords;
     case HostStep::Read:
-      return row->read;
+      return row.read;
     case HostStep::Write:
-      return row->write;
+      return row.write;
   }
-  return row->read;
+  return row.read;
 }
 
-bool isAccessRefusal(int hostError) {
-  return hostError == EACCES || hostError == EPERM || hostError == EROFS;
+bool meansMediumFull(host::HostFailure failure) {
+  return failure == F::MediumFull || failure == F::FileTooLarge;
 }
 
-bool meansMediumFull(int hostError) {
-  return hostError == ENOSPC || hostError == EDQUOT || hostError == EFBIG;
+bool isAccessRefusal(host::HostFailure failure) {
+  return failure == F::AccessRefused || failure == F::ReadOnlyMedium;
 }
 
 }  // namespace kestrl

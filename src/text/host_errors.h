@@ -1,10 +1,11 @@
 #pragma once
 
-#include "run/run_error.h"
+#include "base/host_failure.h"
+#include "base/run_error.h"
 
 namespace kestrl {
 
-// The file operation during which the host reported an error.
+// The file operation during which the host failed.
 enum class HostStep {
   OpenReadLines,
   OpenWriteLines,
@@ -13,15 +14,15 @@ enum class HostStep {
   Write,  // handing bytes over, cutting, pushing to the medium, closing
 };
 
-// The run-time error for a host error code (errno) met at `step`.
-ErrorNumber errorForHost(int hostError, HostStep step);
+// The run-time error for a host failure met at `step`.
+ErrorNumber errorForHost(host::HostFailure failure, HostStep step);
+
+// True for the failures that mean the medium took fewer bytes than it was
+// handed (error 61, the file closed at once).
+bool meansMediumFull(host::HostFailure failure);
 
 // True for the refusals after which a record file is tried with the next,
 // narrower access (read-write, then write-only, then read-only).
-bool isAccessRefusal(int hostError);
-
-// True for the write errors that mean the medium took fewer bytes than it
-// was handed (error 61, the file closed at once).
-bool meansMediumFull(int hostError);
+bool isAccessRefusal(host::HostFailure failure);
 
 }  // namespace kestrl

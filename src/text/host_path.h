@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/file_system.h"
+#include "base/file_system.h"
 #include "text/full_name.h"
 
 namespace kestrl {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "base/scope_guard.h"
 #include "text/text_pool.h"
 
 namespace kestrl {
@@ -14,6 +15,14 @@ void requireCount(int n) {
   if (n < 0) throw RunError(ErrorNumber::IllegalFunctionCall);
 }
 
+Text joinBytes(std::string_view a, std::string_view b) {
+  if (a.size() + b.size() > Text::kMaxLength) throw RunError(ErrorNumber::IllegalFunctionCall);
+  std::string joined;
+  joined.reserve(a.size() + b.size());
+  joined.append(a).append(b);
+  return Text(joined);
+}
+
 }  // namespace
 
 Text::Text(std::string_view bytes) {
@@ -21,12 +30,9 @@ Text::Text(std::string_view bytes) {
   TextPool& pool = currentPool();
   const std::size_t charge = TextPool::chargeFor(bytes.size());
   pool.takeText(charge);
-  try {
-    pool.addIntermediate();
-  } catch (...) {
-    pool.give(charge);
-    throw;
-  }
+  ScopeGuard giveBack([&] { pool.give(charge); });
+  pool.addIntermediate();
+  giveBack.dismiss();
   charge_ = charge;
   intermediate_ = true;
   bytes_.assign(bytes);
@@ -69,27 +75,11 @@ void Text::release() noexcept {
   intermediate_ = false;
 }
 
-Text join(const Text& a, const Text& b) { return join(a, b.bytes()); }
+Text join(const Text& a, const Text& b) { return joinBytes(a.bytes(), b.bytes()); }
 
-Text join(const Text& a, std::string_view b) {
-  if (a.bytes().size() + b.size() > Text::kMaxLength) {
-    throw RunError(ErrorNumber::IllegalFunctionCall);
-  }
-  std::string joined;
-  joined.reserve(a.bytes().size() + b.size());
-  joined.append(a.bytes()).append(b);
-  return Text(joined);
-}
+Text join(const Text& a, std::string_view b) { return joinBytes(a.bytes(), b); }
 
-Text join(std::string_view a, const Text& b) {
-  if (a.size() + b.bytes().size() > Text::kMaxLength) {
-    throw RunError(ErrorNumber::IllegalFunctionCall);
-  }
-  std::string joined;
-  joined.reserve(a.size() + b.bytes().size());
-  joined.append(a).append(b.bytes());
-  return Text(joined);
-}
+Text join(std::string_view a, const Text& b) { return joinBytes(a, b.bytes()); }
 
 Text leftPart(const Text& t, int n) {
   requireCount(n);

@@ -1,6 +1,7 @@
 #include "text/text_pool.h"
 
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "base/scope_guard.h"
 
 namespace kestrl {
 
@@ -23,18 +24,15 @@ void TextPool::takeFileBlock(std::size_t bytes) {
 
 TextRoom::TextRoom(std::initializer_list<std::size_t> lengths) {
   TextPool& pool = currentPool();
-  try {
-    for (std::size_t length : lengths) {
-      const std::size_t charge = TextPool::chargeFor(length);
-      pool.takeText(charge);
-      bytes_ += charge;
-      pool.addIntermediate();
-      ++texts_;
-    }
-  } catch (...) {
-    release();
-    throw;
+  ScopeGuard releaseTaken([this] { release(); });
+  for (std::size_t length : lengths) {
+    const std::size_t charge = TextPool::chargeFor(length);
+    pool.takeText(charge);
+    bytes_ += charge;
+    pool.addIntermediate();
+    ++texts_;
   }
+  releaseTaken.dismiss();
 }
 
 TextRoom::~TextRoom() { release(); }

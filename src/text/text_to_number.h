@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace kestrl {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace kestrl {
 

@@ -49,7 +49,8 @@ int readdirOf(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_
   std::lock_guard lock(guard);
   fill(buffer, ".", nullptr, 0, FUSE_FILL_DIR_PLUS);
   fill(buffer, "..", nullptr, 0, FUSE_FILL_DIR_PLUS);
-  for (const auto& [name, bytes] : files) fill(buffer, name.c_str(), nullptr, 0, FUSE_FILL_DIR_PLUS);
+  for (const auto& [name, bytes] : files)
+    fill(buffer, name.c_str(), nullptr, 0, FUSE_FILL_DIR_PLUS);
   return 0;
 }
 
@@ -83,8 +84,9 @@ int writeOf(const char* path, const char* buffer, size_t size, off_t offset, fus
   const std::string name = nameOf(path);
   if (fails(name, "write")) return -EIO;
   std::string& bytes = files[name];
-  if (bytes.size() < offset + size) bytes.resize(offset + size);
-  std::memcpy(bytes.data() + offset, buffer, size);
+  const auto at = static_cast<size_t>(offset);
+  if (bytes.size() < at + size) bytes.resize(at + size);
+  std::memcpy(bytes.data() + at, buffer, size);
   return static_cast<int>(size);
 }
 

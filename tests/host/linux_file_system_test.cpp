@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,18 +72,23 @@ TEST_F(LinuxFileSystemTest, WritingCutsAnOldFileOnlyWhenBytesArrive) {
   EXPECT_EQ(read(root / "AGES.BBS"), std::string(100, 'n') + "\r\n");
 }
 
-TEST_F(LinuxFileSystemTest, ReportsTheHostsErrorCodes) {
-  EXPECT_EQ(host.open((root / "none").string(), host::Access::ReadOnly, false).error, ENOENT);
-  EXPECT_EQ(host.open((root / "x" / "y").string(), host::Access::WriteOnly, true).error, ENOENT);
-  EXPECT_EQ(host.open(root.string(), host::Access::WriteOnly, true).error, EISDIR);
+TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {
+  using F = host::HostFailure;
+  const auto none = host.open((root / "none").string(), host::Access::ReadOnly, false).error;
+  EXPECT_EQ(none.failure, F::NotFound);
+  EXPECT_EQ(none.text, "No such file or directory");
+  EXPECT_EQ(host.open((root / "x" / "y").string(), host::Access::WriteOnly, true).error.failure,
+            F::NotFound);
+  EXPECT_EQ(host.open(root.string(), host::Access::WriteOnly, true).error.failure,
+            F::NotRegularFile);
   EXPECT_EQ(host.kindOf(root.string()).value, host::PathKind::Directory);
   EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
   const auto opened = host.open("/dev/null", host::Access::WriteOnly, false);
   ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(host.truncate(opened.value), 0);  // nothing to cut on a device
-  EXPECT_EQ(host.sync(opened.value), 0);
+  EXPECT_FALSE(host.truncate(opened.value).failed());  // nothing to cut on a device
+  EXPECT_FALSE(host.sync(opened.value).failed());
   EXPECT_EQ(host.kindOfHandle(opened.value).value, host::HandleKind::CharacterDevice);
-  EXPECT_EQ(host.close(opened.value), 0);
+  EXPECT_FALSE(host.close(opened.value).failed());
 }
 
 }  // namespace

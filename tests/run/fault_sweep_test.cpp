@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
 #include "run/program_run.h"
+#include "support/fake_host.h"
 
 namespace kestrl {
 namespace {
@@ -23,6 +21,7 @@ using testing::FakeClock;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::Op;
+using F = host::HostFailure;
 
 const std::string kConfig = "one\r\ntwo\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n";
 const std::string kOldDisplay(2000, 'o');
@@ -54,38 +53,43 @@ struct Board {
   }
 };
 
-// The host errors that can arise at each kind of call.
-std::vector<int> conditionsFor(Op op) {
+// The kinds of host failure that can arise at each kind of call.
+std::vector<F> conditionsFor(Op op) {
   switch (op) {
     case Op::Open:
-      return {ENOENT,    ENOTDIR,     EACCES, EPERM,        EROFS, ETXTBSY, EAGAIN,
-              EMFILE,    ENFILE,      ENOSPC, EDQUOT,       EIO,   ENXIO,   ENODEV,
-              ENOMEDIUM, EMEDIUMTYPE, EISDIR, ENAMETOOLONG, ELOOP, ENOMEM,  EINVAL};
+      return {F::NotFound,         F::PathNotFound, F::AccessRefused,
+              F::ReadOnlyMedium,   F::Busy,         F::WouldBlock,
+              F::TooManyOpenFiles, F::MediumFull,   F::IoError,
+              F::NoSuchDevice,     F::NotReady,     F::UnknownMedium,
+              F::NotRegularFile,   F::NameTooLong,  F::Loop,
+              F::OutOfMemory,      F::Other};
     case Op::Read:
     case Op::ReadAt:
     case Op::Length:
-      return {EIO, EAGAIN, EISDIR, ENOMEDIUM, EMEDIUMTYPE, ENXIO, ENOMEM, ESPIPE};
+      return {F::IoError,       F::WouldBlock,   F::NotRegularFile, F::NotReady,
+              F::UnknownMedium, F::NoSuchDevice, F::OutOfMemory,    F::Other};
     case Op::Write:
-      return {ENOSPC, EDQUOT, EFBIG, EIO, EAGAIN, EROFS, ENOMEDIUM, ENXIO, EBADF};
+      return {F::MediumFull,     F::FileTooLarge, F::IoError,      F::WouldBlock,
+              F::ReadOnlyMedium, F::NotReady,     F::NoSuchDevice, F::Other};
     case Op::Truncate:
     case Op::Sync:
     case Op::Close:
-      return {EIO, EROFS, ENOSPC, EBADF};
+      return {F::IoError, F::ReadOnlyMedium, F::MediumFull, F::Other};
   }
   return {};
 }
 
 // What the run must end with, where the condition alone decides it.
-std::optional<int> expectedFor(const FakeFileSystem::Call& call, int error) {
+std::optional<int> expectedFor(const FakeFileSystem::Call& call, F failure) {
   const Op op = call.op;
   const bool writing = op == Op::Write || op == Op::Truncate || op == Op::Sync ||
                        (op == Op::Close && call.path == "/BOARD/AGES.BBS");
-  if (error == EIO) return op == Op::Open || !writing ? 57 : 25;
-  if (error == ENOMEDIUM) return 71;
-  if (error == EMEDIUMTYPE) return 72;
-  if (error == ENXIO || error == ENODEV) return 68;
-  if (error == EROFS || error == ETXTBSY || error == EAGAIN) return 70;
-  if (op == Op::Write && (error == ENOSPC || error == EDQUOT || error == EFBIG)) return 61;
+  if (failure == F::IoError) return op == Op::Open || !writing ? 57 : 25;
+  if (failure == F::NotReady) return 71;
+  if (failure == F::UnknownMedium) return 72;
+  if (failure == F::NoSuchDevice) return 68;
+  if (failure == F::ReadOnlyMedium || failure == F::Busy || failure == F::WouldBlock) return 70;
+  if (op == Op::Write && (failure == F::MediumFull || failure == F::FileTooLarge)) return 61;
   return std::nullopt;
 }
 
@@ -106,19 +110,21 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
   int runs = 0;
   for (std::size_t index = 0; index < calls.size(); ++index) {
     const Op op = calls[index].op;
-    for (int error : conditionsFor(op)) {
+    for (F failure : conditionsFor(op)) {
       for (bool persistent : {false, true}) {
         ++runs;
         Board board;
-        board.fs.failCall(static_cast<int>(index), error, persistent);
+        board.fs.failCall(static_cast<int>(index), failure, persistent);
         board.run();
         const std::string where = "call " + std::to_string(index) + " (" + calls[index].path +
-                                  ") failing with " + std::strerror(error) +
+                                  ") failing with " +
+                                  std::string(testing::fakeFailureText(failure)) +
                                   (persistent ? " from then on" : " once");
 
         // A refused record file is tried with narrower access: no failure.
         const bool absorbed = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              (error == EACCES || error == EPERM || error == EROFS) && !persistent;
+                              (failure == F::AccessRefused || failure == F::ReadOnlyMedium) &&
+                              !persistent;
         if (absorbed) {
           EXPECT_EQ(board.status, 0) << where;
           EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), display) << where;
@@ -126,7 +132,7 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
         }
         // A failing close after everything was written still fails the run.
         ASSERT_NE(board.status, 0) << where;
-        if (const auto expected = expectedFor(calls[index], error)) {
+        if (const auto expected = expectedFor(calls[index], failure)) {
           EXPECT_EQ(board.status, *expected) << where;
         }
         const std::string status = std::to_string(board.status);
@@ -137,7 +143,7 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
 
         // A refused record file is first tried twice more with narrower access.
         const bool fallback = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              (error == EACCES || error == EPERM || error == EROFS);
+                              (failure == F::AccessRefused || failure == F::ReadOnlyMedium);
         const auto& after = board.fs.calls();
         for (std::size_t later = index + (fallback ? 3 : 1); later < after.size(); ++later) {
           EXPECT_TRUE(isClosingCall(after[later]))

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "support/fake_host.h"
 
 namespace kestrl {
 namespace {
@@ -17,6 +16,7 @@ using testing::FakeClock;
 using testing::FakeFileSystem;
 using testing::FakeTerminal;
 using testing::Op;
+using F = host::HostFailure;
 
 const std::string kBannerRows =
     "\r\n"
@@ -117,11 +117,11 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
        false},
       {"other drive", config("A:\\", "AGES"), none, 68, "Device unavailable", "0075", false},
       {"user file refused", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.addFile("/BOARD/USERS.DAT", "");
+       [](FakeFileSystem& board) {
+         board.addFile("/BOARD/USERS.DAT", "");
          for (auto access :
               {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
-           fs.refuseAccess("/BOARD/USERS.DAT", access, EACCES);
+           board.refuseAccess("/BOARD/USERS.DAT", access, F::AccessRefused);
          }
        },
        75, "Path/File access error", "0075", false},
@@ -130,38 +130,38 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
       {"missing display directory", config("", "C:\\NONE\\AGES"), none, 76, "Path not found",
        "00B8", true},
       {"display file locked", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.addFile("/BOARD/AGES.BBS", "");
-         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ETXTBSY);
+       [](FakeFileSystem& board) {
+         board.addFile("/BOARD/AGES.BBS", "");
+         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::Busy);
        },
        70, "Permission denied", "00B8", true},
-      {"disk full", config("", "AGES"), [](FakeFileSystem& fs) { fs.shortWriteNext(10); }, 61,
+      {"disk full", config("", "AGES"), [](FakeFileSystem& board) { board.shortWriteNext(10); }, 61,
        "Disk full", "00B8", true},
       {"no room for the user file's block",
        std::string(30000, 'x') + "\r\n" + std::string(29828, 'y') + "\r\n\r\n\r\n\r\n\r\n\r\n",
        none, 7, "Out of memory", "0075", false},
       {"unreadable record", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.addFile("/BOARD/USERS.DAT", std::string(512, 'u'));
-         fs.failNext(Op::ReadAt, EIO);
+       [](FakeFileSystem& board) {
+         board.addFile("/BOARD/USERS.DAT", std::string(512, 'u'));
+         board.failNext(Op::ReadAt, F::IoError);
        },
        57, "Device I/O error", "0075", false},
       {"unreadable configuration", config("", "AGES"),
-       [](FakeFileSystem& fs) { fs.failNext(Op::Read, EIO); }, 57, "Device I/O error", "0047",
-       false},
+       [](FakeFileSystem& board) { board.failNext(Op::Read, F::IoError); }, 57, "Device I/O error",
+       "0047", false},
       {"no room for a directory entry", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ENOSPC);
+       [](FakeFileSystem& board) {
+         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::MediumFull);
        },
        67, "Too many files", "00B8", true},
       {"no medium", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, ENOMEDIUM);
+       [](FakeFileSystem& board) {
+         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::NotReady);
        },
        71, "Disk not ready", "00B8", true},
       {"unknown medium", config("", "AGES"),
-       [](FakeFileSystem& fs) {
-         fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, EMEDIUMTYPE);
+       [](FakeFileSystem& board) {
+         board.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::UnknownMedium);
        },
        72, "Disk-media error", "0075", false},
       {"display name too long to join", config("", std::string(32764, 'n')), none, 5,
@@ -189,7 +189,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
 TEST_F(ProgramRunTest, AFailureWhileWritingLeavesTheLinesWritten) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
-  fs.failNext(Op::Write, EIO);
+  fs.failNext(Op::Write, F::IoError);
   EXPECT_EQ(run(), 25);
   EXPECT_TRUE(terminal.out.ends_with("Creating Display Screen: AGES.BBS\r\n" +
                                      report("Device fault", "00B8")));

@@ -10,11 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/board_fixture.h"
-#include "run/configuration.h"
-#include "run/run_error.h"
-#include "stats/age_buckets.h"
-#include "stats/run_date.h"
+#include "base/run_error.h"
+#include "support/board_fixture.h"
 #include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -37,26 +34,20 @@ std::string bytesFrom(int first, int last) {
 class DisplayScreenTest : public testing::BoardTest {
  protected:
   // Counts `users` users in each bucket, with ages from the run's year 93.
-  void fill(const std::array<int, AgeBuckets::kCount>& users) {
-    constexpr int kAgeOf[AgeBuckets::kCount] = {5, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57, 70};
-    for (int k = 0; k < AgeBuckets::kCount; ++k) {
-      char field[16];
-      std::snprintf(field, sizeof field, "01-01-%02d ", (93 - kAgeOf[k]) % 100);
-      std::array<std::byte, 9> bytes{};
-      std::memcpy(bytes.data(), field, 9);
-      for (int i = 0; i < users[static_cast<std::size_t>(k)]; ++i) buckets.countOneUser(bytes);
-    }
+  std::array<float, kAgeGroupRows> counts{};
+
+  void fill(const std::array<int, kAgeGroupRows>& users) {
+    for (std::size_t k = 0; k < users.size(); ++k) counts[k] = static_cast<float>(users[k]);
   }
 
   std::optional<ErrorNumber> write(const std::string& heading, const std::string& footer,
                                    const std::string& title, const std::string& base = "AGES") {
-    ConfigLines config;
-    config.screenBase = Text(base).keep();
-    config.heading = Text(heading).keep();
-    config.footer = Text(footer).keep();
-    config.title = Text(title).keep();
+    const Text screenBase = Text(base).keep();
+    const Text headingText = Text(heading).keep();
+    const Text footerText = Text(footer).keep();
+    const Text titleText = Text(title).keep();
     try {
-      writeDisplayScreen(files, config, buckets);
+      writeDisplayScreen(files, {screenBase, headingText, footerText, titleText}, counts);
     } catch (const RunError& error) {
       files.closeAll();
       return error.number();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "stats/run_date.h"
 #include "text/text.h"
 #include "text/text_pool.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "host/board_fixture.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
+#include "support/board_fixture.h"
 #include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"

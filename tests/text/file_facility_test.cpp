@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/board_fixture.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "support/board_fixture.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -18,6 +17,7 @@ namespace {
 
 using testing::failureOf;
 using testing::Op;
+using F = host::HostFailure;
 
 class FileFacilityTest : public testing::BoardTest {
  protected:
@@ -167,8 +167,8 @@ TEST_F(FileFacilityTest, AMissingRecordFileIsCreatedEmpty) {
 
 TEST_F(FileFacilityTest, ARecordFileFallsBackToNarrowerAccess) {
   fs.addFile("/BOARD/USERS.DAT", std::string(256, 'u'));
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, EACCES);
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::WriteOnly, EACCES);
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::AccessRefused);
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::WriteOnly, F::AccessRefused);
   open("USERS.DAT", FileMode::Records, 256);
   EXPECT_EQ(fs.callsOf(Op::Open), 3);
   std::array<std::byte, 256> record{};
@@ -176,7 +176,7 @@ TEST_F(FileFacilityTest, ARecordFileFallsBackToNarrowerAccess) {
   EXPECT_EQ(record[0], std::byte{'u'});
   files.close(1);
 
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, EACCES);
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::AccessRefused);
   EXPECT_EQ(failureOf([&] { open("USERS.DAT", FileMode::Records, 256); }),
             ErrorNumber::PathFileAccessError);
   EXPECT_FALSE(files.isOpen());
@@ -228,11 +228,11 @@ TEST_F(FileFacilityTest, AShortWriteIsDiskFullAndClosesTheFileAtOnce) {
 TEST_F(FileFacilityTest, AWriteErrorAtCloseIsReportedAndTheFileClosed) {
   open("OUT.BBS", FileMode::WriteLines);
   files.writeText(1, "abc", true);
-  fs.failNext(Op::Sync, EIO);
+  fs.failNext(Op::Sync, F::IoError);
   EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
   EXPECT_FALSE(files.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
-  fs.failNext(Op::Close, EIO);
+  fs.failNext(Op::Close, F::IoError);
   open("OUT.BBS", FileMode::WriteLines);
   EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
 }

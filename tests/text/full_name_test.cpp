@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace kestrl {
 namespace {

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "support/fake_host.h"
 #include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -19,6 +17,7 @@ namespace {
 
 using testing::FakeFileSystem;
 using testing::Op;
+using F = host::HostFailure;
 using E = ErrorNumber;
 
 // Where in a file's life the host fails.
@@ -36,14 +35,14 @@ enum class Moment {
 };
 
 struct Row {
-  int hostError;
+  F failure;
   Moment moment;
   E expected;
 };
 
 // Drives the facility through the fake host up to `moment`, with the host
 // failing there, and gives the error the run ends with.
-std::optional<E> errorAt(int hostError, Moment moment) {
+std::optional<E> errorAt(F hostError, Moment moment) {
   TextPool pool;
   ScopedTextPool scope(pool);
   FakeFileSystem fs("/BOARD");
@@ -111,68 +110,70 @@ std::optional<E> errorAt(int hostError, Moment moment) {
 TEST(HostErrors, EachConditionOfTheFailureTableEndsWithItsError) {
   const std::vector<Row> rows = {
       // missing file or directory
-      {ENOENT, Moment::OpenReadLines, E::FileNotFound},
-      {ENOENT, Moment::OpenWriteLines, E::PathNotFound},
-      {ENOENT, Moment::OpenRecords, E::PathNotFound},
-      {ENOTDIR, Moment::OpenReadLines, E::PathNotFound},
-      {ENOTDIR, Moment::OpenWriteLines, E::PathNotFound},
-      {ELOOP, Moment::OpenReadLines, E::PathNotFound},
+      {F::NotFound, Moment::OpenReadLines, E::FileNotFound},
+      {F::NotFound, Moment::OpenWriteLines, E::PathNotFound},
+      {F::NotFound, Moment::OpenRecords, E::PathNotFound},
+      {F::PathNotFound, Moment::OpenReadLines, E::PathNotFound},
+      {F::PathNotFound, Moment::OpenWriteLines, E::PathNotFound},
+      {F::Loop, Moment::OpenReadLines, E::PathNotFound},
       // access refused
-      {EACCES, Moment::OpenReadLines, E::PathFileAccessError},
-      {EPERM, Moment::OpenWriteLines, E::PathFileAccessError},
-      {EACCES, Moment::OpenRecords, E::PathFileAccessError},
-      {EISDIR, Moment::OpenWriteLines, E::PathFileAccessError},
-      {EISDIR, Moment::ReadLine, E::PathFileAccessError},
+      {F::AccessRefused, Moment::OpenReadLines, E::PathFileAccessError},
+      {F::AccessRefused, Moment::OpenWriteLines, E::PathFileAccessError},
+      {F::AccessRefused, Moment::OpenRecords, E::PathFileAccessError},
+      {F::NotRegularFile, Moment::OpenWriteLines, E::PathFileAccessError},
+      {F::NotRegularFile, Moment::ReadLine, E::PathFileAccessError},
       // write-protected, or held by another program
-      {EROFS, Moment::OpenWriteLines, E::PermissionDenied},
-      {EROFS, Moment::OpenRecords, E::PermissionDenied},
-      {ETXTBSY, Moment::OpenWriteLines, E::PermissionDenied},
-      {EAGAIN, Moment::OpenReadLines, E::PermissionDenied},
-      {EAGAIN, Moment::ReadRecord, E::PermissionDenied},
+      {F::ReadOnlyMedium, Moment::OpenWriteLines, E::PermissionDenied},
+      {F::ReadOnlyMedium, Moment::OpenRecords, E::PermissionDenied},
+      {F::Busy, Moment::OpenWriteLines, E::PermissionDenied},
+      {F::WouldBlock, Moment::OpenReadLines, E::PermissionDenied},
+      {F::WouldBlock, Moment::ReadRecord, E::PermissionDenied},
       // too many files, no room for an entry
-      {EMFILE, Moment::OpenWriteLines, E::TooManyFiles},
-      {ENFILE, Moment::OpenWriteLines, E::TooManyFiles},
-      {EMFILE, Moment::OpenReadLines, E::FileNotFound},
-      {EMFILE, Moment::OpenRecords, E::PathFileAccessError},
-      {ENOSPC, Moment::OpenWriteLines, E::TooManyFiles},
-      {EDQUOT, Moment::OpenRecords, E::TooManyFiles},
+      {F::TooManyOpenFiles, Moment::OpenWriteLines, E::TooManyFiles},
+      {F::TooManyOpenFiles, Moment::OpenWriteLines, E::TooManyFiles},
+      {F::TooManyOpenFiles, Moment::OpenReadLines, E::FileNotFound},
+      {F::TooManyOpenFiles, Moment::OpenRecords, E::PathFileAccessError},
+      {F::MediumFull, Moment::OpenWriteLines, E::TooManyFiles},
+      {F::MediumFull, Moment::OpenRecords, E::TooManyFiles},
       // the medium full while writing
-      {ENOSPC, Moment::HandOver, E::DiskFull},
-      {EDQUOT, Moment::HandOver, E::DiskFull},
-      {EFBIG, Moment::HandOver, E::DiskFull},
+      {F::MediumFull, Moment::HandOver, E::DiskFull},
+      {F::MediumFull, Moment::HandOver, E::DiskFull},
+      {F::FileTooLarge, Moment::HandOver, E::DiskFull},
       // devices
-      {EIO, Moment::OpenReadLines, E::DeviceIoError},
-      {EIO, Moment::ReadLine, E::DeviceIoError},
-      {EIO, Moment::ReadRecord, E::DeviceIoError},
-      {EIO, Moment::Length, E::DeviceIoError},
-      {EIO, Moment::HandOver, E::DeviceFault},
-      {EIO, Moment::Cut, E::DeviceFault},
-      {EIO, Moment::CloseWritten, E::DeviceFault},
-      {EIO, Moment::CloseRead, E::DeviceIoError},
-      {ENXIO, Moment::OpenWriteLines, E::DeviceUnavailable},
-      {ENODEV, Moment::OpenReadLines, E::DeviceUnavailable},
-      {ENOMEDIUM, Moment::OpenReadLines, E::DiskNotReady},
-      {ENOMEDIUM, Moment::HandOver, E::DiskNotReady},
-      {EMEDIUMTYPE, Moment::OpenRecords, E::DiskMediaError},
+      {F::IoError, Moment::OpenReadLines, E::DeviceIoError},
+      {F::IoError, Moment::ReadLine, E::DeviceIoError},
+      {F::IoError, Moment::ReadRecord, E::DeviceIoError},
+      {F::IoError, Moment::Length, E::DeviceIoError},
+      {F::IoError, Moment::HandOver, E::DeviceFault},
+      {F::IoError, Moment::Cut, E::DeviceFault},
+      {F::IoError, Moment::CloseWritten, E::DeviceFault},
+      {F::IoError, Moment::CloseRead, E::DeviceIoError},
+      {F::NoSuchDevice, Moment::OpenWriteLines, E::DeviceUnavailable},
+      {F::NoSuchDevice, Moment::OpenReadLines, E::DeviceUnavailable},
+      {F::NotReady, Moment::OpenReadLines, E::DiskNotReady},
+      {F::NotReady, Moment::HandOver, E::DiskNotReady},
+      {F::UnknownMedium, Moment::OpenRecords, E::DiskMediaError},
       // the host's name limit, memory
-      {ENAMETOOLONG, Moment::OpenWriteLines, E::BadFileName},
-      {ENOMEM, Moment::OpenReadLines, E::OutOfMemory},
+      {F::NameTooLong, Moment::OpenWriteLines, E::BadFileName},
+      {F::OutOfMemory, Moment::OpenReadLines, E::OutOfMemory},
       // a reason not named elsewhere
-      {EINVAL, Moment::OpenReadLines, E::FileNotFound},
-      {EINVAL, Moment::OpenWriteLines, E::TooManyFiles},
-      {EINVAL, Moment::OpenRecords, E::PathFileAccessError},
-      {ESPIPE, Moment::ReadRecord, E::PathFileAccessError},
-      {EBADF, Moment::HandOver, E::PathFileAccessError},
+      {F::Other, Moment::OpenReadLines, E::FileNotFound},
+      {F::Other, Moment::OpenWriteLines, E::TooManyFiles},
+      {F::Other, Moment::OpenRecords, E::PathFileAccessError},
+      {F::Other, Moment::ReadRecord, E::PathFileAccessError},
+      {F::Other, Moment::HandOver, E::PathFileAccessError},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(errorAt(row.hostError, row.moment), row.expected)
-        << std::strerror(row.hostError) << " at moment " << static_cast<int>(row.moment);
+    EXPECT_EQ(errorAt(row.failure, row.moment), row.expected)
+        << testing::fakeFailureText(row.failure) << " at moment " << static_cast<int>(row.moment);
   }
 }
 
 TEST(HostErrors, RecordFilesFallBackOnlyOnRefusals) {
-  for (int error : {EACCES, EPERM, EROFS}) EXPECT_TRUE(isAccessRefusal(error));
-  for (int error : {ENOENT, ETXTBSY, EIO, EMFILE}) EXPECT_FALSE(isAccessRefusal(error));
+  for (F failure : {F::AccessRefused, F::ReadOnlyMedium}) EXPECT_TRUE(isAccessRefusal(failure));
+  for (F failure : {F::NotFound, F::Busy, F::IoError, F::TooManyOpenFiles}) {
+    EXPECT_FALSE(isAccessRefusal(failure));
+  }
 }
 
 }  // namespace

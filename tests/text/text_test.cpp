@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/board_fixture.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
+#include "support/board_fixture.h"
 #include "text/text_pool.h"
 
 namespace kestrl {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "host/fake_host.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
+#include "support/fake_host.h"
 #include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"

@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/file_system.h"
-#include "host/terminal.h"
+#include "base/clock.h"
+#include "base/file_system.h"
+#include "base/terminal.h"
 
 namespace kestrl::testing {
 
 // The file system calls a test can watch and make fail.
 enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Close };
+
+using host::HostFailure;
+
+// The words the fake host gives with a failure of that kind.
+std::string_view fakeFailureText(HostFailure failure);
 
 // An in-memory file system. Every call is logged; a failure can be planned
 // for the next call of a kind, or for the N-th I/O call of the run, once or
@@ -26,14 +31,14 @@ class FakeFileSystem final : public host::FileSystem {
   void addFile(const std::string& path, std::string bytes);
   bool exists(const std::string& path) const;
   const std::string& contents(const std::string& path) const;
-  // Makes opening `path` with write access (or any access) refused.
-  void refuseAccess(const std::string& path, host::Access access, int error);
+  // Makes opening `path` with that access fail.
+  void refuseAccess(const std::string& path, host::Access access, HostFailure failure);
 
   // Fails the next call of `op` (or every one, when `persistent`).
-  void failNext(Op op, int error, bool persistent = false);
+  void failNext(Op op, HostFailure failure, bool persistent = false);
   // Fails I/O call number `index` (counted from 0 over all calls but the
   // look-ups), once or from then on.
-  void failCall(int index, int error, bool persistent = false);
+  void failCall(int index, HostFailure failure, bool persistent = false);
   // A write that takes only `bytes` bytes and reports success.
   void shortWriteNext(std::size_t bytes);
 
@@ -57,11 +62,11 @@ class FakeFileSystem final : public host::FileSystem {
                                        std::int64_t offset) override;
   host::HostResult<std::size_t> write(host::Handle handle,
                                       std::span<const std::byte> bytes) override;
-  int truncate(host::Handle handle) override;
+  host::HostError truncate(host::Handle handle) override;
   host::HostResult<std::int64_t> length(host::Handle handle) override;
   host::HostResult<host::HandleKind> kindOfHandle(host::Handle handle) override;
-  int sync(host::Handle handle) override;
-  int close(host::Handle handle) override;
+  host::HostError sync(host::Handle handle) override;
+  host::HostError close(host::Handle handle) override;
 
  private:
   struct OpenFile {
@@ -72,17 +77,18 @@ class FakeFileSystem final : public host::FileSystem {
   struct Plan {
     std::optional<Op> op;
     int callIndex = -1;
-    int error = 0;
+    HostFailure failure = HostFailure::None;
     bool persistent = false;
   };
 
-  int plannedFailure(Op op, const std::string& path, std::size_t size = 0, std::int64_t offset = 0);
+  host::HostError plannedFailure(Op op, const std::string& path, std::size_t size = 0,
+                                 std::int64_t offset = 0);
   static std::string parentOf(const std::string& path);
 
   std::string workingDirectory_;
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
-  std::map<std::pair<std::string, host::Access>, int> refusals_;
+  std::map<std::pair<std::string, host::Access>, HostFailure> refusals_;
   std::map<host::Handle, OpenFile> handles_;
   host::Handle nextHandle_ = 3;
   std::vector<Plan> plans_;

@@ -1,4 +1,4 @@
-#include "text/code_page_437.h"
+#include "console/code_page_437.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ std::map<int, std::set<char32_t>> readConsoleMap(const char* path) {
     if (byte.rfind("0x", 0) != 0) continue;
     const int value = std::stoi(byte, nullptr, 16);
     for (std::string code; words >> code;) {
-      if (code.rfind("U+", 0) == 0) glyphs[value].insert(std::stoul(code.substr(2), nullptr, 16));
+      if (code.rfind("U+", 0) == 0)
+        glyphs[value].insert(static_cast<char32_t>(std::stoul(code.substr(2), nullptr, 16)));
     }
   }
   ::pclose(pipe);

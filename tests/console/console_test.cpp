@@ -1,10 +1,10 @@
-#include "run/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/fake_host.h"
+#include "support/fake_host.h"
 
 namespace kestrl {
 namespace {

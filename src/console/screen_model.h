@@ -38,7 +38,9 @@ class ScreenModel {
   // Moves the cursor to column 1 of the next row, scrolling at row 24.
   void endLine();
 
-  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
   int cursorRow() const { return row_; }
   // 81 while the cursor waits at the end of a full row.
   int cursorColumn() const { return column_; }
@@ -53,6 +55,9 @@ class ScreenModel {
   void put(unsigned char byte);
   void control(unsigned char byte);
   void blankRow(int row);
+  std::array<Cell, kColumns>& rowCells(int row) {
+    return cells_[static_cast<std::size_t>(row - 1)];
+  }
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int row_ = 1;

@@ -1,8 +1,8 @@
-#include "run/console.h"
+#include "console/console.h"
 
 #include <string>
 
-#include "host/terminal.h"
+#include "base/terminal.h"
 
 namespace kestrl {
 
@@ -55,6 +55,10 @@ void StreamConsole::writeText(std::string_view bytes) {
         column_ = 1;
         break;
       case '\t':
+        // The stream counts a tab as the byte stream's rule has it: one past
+        // the next multiple of 8 above the column, so from 8 to 17. The
+        // screen (ScreenModel) instead moves to the next column 8k + 1, from
+        // 8 to 9; the two rules differ on purpose and are kept as they are.
         out += c;
         column_ = column_ / 8 * 8 + 9;
         break;

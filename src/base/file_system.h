@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/host_failure.h"
+
 namespace kestrl::host {
 
 // How a host file is opened.
@@ -17,31 +19,25 @@ enum class PathKind { Missing, Directory, Other };
 // What an open handle is.
 enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
 
-// The host's answer to one call: a value, or the host's error code (errno).
-template <typename T>
-struct HostResult {
-  T value{};
-  int error = 0;
-  bool ok() const { return error == 0; }
-};
-
 using Handle = int;
 
 // The host file system, one call per host operation. Paths are absolute host
-// paths. No call throws; each failure is reported as the host's error code.
+// paths. No call throws; each failure is reported as a HostError.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   // The process's working directory, absolute.
   virtual HostResult<std::string> workingDirectory() = 0;
-  // What `path` names (following links); a failure to look is an error code.
+  // What `path` names (following links). A path that is missing, or whose
+  // directory part is no directory, is Missing; any other failure to look is
+  // an error.
   virtual HostResult<PathKind> kindOf(const std::string& path) = 0;
   // The names in directory `path`, without "." and "..".
   virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
   // Opens `path`; with `create`, a missing file is first made empty.
   // Opening a pipe for writing does not wait for a reader: without one it
-  // fails with ENXIO.
+  // fails with NoSuchDevice.
   virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
   // Reads up to buffer.size() bytes at the current position; 0 at the end.
   virtual HostResult<std::size_t> read(Handle handle, std::span<std::byte> buffer) = 0;
@@ -51,15 +47,15 @@ class FileSystem {
   // Writes the bytes at the current position; gives how many were taken.
   virtual HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   // Cuts the file to length zero and moves the position to its start.
-  virtual int truncate(Handle handle) = 0;
+  virtual HostError truncate(Handle handle) = 0;
   // The file's length in bytes; reads no data and leaves the position alone.
   virtual HostResult<std::int64_t> length(Handle handle) = 0;
   // What the handle is open on: a disk file, a pipe, a device …
   virtual HostResult<HandleKind> kindOfHandle(Handle handle) = 0;
   // Pushes written data to the medium.
-  virtual int sync(Handle handle) = 0;
+  virtual HostError sync(Handle handle) = 0;
   // Closes the handle; the handle is gone whatever the result.
-  virtual int close(Handle handle) = 0;
+  virtual HostError close(Handle handle) = 0;
 };
 
 }  // namespace kestrl::host

@@ -1,9 +1,9 @@
-#include "run/terminal_painter.h"
+#include "console/terminal_painter.h"
 
 #include <array>
 
-#include "run/screen_model.h"
-#include "text/code_page_437.h"
+#include "console/code_page_437.h"
+#include "console/screen_model.h"
 
 namespace kestrl {
 

@@ -1,4 +1,4 @@
-#include "run/screen_model.h"
+#include "console/screen_model.h"
 
 namespace kestrl {
 
@@ -25,7 +25,7 @@ bool isControl(unsigned char byte) {
 ScreenModel::ScreenModel() { changed_.set(); }
 
 void ScreenModel::blankRow(int row) {
-  cells_[row - 1].fill(Cell{' ', foreground_, background_});
+  rowCells(row).fill(Cell{' ', foreground_, background_});
   changed_.set(static_cast<std::size_t>(row - 1));
 }
 
@@ -46,7 +46,7 @@ void ScreenModel::endLine() {
     ++row_;
     return;
   }
-  for (int row = 1; row < kTextRows; ++row) cells_[row - 1] = cells_[row];
+  for (int row = 1; row < kTextRows; ++row) rowCells(row) = rowCells(row + 1);
   blankRow(kTextRows);
   changed_.set();
   changed_.reset(kRows - 1);
@@ -66,7 +66,7 @@ void ScreenModel::writeText(std::string_view bytes) {
 
 void ScreenModel::put(unsigned char byte) {
   if (column_ > kColumns) endLine();
-  cells_[row_ - 1][column_ - 1] = Cell{byte, foreground_, background_};
+  rowCells(row_)[static_cast<std::size_t>(column_ - 1)] = Cell{byte, foreground_, background_};
   changed_.set(static_cast<std::size_t>(row_ - 1));
   ++column_;
 }
@@ -79,6 +79,8 @@ void ScreenModel::control(unsigned char byte) {
       ++bells_;
       break;
     case kTab: {
+      // On the screen a tab goes to the next column of the form 8k + 1; the
+      // redirected stream counts its columns by another rule (StreamConsole).
       if (column_ > kColumns) endLine();
       const int stop = (column_ - 1) / 8 * 8 + 9;
       while (column_ < stop) put(' ');

@@ -1,11 +1,44 @@
-#include "host/fake_host.h"
+#include "support/fake_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 namespace kestrl::testing {
+
+namespace {
+
+host::HostError failed(HostFailure failure) { return {failure, fakeFailureText(failure)}; }
+
+}  // namespace
+
+std::string_view fakeFailureText(HostFailure failure) {
+  // In the order of HostFailure: the words a Linux host gives for each kind.
+  static constexpr std::string_view kTexts[] = {
+      "",
+      "No such file or directory",
+      "Not a directory",
+      "Too many levels of symbolic links",
+      "Permission denied",
+      "Is a directory",
+      "Read-only file system",
+      "Text file busy",
+      "Resource temporarily unavailable",
+      "Symbolic link owned by another user",
+      "Too many open files",
+      "No space left on device",
+      "File too large",
+      "Input/output error",
+      "No such device or address",
+      "No medium found",
+      "Wrong medium type",
+      "File name too long",
+      "Cannot allocate memory",
+      "Invalid argument",
+  };
+  static_assert(std::size(kTexts) == static_cast<std::size_t>(HostFailure::Other) + 1);
+  return kTexts[static_cast<std::size_t>(failure)];
+}
 
 FakeFileSystem::FakeFileSystem(std::string workingDirectory)
     : workingDirectory_(std::move(workingDirectory)) {
@@ -32,16 +65,17 @@ const std::string& FakeFileSystem::contents(const std::string& path) const {
   return found->second;
 }
 
-void FakeFileSystem::refuseAccess(const std::string& path, host::Access access, int error) {
-  refusals_[{path, access}] = error;
+void FakeFileSystem::refuseAccess(const std::string& path, host::Access access,
+                                  HostFailure failure) {
+  refusals_[{path, access}] = failure;
 }
 
-void FakeFileSystem::failNext(Op op, int error, bool persistent) {
-  plans_.push_back(Plan{op, -1, error, persistent});
+void FakeFileSystem::failNext(Op op, HostFailure failure, bool persistent) {
+  plans_.push_back(Plan{op, -1, failure, persistent});
 }
 
-void FakeFileSystem::failCall(int index, int error, bool persistent) {
-  plans_.push_back(Plan{std::nullopt, index, error, persistent});
+void FakeFileSystem::failCall(int index, HostFailure failure, bool persistent) {
+  plans_.push_back(Plan{std::nullopt, index, failure, persistent});
 }
 
 void FakeFileSystem::shortWriteNext(std::size_t bytes) { shortWrite_ = bytes; }
@@ -51,8 +85,8 @@ int FakeFileSystem::callsOf(Op op) const {
                                         [op](const Call& call) { return call.op == op; }));
 }
 
-int FakeFileSystem::plannedFailure(Op op, const std::string& path, std::size_t size,
-                                   std::int64_t offset) {
+host::HostError FakeFileSystem::plannedFailure(Op op, const std::string& path, std::size_t size,
+                                               std::int64_t offset) {
   const int index = static_cast<int>(calls_.size());
   calls_.push_back(Call{op, path, size, offset});
   for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
@@ -60,11 +94,11 @@ int FakeFileSystem::plannedFailure(Op op, const std::string& path, std::size_t s
         plan->op ? *plan->op == op
                  : (plan->persistent ? index >= plan->callIndex : index == plan->callIndex);
     if (!matches) continue;
-    const int error = plan->error;
+    const HostFailure failure = plan->failure;
     if (!plan->persistent) plans_.erase(plan);
-    return error;
+    return failed(failure);
   }
-  return 0;
+  return {};
 }
 
 std::string FakeFileSystem::parentOf(const std::string& path) {
@@ -72,16 +106,16 @@ std::string FakeFileSystem::parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {workingDirectory_, 0}; }
+host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {workingDirectory_, {}}; }
 
 host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
-  if (directories_.count(path)) return {host::PathKind::Directory, 0};
-  if (files_.count(path)) return {host::PathKind::Other, 0};
-  return {host::PathKind::Missing, 0};
+  if (directories_.count(path)) return {host::PathKind::Directory, {}};
+  if (files_.count(path)) return {host::PathKind::Other, {}};
+  return {host::PathKind::Missing, {}};
 }
 
 host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const std::string& path) {
-  if (!directories_.count(path)) return {{}, ENOENT};
+  if (!directories_.count(path)) return {{}, failed(HostFailure::NotFound)};
   std::vector<std::string> names;
   const std::string prefix = path == "/" ? "/" : path + "/";
   auto collect = [&](const std::string& candidate) {
@@ -92,59 +126,64 @@ host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const s
   };
   for (const auto& [file, bytes] : files_) collect(file);
   for (const auto& [directory, present] : directories_) collect(directory);
-  return {names, 0};
+  return {names, {}};
 }
 
 host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, host::Access access,
                                                     bool create) {
-  if (const int error = plannedFailure(Op::Open, path)) return {-1, error};
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {-1, error};
   if (const auto refusal = refusals_.find({path, access}); refusal != refusals_.end()) {
-    return {-1, refusal->second};
+    return {-1, failed(refusal->second)};
   }
   if (directories_.count(path)) {
-    if (access != host::Access::ReadOnly) return {-1, EISDIR};
+    if (access != host::Access::ReadOnly) return {-1, failed(HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
     const std::string parent = parentOf(path);
-    if (files_.count(parent)) return {-1, ENOTDIR};
-    if (!create || !directories_.count(parent)) return {-1, ENOENT};
+    if (files_.count(parent)) return {-1, failed(HostFailure::PathNotFound)};
+    if (!create || !directories_.count(parent)) return {-1, failed(HostFailure::NotFound)};
     files_[path] = "";
   }
   const host::Handle handle = nextHandle_++;
   handles_[handle] = OpenFile{path, access};
-  return {handle, 0};
+  return {handle, {}};
 }
 
 host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
                                                    std::span<std::byte> buffer) {
   OpenFile& file = handles_.at(handle);
-  if (const int error = plannedFailure(Op::Read, file.path, buffer.size())) return {0, error};
-  if (directories_.count(file.path)) return {0, EISDIR};
+  if (const auto error = plannedFailure(Op::Read, file.path, buffer.size()); error.failed()) {
+    return {0, error};
+  }
+  if (directories_.count(file.path)) return {0, failed(HostFailure::NotRegularFile)};
   const std::string& bytes = files_.at(file.path);
   const std::size_t count =
       std::min(buffer.size(), bytes.size() - std::min(bytes.size(), file.position));
   std::memcpy(buffer.data(), bytes.data() + file.position, count);
   file.position += count;
-  return {count, 0};
+  return {count, {}};
 }
 
 host::HostResult<std::size_t> FakeFileSystem::readAt(host::Handle handle,
                                                      std::span<std::byte> buffer,
                                                      std::int64_t offset) {
   OpenFile& file = handles_.at(handle);
-  if (const int error = plannedFailure(Op::ReadAt, file.path, buffer.size(), offset)) {
+  if (const auto error = plannedFailure(Op::ReadAt, file.path, buffer.size(), offset);
+      error.failed()) {
     return {0, error};
   }
   const std::string& bytes = files_.at(file.path);
   const auto from = std::min(bytes.size(), static_cast<std::size_t>(offset));
   const std::size_t count = std::min(buffer.size(), bytes.size() - from);
   std::memcpy(buffer.data(), bytes.data() + from, count);
-  return {count, 0};
+  return {count, {}};
 }
 
 host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
                                                     std::span<const std::byte> bytes) {
   OpenFile& file = handles_.at(handle);
-  if (const int error = plannedFailure(Op::Write, file.path, bytes.size())) return {0, error};
+  if (const auto error = plannedFailure(Op::Write, file.path, bytes.size()); error.failed()) {
+    return {0, error};
+  }
   std::size_t count = bytes.size();
   if (shortWrite_) {
     count = std::min(count, *shortWrite_);
@@ -154,36 +193,36 @@ host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
   if (contents.size() < file.position + count) contents.resize(file.position + count);
   std::memcpy(contents.data() + file.position, bytes.data(), count);
   file.position += count;
-  return {count, 0};
+  return {count, {}};
 }
 
-int FakeFileSystem::truncate(host::Handle handle) {
+host::HostError FakeFileSystem::truncate(host::Handle handle) {
   OpenFile& file = handles_.at(handle);
-  if (const int error = plannedFailure(Op::Truncate, file.path)) return error;
+  if (const auto error = plannedFailure(Op::Truncate, file.path); error.failed()) return error;
   files_.at(file.path).clear();
   file.position = 0;
-  return 0;
+  return {};
 }
 
 host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
   OpenFile& file = handles_.at(handle);
-  if (const int error = plannedFailure(Op::Length, file.path)) return {0, error};
-  return {static_cast<std::int64_t>(files_.at(file.path).size()), 0};
+  if (const auto error = plannedFailure(Op::Length, file.path); error.failed()) return {0, error};
+  return {static_cast<std::int64_t>(files_.at(file.path).size()), {}};
 }
 
 host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle handle) {
   const std::string& path = handles_.at(handle).path;
-  if (directories_.count(path)) return {host::HandleKind::Directory, 0};
+  if (directories_.count(path)) return {host::HandleKind::Directory, {}};
   return {path.rfind("/dev/", 0) == 0 ? host::HandleKind::CharacterDevice
                                       : host::HandleKind::RegularFile,
-          0};
+          {}};
 }
 
-int FakeFileSystem::sync(host::Handle handle) {
+host::HostError FakeFileSystem::sync(host::Handle handle) {
   return plannedFailure(Op::Sync, handles_.at(handle).path);
 }
 
-int FakeFileSystem::close(host::Handle handle) {
+host::HostError FakeFileSystem::close(host::Handle handle) {
   const std::string path = handles_.at(handle).path;
   handles_.erase(handle);
   return plannedFailure(Op::Close, path);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <exception>
-#include <optional>
+#include <string_view>
 
 namespace kestrl {
 
@@ -28,6 +28,9 @@ enum class ErrorNumber : std::uint8_t {
   PathFileAccessError = 75,
   PathNotFound = 76,
 };
+
+// The fixed message of an error number, "File not found" for 53.
+std::string_view errorMessage(ErrorNumber number);
 
 // Where in the run the failing step was called: SSSS:OOOO in the report.
 struct ErrorSite {

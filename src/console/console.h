@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "run/screen_model.h"
-#include "run/terminal_painter.h"
+#include "console/screen_model.h"
+#include "console/terminal_painter.h"
 
 namespace kestrl {
 
