@@ -14,12 +14,21 @@ namespace kestrl::host {
 enum class Access { ReadOnly, WriteOnly, ReadWrite };
 
 // What a host path names, as far as the file facility needs to know.
-enum class PathKind { Missing, Directory, Other };
+enum class PathKind { Missing, Directory, RegularFile, Other };
 
 // What an open handle is.
 enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
 
 using Handle = int;
+
+// A file opened to be written anew (FileSystem::openRewrite).
+struct Rewrite {
+  Handle handle = -1;
+  // True when the handle is on the old file itself, whose contents stay
+  // until they are cut; false when it is on a new, empty file that takes
+  // the old one's place only when it is finished.
+  bool inPlace = false;
+};
 
 // The host file system, one call per host operation. Paths are absolute host
 // paths. No call throws; each failure is reported as a HostError.
@@ -36,9 +45,23 @@ class FileSystem {
   // The names in directory `path`, without "." and "..".
   virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
   // Opens `path`; with `create`, a missing file is first made empty.
-  // Opening a pipe for writing does not wait for a reader: without one it
-  // fails with NoSuchDevice.
   virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
+  // Opens `path` to be written anew, for writing only. Where the host can,
+  // the bytes go to a new file beside it, which replaces the old one whole
+  // at finishRewrite(): until then a reader of `path` finds the old file,
+  // and afterwards the new one, never a mix. Where replacing would break
+  // what may rely on `path` (a device or pipe, a file with other hard links,
+  // a directory the process may not add files to) the old file itself is
+  // opened, and created when missing. Opening a pipe does not wait for a
+  // reader: without one it fails with NoSuchDevice.
+  virtual HostResult<Rewrite> openRewrite(const std::string& path) = 0;
+  // Closes a rewrite handle whose bytes the caller has pushed to the medium
+  // (sync), putting a new file in the old one's place. On failure the old
+  // file is as it was and nothing of the new one is left.
+  virtual HostError finishRewrite(Handle handle) = 0;
+  // Closes a rewrite handle without finishing it: a new file is dropped and
+  // the old one stays as it was; a file written in place keeps what it got.
+  virtual void abandonRewrite(Handle handle) = 0;
   // Reads up to buffer.size() bytes at the current position; 0 at the end.
   virtual HostResult<std::size_t> read(Handle handle, std::span<std::byte> buffer) = 0;
   // Reads up to buffer.size() bytes at `offset`, leaving the position alone.

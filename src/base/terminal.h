@@ -22,13 +22,13 @@ class Terminal {
   virtual void writeControllingTerminal(std::string_view bytes) = 0;
   // Shields the run from the interrupt keys and stops the echo of typed keys
   // until endRun(); the terminal is restored however the process ends. If a
-  // termination signal ends the process, `restoreBytes` (cursor shown,
-  // colours reset) are written to the standard output first.
+  // signal ends the process, `restoreBytes` (cursor shown, colours reset)
+  // are written to the standard output first.
   virtual void beginRun(std::string_view restoreBytes) = 0;
   // Puts the terminal modes and signal dispositions back as they were.
   virtual void endRun() = 0;
   // A short pause, then every key typed so far is discarded and one key press
-  // is awaited, not echoed.
+  // is awaited, not echoed; all the bytes the key sends are taken.
   virtual void waitForKey() = 0;
 };
 

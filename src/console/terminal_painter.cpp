@@ -67,6 +67,4 @@ std::string TerminalPainter::end(const ScreenModel& model) {
   return "\x1b[0m" + cursorAt(model) + "\x1b[?25h";
 }
 
-std::string TerminalPainter::restore() { return "\x1b[0m\x1b[?25h\r\n"; }
-
 }  // namespace kestrl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kestrl {
 
@@ -22,8 +23,9 @@ class TerminalPainter {
   static std::string begin();
   // Shows the cursor at the model's cursor, colours back to the default.
   static std::string end(const ScreenModel& model);
-  // What to write when the process is killed: cursor shown, colours reset.
-  static std::string restore();
+  // What puts the terminal back when the run cannot end as it should (a
+  // signal, memory running out): colours reset, cursor shown, a fresh line.
+  static constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h\r\n";
 
   // The SGR parameters for a colour pair, "37;40" for light grey on black.
   static std::string colourParameters(int foreground, int background);

@@ -2,13 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <utility>
 
+#include "base/scope_guard.h"
 #include "host/linux_errors.h"
+#include "host/linux_signals.h"
 
 namespace kestrl::host {
 
@@ -17,6 +22,54 @@ namespace {
 bool isRegular(Handle handle) {
   struct stat status {};
   return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A symbolic link further than this many links from the name is a loop.
+constexpr int kMostLinks = 40;
+
+std::pair<std::string, std::string> directoryAndName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The file that writing `path` anew replaces: `path`, or the file that the
+// symbolic links it names lead to. A link is followed only when the running
+// user or root owns it: a board directory that others may write to must not
+// let them aim a rewrite by a more privileged user at any file.
+HostResult<std::string> replacedFile(std::string path) {
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno == ENOENT) return {std::move(path), {}};  // to be made
+      return {{}, lastHostError()};
+    }
+    if (!S_ISLNK(status.st_mode)) return {std::move(path), {}};
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+      return {{}, {HostFailure::UnsafeLink, "Symbolic link owned by another user"}};
+    }
+    std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return {{}, lastHostError()};
+    target.resize(static_cast<std::size_t>(length));
+    path = target.starts_with('/') ? target : directoryAndName(path).first + "/" + target;
+  }
+  return {{}, hostErrorFor(ELOOP)};
+}
+
+// A name for a temporary beside `name` that a sysop knows for kestrl's.
+std::string temporaryNameFor(const std::string& name) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6]{};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    const auto seed = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr));
+    for (std::size_t i = 0; i < sizeof random; ++i) {
+      random[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+  }
+  std::string temporary = name + ".kestrl-";
+  for (unsigned char r : random) temporary += kLetters[r % (sizeof kLetters - 1)];
+  return temporary;
 }
 
 }  // namespace
@@ -37,18 +90,25 @@ HostResult<PathKind> LinuxFileSystem::kindOf(const std::string& path) {
     if (errno == ENOENT || errno == ENOTDIR) return {PathKind::Missing, {}};
     return {PathKind::Missing, lastHostError()};
   }
-  return {S_ISDIR(status.st_mode) ? PathKind::Directory : PathKind::Other, {}};
+  if (S_ISDIR(status.st_mode)) return {PathKind::Directory, {}};
+  return {S_ISREG(status.st_mode) ? PathKind::RegularFile : PathKind::Other, {}};
 }
 
 HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::string& path) {
   DIR* directory = ::opendir(path.c_str());
   if (directory == nullptr) return {{}, lastHostError()};
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(directory)) {
+  // readdir tells its end and its failure apart only by errno.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
+  const HostError failure = errno != 0 ? lastHostError() : HostError{};
   ::closedir(directory);
+  if (failure.failed()) return {{}, failure};
   return {std::move(names), {}};
 }
 
@@ -66,16 +126,156 @@ HostResult<Handle> LinuxFileSystem::open(const std::string& path, Access access,
       break;
   }
   if (create) flags |= O_CREAT;
-  // A pipe opened for writing would wait for a reader: fail at once instead.
-  if (access == Access::WriteOnly) flags |= O_NONBLOCK;
   for (;;) {
     const int handle = ::open(path.c_str(), flags, 0666);
-    if (handle >= 0) {
-      if (flags & O_NONBLOCK) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-      return {handle, {}};
-    }
+    if (handle >= 0) return {handle, {}};
     if (errno != EINTR) return {-1, lastHostError()};
   }
+}
+
+HostResult<Rewrite> LinuxFileSystem::openRewrite(const std::string& path) {
+  const auto target = replacedFile(path);
+  if (!target.ok()) return {{}, target.error};
+  const auto [directoryPath, name] = directoryAndName(target.value);
+  PendingRewrite rewrite;
+  rewrite.name = name;
+  rewrite.directory = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rewrite.directory < 0) return {{}, lastHostError()};
+  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+
+  struct stat old {};
+  const bool exists = ::fstatat(rewrite.directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return {{}, lastHostError()};
+  // Opening the old file for writing (it is neither cut nor changed) asks the
+  // host whether it may be written at all: a read-only file, a running
+  // program's or one that another program holds is refused as before. A pipe
+  // opened for writing would wait for a reader: it fails at once instead.
+  Handle handle = -1;
+  if (exists) {
+    handle = ::openat(rewrite.directory, name.c_str(),
+                      O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return {{}, lastHostError()};
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    if (::fstat(handle, &old) != 0) {
+      const HostError error = lastHostError();
+      ::close(handle);
+      return {{}, error};
+    }
+  }
+  // Devices, pipes and files with other names are written in place; so is a
+  // file that may be written where its directory may not have files added.
+  bool inPlace = exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1);
+  if (!inPlace) {
+    const auto created = createReplacement(rewrite);
+    if (created.ok()) {
+      if (exists) {
+        // The new file keeps the old one's owner, group and permissions,
+        // where this process may give them.
+        if (::fchown(created.value, old.st_uid, old.st_gid) != 0) {
+          [[maybe_unused]] const int groupOnly =
+              ::fchown(created.value, static_cast<uid_t>(-1), old.st_gid);
+        }
+        ::fchmod(created.value, old.st_mode & 07777);
+        ::close(handle);
+      }
+      handle = created.value;
+    } else if (exists && created.error.failure == HostFailure::AccessRefused) {
+      inPlace = true;
+    } else {
+      if (exists) ::close(handle);
+      return {{}, created.error};
+    }
+  }
+  rewrite.inPlace = inPlace;
+  closeDirectory.dismiss();
+  rewrites_[handle] = std::move(rewrite);
+  return {{handle, inPlace}, {}};
+}
+
+HostResult<Handle> LinuxFileSystem::createReplacement(PendingRewrite& rewrite) {
+  // An unnamed file, given a name only just before it replaces the old one,
+  // so that a process killed while writing leaves nothing behind.
+  const int unnamed = ::openat(rewrite.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) return {unnamed, {}};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {-1, lastHostError()};
+  // The file system has no unnamed files: a named one, created new.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    rewrite.temporaryName = temporaryNameFor(rewrite.name);
+    const int named =
+        ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (named >= 0) {
+      setTemporaryUndo(rewrite.directory, rewrite.temporaryName);
+      return {named, {}};
+    }
+    if (errno != EEXIST) break;
+  }
+  rewrite.temporaryName.clear();
+  return {-1, lastHostError()};
+}
+
+HostError LinuxFileSystem::finishRewrite(Handle handle) {
+  auto found = rewrites_.find(handle);
+  if (found == rewrites_.end()) return close(handle);
+  PendingRewrite rewrite = std::move(found->second);
+  rewrites_.erase(found);
+  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  if (rewrite.inPlace) return close(handle);
+
+  // No signal may come between naming the new file and putting it in place.
+  HeldSignals held;
+  auto drop = [&](HostError error) {
+    if (!rewrite.temporaryName.empty())
+      ::unlinkat(rewrite.directory, rewrite.temporaryName.c_str(), 0);
+    clearTemporaryUndo();
+    return error;
+  };
+  if (rewrite.temporaryName.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    for (int attempt = 0; attempt < 100 && rewrite.temporaryName.empty(); ++attempt) {
+      const std::string name = temporaryNameFor(rewrite.name);
+      if (::linkat(AT_FDCWD, self.c_str(), rewrite.directory, name.c_str(), AT_SYMLINK_FOLLOW) ==
+              0 ||
+          (errno == ENOENT &&
+           ::linkat(handle, "", rewrite.directory, name.c_str(), AT_EMPTY_PATH) == 0)) {
+        rewrite.temporaryName = name;
+      } else if (errno != EEXIST) {
+        const HostError error = lastHostError();
+        ::close(handle);
+        return error;
+      }
+    }
+    if (rewrite.temporaryName.empty()) {
+      ::close(handle);
+      return hostErrorFor(EEXIST);
+    }
+  }
+  if (const HostError closed = close(handle); closed.failed()) return drop(closed);
+  if (::renameat(rewrite.directory, rewrite.temporaryName.c_str(), rewrite.directory,
+                 rewrite.name.c_str()) != 0) {
+    return drop(lastHostError());
+  }
+  clearTemporaryUndo();
+
+  // The new name reaches the medium too.
+  const int directory = ::openat(rewrite.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return {};
+  HostError synced;
+  if (::fsync(directory) != 0 && errno != EINVAL) synced = lastHostError();
+  ::close(directory);
+  return synced;
+}
+
+void LinuxFileSystem::abandonRewrite(Handle handle) {
+  ::close(handle);
+  auto found = rewrites_.find(handle);
+  if (found == rewrites_.end()) return;
+  if (!found->second.temporaryName.empty()) {
+    ::unlinkat(found->second.directory, found->second.temporaryName.c_str(), 0);
+    clearTemporaryUndo();
+  }
+  ::close(found->second.directory);
+  rewrites_.erase(found);
 }
 
 HostResult<std::size_t> LinuxFileSystem::read(Handle handle, std::span<std::byte> buffer) {

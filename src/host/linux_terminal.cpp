@@ -2,32 +2,30 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+
+#include "host/key_sequence.h"
+#include "host/linux_signals.h"
 
 namespace kestrl::host {
 
 namespace {
 
+// The interrupt keys and the signals of a closed pipe or a file size limit
+// do not stop the run: they are ignored while it lasts.
 constexpr int kShieldedSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGXFSZ};
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP};
+struct sigaction shieldedBefore[std::size(kShieldedSignals)];
 
-// What a termination signal must put back; read by the signal handler, so
-// plain data only.
-struct RestoreState {
-  bool haveModes = false;
-  termios modes{};
-  char bytes[64]{};
-  std::size_t byteCount = 0;
-  struct sigaction shielded[std::size(kShieldedSignals)]{};
-  struct sigaction fatal[std::size(kFatalSignals)]{};
-};
-RestoreState restoreState;
+// How long the rest of a key's bytes may take to arrive, in tenths of a
+// second: they come together, far faster than anyone types.
+constexpr cc_t kRestOfKeyTimeout = 1;
 
 void writeAll(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -39,23 +37,20 @@ void writeAll(int descriptor, const char* bytes, std::size_t count) {
   }
 }
 
-void restoreTerminal() {
-  if (restoreState.haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &restoreState.modes);
-  writeAll(STDOUT_FILENO, restoreState.bytes, restoreState.byteCount);
-}
-
-// Puts the terminal back, then dies of the signal as if nothing had caught it.
-void onFatalSignal(int signalNumber) {
-  const int savedErrno = errno;
-  restoreTerminal();
-  ::signal(signalNumber, SIG_DFL);
-  ::raise(signalNumber);
-  errno = savedErrno;
-}
-
 void sleepMilliseconds(long milliseconds) {
   timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000};
   while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+// One byte from the standard input; false at its end, on an error, or when
+// the terminal's read timeout passes.
+bool readByte(unsigned char& byte) {
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return true;
+    if (got < 0 && errno == EINTR) continue;
+    return false;
   }
 }
 
@@ -86,50 +81,36 @@ void LinuxTerminal::writeControllingTerminal(std::string_view bytes) {
   ::close(tty);
 }
 
-void LinuxTerminal::setRestoreBytes(std::string_view restoreBytes) {
-  const std::size_t count = std::min(restoreBytes.size(), sizeof restoreState.bytes);
-  std::memcpy(restoreState.bytes, restoreBytes.data(), count);
-  restoreState.byteCount = count;
-}
-
 void LinuxTerminal::beginRun(std::string_view restoreBytes) {
-  setRestoreBytes(restoreBytes);
-
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   for (std::size_t i = 0; i < std::size(kShieldedSignals); ++i) {
-    ::sigaction(kShieldedSignals[i], &ignore, &restoreState.shielded[i]);
+    ::sigaction(kShieldedSignals[i], &ignore, &shieldedBefore[i]);
   }
 
   // Neither the interrupt keys nor typed keys reach the screen during the run.
-  if (stdinIsTerminal_ && ::tcgetattr(STDIN_FILENO, &restoreState.modes) == 0) {
-    restoreState.haveModes = true;
-    termios quiet = restoreState.modes;
+  haveModes_ = stdinIsTerminal_ && ::tcgetattr(STDIN_FILENO, &modes_) == 0;
+  setTerminalUndo(haveModes_ ? &modes_ : nullptr, restoreBytes);
+  if (haveModes_) {
+    termios quiet = modes_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO | ECHONL);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
-
-  struct sigaction fatal {};
-  fatal.sa_handler = onFatalSignal;
-  sigemptyset(&fatal.sa_mask);
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    ::sigaction(kFatalSignals[i], &fatal, &restoreState.fatal[i]);
-  }
+  catchFatalSignals();
   running_ = true;
 }
 
 void LinuxTerminal::endRun() {
   if (!running_) return;
   running_ = false;
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    ::sigaction(kFatalSignals[i], &restoreState.fatal[i], nullptr);
-  }
+  releaseFatalSignals();
+  setTerminalUndo(nullptr, "");
   // TCSANOW: keys typed during the run stay for the shell.
-  if (restoreState.haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &restoreState.modes);
-  restoreState.haveModes = false;
+  if (haveModes_) ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+  haveModes_ = false;
   for (std::size_t i = 0; i < std::size(kShieldedSignals); ++i) {
-    ::sigaction(kShieldedSignals[i], &restoreState.shielded[i], nullptr);
+    ::sigaction(kShieldedSignals[i], &shieldedBefore[i], nullptr);
   }
 }
 
@@ -137,16 +118,25 @@ void LinuxTerminal::waitForKey() {
   sleepMilliseconds(500);
   termios current{};
   const bool haveModes = ::tcgetattr(STDIN_FILENO, &current) == 0;
+  termios oneKey = current;
   if (haveModes) {
-    termios oneKey = current;
     oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
     oneKey.c_cc[VMIN] = 1;
     oneKey.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
   }
   ::tcflush(STDIN_FILENO, TCIFLUSH);
-  char key = 0;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+
+  // The whole key: the rest of an escape sequence or of a UTF-8 letter is
+  // read too, so that none of it is left for the shell.
+  KeySequence key;
+  unsigned char byte = 0;
+  bool more = readByte(byte) && key.add(byte);
+  if (more && haveModes) {
+    oneKey.c_cc[VMIN] = 0;
+    oneKey.c_cc[VTIME] = kRestOfKeyTimeout;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    while (more && readByte(byte)) more = key.add(byte);
   }
   if (haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
 #include "base/terminal.h"
@@ -23,11 +22,11 @@ class LinuxTerminal final : public Terminal {
   void waitForKey() override;
 
  private:
-  void setRestoreBytes(std::string_view restoreBytes);
-
   bool stdinIsTerminal_;
   bool stdoutIsTerminal_;
   bool running_ = false;
+  bool haveModes_ = false;
+  termios modes_{};  // the terminal's modes before the run
 };
 
 }  // namespace kestrl::host

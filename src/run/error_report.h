@@ -1,12 +1,23 @@
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 #include "base/run_error.h"
 
 namespace kestrl {
 
-// The report line: "<message> in module KESTRL   at address SSSS:OOOO".
-std::string reportLine(ErrorNumber number, ErrorSite site);
+// The report line: "<message> in module KESTRL   at address SSSS:OOOO",
+// held in place, so that a report needs no memory of its own.
+class ReportLine {
+ public:
+  ReportLine(ErrorNumber number, ErrorSite site);
+  std::string_view text() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, 96> bytes_{};
+  std::size_t length_ = 0;
+};
 
 }  // namespace kestrl

@@ -49,18 +49,28 @@ enum class Site : std::uint16_t {
 };
 
 // Keeps the terminal shielded from the interrupt keys for the run and puts
-// it back on every way out.
+// it back on every way out: its modes always, its screen (colours, cursor)
+// when the run could not finish its console.
 class TerminalRunGuard {
  public:
-  explicit TerminalRunGuard(host::Terminal& terminal) : terminal_(terminal) {
-    terminal_.beginRun(terminal_.stdoutIsTerminal() ? TerminalPainter::restore() : "");
+  explicit TerminalRunGuard(host::Terminal& terminal)
+      : terminal_(terminal),
+        restore_(terminal.stdoutIsTerminal() ? TerminalPainter::kRestore : "") {
+    terminal_.beginRun(restore_);
   }
-  ~TerminalRunGuard() { terminal_.endRun(); }
+  ~TerminalRunGuard() {
+    if (!consoleFinished_) terminal_.writeOut(restore_);
+    terminal_.endRun();
+  }
   TerminalRunGuard(const TerminalRunGuard&) = delete;
   TerminalRunGuard& operator=(const TerminalRunGuard&) = delete;
 
+  void consoleFinished() { consoleFinished_ = true; }
+
  private:
   host::Terminal& terminal_;
+  std::string_view restore_;
+  bool consoleFinished_ = false;
 };
 
 class Run {
@@ -70,10 +80,12 @@ class Run {
   int execute();
 
  private:
+  int reportedRun();
   void steps();
   void report(ErrorNumber number);
   void waitForKey();
   void at(Site site) { site_ = site; }
+  ErrorSite site() const { return {kRunSegment, static_cast<std::uint16_t>(site_)}; }
 
   Host& host_;
   // The order of these three is load-bearing: members are destroyed in
@@ -123,8 +135,24 @@ void Run::steps() {
 
 int Run::execute() {
   TerminalRunGuard guard(host_.terminal);
-  console_ = makeConsole(host_.terminal);
+  try {
+    const int status = reportedRun();
+    console_->finish();
+    guard.consoleFinished();
+    return status;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where even the report could not be made (the console
+    // itself needs some): the report line alone, which needs none.
+    const ReportLine line(ErrorNumber::OutOfMemory, site());
+    host_.terminal.writeOut("\r\n");
+    host_.terminal.writeOut(line.text());
+    host_.terminal.writeOut("\r\n");
+    return static_cast<int>(ErrorNumber::OutOfMemory);
+  }
+}
 
+int Run::reportedRun() {
+  console_ = makeConsole(host_.terminal);
   std::optional<ErrorNumber> failure;
   try {
     try {
@@ -137,20 +165,19 @@ int Run::execute() {
     report(error.number());
     try {
       at(Site::CloseAll);
-      files_.closeAll();
+      files_.closeAllAfterFailure();
     } catch (const RunError& closing) {
       report(closing.number());
     }
     if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
   }
-  console_->finish();
   return failure ? static_cast<int>(*failure) : 0;
 }
 
 void Run::report(ErrorNumber number) {
   console_->setColours(kLightGrey, kBlack);
   console_->endLine();
-  console_->printLine(reportLine(number, {kRunSegment, static_cast<std::uint16_t>(site_)}));
+  console_->printLine(ReportLine(number, site()).text());
 }
 
 void Run::waitForKey() {

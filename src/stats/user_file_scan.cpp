@@ -23,7 +23,9 @@ void scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets)
 
   std::array<std::byte, kRecordLength> record;
   for (std::int64_t r = 1; r <= recordCount; ++r) {
-    files.readRecord(kFileNumber, r, record);
+    // A record that is no longer there (the file shrank during the scan)
+    // ends it: only users whose records were read are counted.
+    if (files.readRecord(kFileNumber, r, record) == 0) break;
     buckets.countOneUser(
         std::span(record).subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
   }

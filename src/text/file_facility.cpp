@@ -50,65 +50,72 @@ FileFacility::~FileFacility() { closeHost(); }
 void FileFacility::open(const Text& name, std::int16_t fileNumber, FileMode mode,
                         std::int16_t recordLength) {
   if (block_) throw std::logic_error("a file is already open");
-  const std::string path = resolveHostPath(name);
+  const std::string path = resolveHostPath(name, mode);
 
   currentPool().takeFileBlock(kBlockCharge);
   ScopeGuard giveBack([] { currentPool().give(kBlockCharge); });
-  const host::Handle handle = openHost(path, mode);
+  const host::Rewrite opened = openHost(path, mode);
   giveBack.dismiss();
 
   FileBlock& block = block_.emplace();
   block.fileNumber = fileNumber;
   block.mode = mode;
-  block.handle = handle;
+  block.handle = opened.handle;
   block.recordLength = recordLength;
-  block.cutPending = mode == FileMode::WriteLines;
+  block.inPlace = opened.inPlace;
+  // A new file is empty already; only the old one written in place is cut.
+  block.cutPending = mode == FileMode::WriteLines && opened.inPlace;
 }
 
-std::string FileFacility::resolveHostPath(const Text& name) {
+std::string FileFacility::resolveHostPath(const Text& name, FileMode mode) {
   const auto workingDirectory = fileSystem_.workingDirectory();
-  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, HostStep::OpenReadLines);
-  return matchHostPath(formFullName(name.bytes(), workingDirectory.value), fileSystem_);
+  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
+  return matchHostPath(formFullName(name.bytes(), workingDirectory.value), fileSystem_,
+                       openStep(mode));
 }
 
-host::Handle FileFacility::openHost(const std::string& path, FileMode mode) {
-  host::HostResult<host::Handle> opened;
-  switch (mode) {
-    case FileMode::ReadLines:
-      opened = fileSystem_.open(path, host::Access::ReadOnly, false);
-      if (opened.error.failure == host::HostFailure::NotFound) {
-        const auto parent = fileSystem_.kindOf(parentOf(path));
-        if (parent.ok() && parent.value != host::PathKind::Directory) {
-          throw RunError(ErrorNumber::PathNotFound);
-        }
+host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
+  if (mode == FileMode::WriteLines) {
+    const auto rewrite = fileSystem_.openRewrite(path);
+    if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
+    return rewrite.value;
+  }
+
+  // The user file is read by position, which a pipe or a device cannot be;
+  // one is refused before it is opened, as opening a pipe would wait for a
+  // writer.
+  if (mode == FileMode::Records) {
+    const auto kind = fileSystem_.kindOf(path);
+    if (kind.ok() && kind.value == host::PathKind::Other) {
+      throw RunError(ErrorNumber::PathFileAccessError);
+    }
+  }
+  host::HostResult<host::Handle> opened = fileSystem_.open(path, host::Access::ReadOnly, false);
+  if (opened.error.failure == host::HostFailure::NotFound) {
+    if (mode == FileMode::ReadLines) {
+      const auto parent = fileSystem_.kindOf(parentOf(path));
+      if (parent.ok() && parent.value != host::PathKind::Directory) {
+        throw RunError(ErrorNumber::PathNotFound);
       }
-      break;
-    case FileMode::WriteLines:
-      opened = fileSystem_.open(path, host::Access::WriteOnly, true);
-      break;
-    case FileMode::Records:
-      for (host::Access access :
-           {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
-        opened = fileSystem_.open(path, access, true);
-        if (!isAccessRefusal(opened.error.failure)) break;
-      }
-      break;
+    } else {
+      // The user file is only ever read; one that is missing is created
+      // empty, and then counts no one.
+      opened = fileSystem_.open(path, host::Access::ReadOnly, true);
+    }
   }
   if (!opened.ok()) hostFailure(opened.error, openStep(mode));
 
   // Records are read by position, which a pipe or a device cannot be; and a
   // device such as /dev/zero would never end a line.
-  if (mode != FileMode::WriteLines) {
-    const auto kind = fileSystem_.kindOfHandle(opened.value);
-    const bool readable =
-        kind.ok() && (kind.value == host::HandleKind::RegularFile ||
-                      (mode == FileMode::ReadLines && kind.value == host::HandleKind::Pipe));
-    if (!readable) {
-      fileSystem_.close(opened.value);
-      throw RunError(ErrorNumber::PathFileAccessError);
-    }
+  const auto kind = fileSystem_.kindOfHandle(opened.value);
+  const bool readable =
+      kind.ok() && (kind.value == host::HandleKind::RegularFile ||
+                    (mode == FileMode::ReadLines && kind.value == host::HandleKind::Pipe));
+  if (!readable) {
+    fileSystem_.close(opened.value);
+    throw RunError(ErrorNumber::PathFileAccessError);
   }
-  return opened.value;
+  return {opened.value, true};
 }
 
 FileBlock& FileFacility::blockFor(std::int16_t fileNumber, FileMode mode) {
@@ -225,44 +232,60 @@ std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
   return length.value;
 }
 
-void FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
-                              std::span<std::byte> record) {
+std::size_t FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
+                                     std::span<std::byte> record) {
   FileBlock& block = blockFor(fileNumber, FileMode::Records);
   const std::int64_t offset = (recordNumber - 1) * block.recordLength;
   const auto got = fileSystem_.readAt(block.handle, record, offset);
   if (!got.ok()) hostFailure(got.error, HostStep::Read);
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(got.value), record.end(), kZero);
+  return got.value;
 }
 
 void FileFacility::close(std::int16_t fileNumber) {
   if (!block_ || block_->fileNumber != fileNumber) return;
-  // However the last hand-over ends, the host file is closed and the number
-  // freed; a short write has done so already.
-  struct CloseOnExit {
-    FileFacility& facility;
-    ~CloseOnExit() { facility.closeHost(); }
-  } closeOnExit{*this};
-
-  const bool writing = block_->mode == FileMode::WriteLines;
-  host::HostError failure;
-  if (writing) {
-    handOver(*block_);
-    failure = fileSystem_.sync(block_->handle);
+  // However closing ends, the host file is closed (a new file that was not
+  // finished is dropped) and the number freed; a short write has done so
+  // already.
+  ScopeGuard closeOnExit([this] { closeHost(); });
+  if (block_->mode != FileMode::WriteLines) {
+    closeOnExit.dismiss();
+    const host::HostError closed = closeHost();
+    if (closed.failed()) hostFailure(closed, HostStep::Read);
+    return;
   }
-  const host::HostError closed = closeHost();
-  if (!failure.failed()) failure = closed;
-  if (failure.failed()) hostFailure(failure, writing ? HostStep::Write : HostStep::Read);
+  handOver(*block_);
+  const host::HostError synced = fileSystem_.sync(block_->handle);
+  if (synced.failed()) hostFailure(synced, HostStep::Write);
+  closeOnExit.dismiss();
+  const host::HostError finished = fileSystem_.finishRewrite(block_->handle);
+  discardBlock();
+  if (finished.failed()) hostFailure(finished, HostStep::Write);
 }
 
 host::HostError FileFacility::closeHost() noexcept {
   if (!block_) return {};
-  const host::HostError closed = fileSystem_.close(block_->handle);
+  host::HostError closed;
+  if (block_->mode == FileMode::WriteLines) {
+    fileSystem_.abandonRewrite(block_->handle);
+  } else {
+    closed = fileSystem_.close(block_->handle);
+  }
   discardBlock();
   return closed;
 }
 
 void FileFacility::closeAll() {
   if (block_) close(block_->fileNumber);
+}
+
+void FileFacility::closeAllAfterFailure() {
+  if (!block_) return;
+  if (block_->mode == FileMode::WriteLines && !block_->inPlace) {
+    closeHost();
+    return;
+  }
+  close(block_->fileNumber);
 }
 
 void FileFacility::discardBlock() noexcept {

@@ -33,7 +33,8 @@ struct FileBlock {
   std::int16_t fill = 0;      // ReadLines: valid bytes in the buffer
   std::int16_t position = 0;  // ReadLines: next byte; WriteLines: bytes waiting
   bool atEnd = false;         // ReadLines: the end of the data was met
-  bool cutPending = false;    // WriteLines: not yet cut to length zero
+  bool inPlace = false;       // WriteLines: the old file itself is written
+  bool cutPending = false;    // WriteLines, in place: not yet cut to length zero
 };
 
 // The file facility: names become full names and host paths, and line and
@@ -53,9 +54,11 @@ class FileFacility {
   FileFacility(const FileFacility&) = delete;
   FileFacility& operator=(const FileFacility&) = delete;
 
-  // Opens `name` under `fileNumber`. ReadLines needs an existing file (53);
-  // WriteLines and Records create a missing one empty. Records tries
-  // read-write, then write-only, then read-only access.
+  // Opens `name` under `fileNumber`. ReadLines needs an existing file (53).
+  // WriteLines writes a new file that replaces the old one whole when it is
+  // closed (where the host cannot replace it, the old file itself, cut when
+  // the first bytes reach it). Records opens the file for reading only, and
+  // creates a missing one empty.
   void open(const Text& name, std::int16_t fileNumber, FileMode mode,
             std::int16_t recordLength = 0);
   // The next line, without its CR or CR LF and with zero bytes dropped;
@@ -69,22 +72,32 @@ class FileFacility {
   std::int64_t fileLength(std::int16_t fileNumber);
   // Reads record `recordNumber` (from 1) into `record`, whose size is the
   // record length; what lies past the end of the file reads as zero bytes.
-  void readRecord(std::int16_t fileNumber, std::int64_t recordNumber, std::span<std::byte> record);
-  // Hands waiting bytes over and closes; nothing open under the number is no error.
+  // Gives how many of the record's bytes the file held: 0 for a record that
+  // lies wholly past its end.
+  std::size_t readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
+                         std::span<std::byte> record);
+  // Hands waiting bytes over and closes; a WriteLines file is then pushed to
+  // the medium and put in place of the old one. Nothing open under the
+  // number is no error.
   void close(std::int16_t fileNumber);
+  // Closes every file still open, as close() does.
   void closeAll();
+  // The same at the end of a failed run: a WriteLines file being written
+  // anew is dropped, as its writing did not finish, and the old file stays
+  // as it was; a file written in place gets the bytes still waiting for it.
+  void closeAllAfterFailure();
 
   bool isOpen() const { return block_.has_value(); }
 
  private:
   FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
-  std::string resolveHostPath(const Text& name);
-  host::Handle openHost(const std::string& path, FileMode mode);
+  std::string resolveHostPath(const Text& name, FileMode mode);
+  host::Rewrite openHost(const std::string& path, FileMode mode);
   bool nextByte(FileBlock& block, std::byte& byte);
   bool peekByte(FileBlock& block, std::byte& byte);
   void handOver(FileBlock& block);
-  // Closes the host file and frees the number, reporting nothing; gives
-  // the host's answer to the close.
+  // Closes the host file (dropping a WriteLines file not finished) and frees
+  // the number, reporting nothing; gives the host's answer to the close.
   host::HostError closeHost() noexcept;
   void discardBlock() noexcept;
 

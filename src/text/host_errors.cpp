@@ -79,8 +79,4 @@ bool meansMediumFull(host::HostFailure failure) {
   return failure == F::MediumFull || failure == F::FileTooLarge;
 }
 
-bool isAccessRefusal(host::HostFailure failure) {
-  return failure == F::AccessRefused || failure == F::ReadOnlyMedium;
-}
-
 }  // namespace kestrl

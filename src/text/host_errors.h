@@ -21,8 +21,4 @@ ErrorNumber errorForHost(host::HostFailure failure, HostStep step);
 // handed (error 61, the file closed at once).
 bool meansMediumFull(host::HostFailure failure);
 
-// True for the refusals after which a record file is tried with the next,
-// narrower access (read-write, then write-only, then read-only).
-bool isAccessRefusal(host::HostFailure failure);
-
 }  // namespace kestrl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/run_error.h"
+
 namespace kestrl {
 
 namespace {
@@ -14,13 +16,22 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string matchComponent(const std::string& directory, const std::string& component,
-                           host::FileSystem& fileSystem) {
+                           host::FileSystem& fileSystem, HostStep step) {
   const std::string exact = directory + "/" + component;
   const auto kind = fileSystem.kindOf(exact);
-  if (!kind.ok() || kind.value != host::PathKind::Missing) return component;
+  if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step));
+  if (kind.value != host::PathKind::Missing) return component;
 
   auto listing = fileSystem.listDirectory(directory.empty() ? "/" : directory);
-  if (!listing.ok()) return component;
+  if (!listing.ok()) {
+    // A directory that is not there holds no other spelling either; opening
+    // the name then tells what is missing.
+    const host::HostFailure failure = listing.error.failure;
+    if (failure == host::HostFailure::NotFound || failure == host::HostFailure::PathNotFound) {
+      return component;
+    }
+    throw RunError(errorForHost(failure, step));
+  }
   std::sort(listing.value.begin(), listing.value.end());
   for (const std::string& entry : listing.value) {
     if (equalIgnoringCase(entry, component)) return entry;
@@ -30,12 +41,12 @@ std::string matchComponent(const std::string& directory, const std::string& comp
 
 }  // namespace
 
-std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem) {
+std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step) {
   std::string path;  // empty stands for the root
   for (std::size_t i = 0; i < name.components.size(); ++i) {
     const std::string& component = name.components[i];
-    path +=
-        "/" + (i < name.workingPrefix ? component : matchComponent(path, component, fileSystem));
+    path += "/" + (i < name.workingPrefix ? component
+                                          : matchComponent(path, component, fileSystem, step));
   }
   return path.empty() ? "/" : path;
 }

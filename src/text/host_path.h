@@ -4,13 +4,17 @@
 
 #include "base/file_system.h"
 #include "text/full_name.h"
+#include "text/host_errors.h"
 
 namespace kestrl {
 
 // The host path for a full name. Each given component is matched in its
 // host directory exactly first, else regardless of the case of ASCII letters
 // (the first such name in byte order); a component with no match keeps the
-// upper-case spelling, under which a new file is created.
-std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem);
+// upper-case spelling, under which a new file is created. A directory that
+// cannot be looked in (other than one that is missing) ends the run with the
+// error of the host's failure at `step`: a name that could not be seen is
+// never taken for missing.
+std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
 
 }  // namespace kestrl

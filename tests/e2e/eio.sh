@@ -1,5 +1,7 @@
 # An I/O error from a real file system (FUSE): reading the configuration or
-# a record gives 57, writing the display screen gives 25.
+# a record gives 57, writing the display screen gives 25, listing the board's
+# directory (to find users.dat as USERS.DAT) gives 57. Whatever fails, the
+# old display screen stays as it was and nothing is left beside it.
 #   eio.sh FILE:HOW KESTRL EIO_FS
 CASE=$1
 KESTRL=$(realpath "$2")
@@ -11,7 +13,13 @@ command -v fusermount3 >/dev/null || { echo "no fusermount3"; exit 77; }
 
 board="$WORK/board"
 mkdir -p "$board"
-KESTRL_EIO=$CASE "$EIO_FS" "$board" -f 2> "$WORK/fuse.err" &
+names=""
+failure=$CASE
+users=USERS.DAT
+if [ "$CASE" = directory:list ]; then
+  failure="/:list" names=lower users=users.dat
+fi
+KESTRL_EIO=$failure KESTRL_EIO_NAMES=$names "$EIO_FS" "$board" -f 2> "$WORK/fuse.err" &
 fs=$!
 for _ in $(seq 50); do mountpoint -q "$board" && break; sleep 0.1; done
 if ! mountpoint -q "$board"; then
@@ -27,10 +35,21 @@ case $CASE in
   KESTRL.CFG:read) expected="57 Device I/O error 0047" ;;
   USERS.DAT:read) expected="57 Device I/O error 0075" ;;
   AGES.BBS:write) expected="25 Device fault 00B8" ;;
+  directory:list) expected="57 Device I/O error 0075" ;;
 esac
 read -r number message <<< "${expected% *}"
 site=${expected##* }
 expect_equal "$CASE: exit status" "$number" "$status"
 grep -qF "$message in module KESTRL   at address 1F3A:$site" "$WORK/out" ||
   fail "$CASE: no report '$message' at $site in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+expect_equal "$CASE: the old display screen" old "$(cat "$board/AGES.BBS")"
+# The directory cannot be listed in one case: ask for each name instead.
+for name in AGES.BBS KESTRL.CFG "$users"; do
+  [ -e "$board/$name" ] || fail "$CASE: $name is gone"
+done
+if [ "$CASE" != directory:list ]; then
+  expect_equal "$CASE: the files of the board" "AGES.BBS KESTRL.CFG $users" "$(ls "$board" | paste -sd' ')"
+else
+  [ -e "$board/USERS.DAT" ] && fail "$CASE: a USERS.DAT was created beside users.dat"
+fi
 finish

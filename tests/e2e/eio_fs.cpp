@@ -2,8 +2,11 @@
 //   eio_fs MOUNTPOINT -f
 // It holds KESTRL.CFG, USERS.DAT (two records) and AGES.BBS. A file whose
 // name is listed in KESTRL_EIO (comma-separated, "USERS.DAT:read",
-// "AGES.BBS:write", "KESTRL.CFG:read") fails that way with EIO; everything
-// else works as in memory.
+// "AGES.BBS:write", "KESTRL.CFG:read") fails that way with EIO, and so does
+// a file whose name begins with it (a new display file written beside the
+// old one); "/:list" makes listing the directory fail. With KESTRL_EIO_NAMES
+// set to "lower", the user file is named users.dat. Everything else works as
+// in memory.
 
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -23,7 +26,11 @@ std::map<std::string, std::string> files;
 std::string failures;
 
 bool fails(const std::string& name, const char* how) {
-  return failures.find(name + ":" + how) != std::string::npos;
+  for (std::size_t at = 0; at <= name.size(); ++at) {
+    const std::string planned = name.substr(0, at) + ":" + how;
+    if (at > 0 && failures.find(planned) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string nameOf(const char* path) { return path[0] == '/' ? path + 1 : path; }
@@ -47,6 +54,7 @@ int getattrOf(const char* path, struct stat* status, fuse_file_info*) {
 int readdirOf(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
               fuse_readdir_flags) {
   std::lock_guard lock(guard);
+  if (failures.find("/:list") != std::string::npos) return -EIO;
   fill(buffer, ".", nullptr, 0, FUSE_FILL_DIR_PLUS);
   fill(buffer, "..", nullptr, 0, FUSE_FILL_DIR_PLUS);
   for (const auto& [name, bytes] : files)
@@ -96,6 +104,21 @@ int truncateOf(const char* path, off_t length, fuse_file_info*) {
   return 0;
 }
 
+int renameOf(const char* from, const char* to, unsigned int) {
+  std::lock_guard lock(guard);
+  const auto file = files.find(nameOf(from));
+  if (file == files.end()) return -ENOENT;
+  std::string bytes = std::move(file->second);
+  files.erase(file);
+  files[nameOf(to)] = std::move(bytes);
+  return 0;
+}
+
+int unlinkOf(const char* path) {
+  std::lock_guard lock(guard);
+  return files.erase(nameOf(path)) == 1 ? 0 : -ENOENT;
+}
+
 std::string record(const char* birthDate) {
   std::string bytes(256, ' ');
   bytes.replace(91, 9, birthDate);
@@ -107,7 +130,9 @@ std::string record(const char* birthDate) {
 int main(int argc, char** argv) {
   if (const char* planned = std::getenv("KESTRL_EIO")) failures = planned;
   files["KESTRL.CFG"] = "one\r\ntwo\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n";
-  files["USERS.DAT"] = record("03-15-61 ") + record("         ");
+  const char* names = std::getenv("KESTRL_EIO_NAMES");
+  const bool lower = names != nullptr && std::strcmp(names, "lower") == 0;
+  files[lower ? "users.dat" : "USERS.DAT"] = record("03-15-61 ") + record("         ");
   files["AGES.BBS"] = "old";
   fuse_operations operations{};
   operations.getattr = getattrOf;
@@ -117,5 +142,7 @@ int main(int argc, char** argv) {
   operations.read = readOf;
   operations.write = writeOf;
   operations.truncate = truncateOf;
+  operations.rename = renameOf;
+  operations.unlink = unlinkOf;
   return fuse_main(argc, argv, &operations, nullptr);
 }

@@ -40,31 +40,22 @@ big_config() {
     head -c 6000 /dev/zero | tr '\0' 'h'
     printf '\r\nFooter\r\nTitle\r\n'; } > "$board/KESTRL.CFG"
 }
-reference_display() {
-  mkdir -p "$WORK/ref"
-  big_config "" "C:$WORK/ref/AGES"
-  run_in "$board"
-  expect_equal "reference run" 0 "$status"
-  cp "$WORK/ref/AGES.BBS" "$WORK/expected.BBS"
-}
-
 case "$CASE" in
   disk_full_tmpfs)
     command -v unshare >/dev/null || skip "no unshare"
     unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
-    reference_display
     mkdir -p "$WORK/small"
     big_config "" "C:$WORK/small/AGES"
-    # 4 KiB of room for a display screen of about 7 KiB.
+    # 4 KiB of room for a display screen of about 7 KiB: the old screen stays
+    # and no new file is left.
     unshare -m bash -c "mount -t tmpfs -o size=4k tmpfs '$WORK/small' &&
+      printf 'old screen' > '$WORK/small/AGES.BBS' &&
       cd '$board' && '$KESTRL' > '$WORK/out' < /dev/null; echo \$? > '$WORK/status';
-      cp '$WORK/small/AGES.BBS' '$WORK/taken.BBS'"
+      cp '$WORK/small/AGES.BBS' '$WORK/left.BBS'; ls -A '$WORK/small' > '$WORK/listing'"
     status=$(cat "$WORK/status")
     expect_report 61 "Disk full" 00B8
-    size=$(stat -c %s "$WORK/taken.BBS")
-    [ "$size" -gt 0 ] || fail "nothing reached the small medium"
-    head -c "$size" "$WORK/expected.BBS" > "$WORK/prefix"
-    expect_bytes "the medium holds exactly what it took" "$WORK/prefix" "$WORK/taken.BBS"
+    expect_equal "the old display screen" "old screen" "$(cat "$WORK/left.BBS")"
+    expect_equal "nothing left beside it" "AGES.BBS" "$(cat "$WORK/listing")"
     ;;
   dev_full)
     [ -w /dev/full ] || skip "no /dev/full"
@@ -75,12 +66,12 @@ case "$CASE" in
     ;;
   fsize_limit)
     command -v prlimit >/dev/null || skip "no prlimit"
-    reference_display
     big_config "" "AGES"
+    printf 'old screen' > "$board/AGES.BBS"
     run_in "$board" prlimit --fsize=1000
     expect_report 61 "Disk full" 00B8
-    head -c 1000 "$WORK/expected.BBS" > "$WORK/prefix"
-    expect_bytes "a write cut short at byte 1000" "$WORK/prefix" "$board/AGES.BBS"
+    expect_equal "the old display screen" "old screen" "$(cat "$board/AGES.BBS")"
+    expect_equal "nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
     ;;
   read_only_display | read_only_users)
     unshare -m true 2>/dev/null || skip "cannot make a mount namespace"

@@ -23,10 +23,13 @@ expect_equal "seven lines of 9000: exit status" 14 "$?"
 printf '%s\r\nOut of string space in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
 expect_bytes "seven lines of 9000: report" "$WORK/expected" "$WORK/out"
 
-# A line of exactly 32767 still reads.
+# A line of exactly 32767 still reads; joined with its colour code it is too
+# long, and the old display screen stays.
 { printf '\r\n\r\n\r\nAGES\r\n'; head -c 32767 /dev/zero | tr '\0' 'h'; printf '\r\nF\r\nT\r\n'; } > "$board/KESTRL.CFG"
+printf 'old screen' > "$board/AGES.BBS"
 (cd "$board" && "$KESTRL" > /dev/null < /dev/null)
 expect_equal "heading of 32767: exit status (joined with its colour code)" 5 "$?"
-[ -e "$board/AGES.BBS" ] && [ ! -s "$board/AGES.BBS" ] || fail "heading of 32767: display file should be empty"
+expect_equal "heading of 32767: the old display screen" "old screen" "$(cat "$board/AGES.BBS")"
+expect_equal "heading of 32767: nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
 
 finish

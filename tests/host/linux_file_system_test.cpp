@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "text/file_facility.h"
@@ -62,14 +64,54 @@ TEST_F(LinuxFileSystemTest, NamesMatchHostFilesRegardlessOfCase) {
   EXPECT_EQ(read(root / "Board" / "main" / "AGES.BBS"), "x\r\n");
 }
 
-TEST_F(LinuxFileSystemTest, WritingCutsAnOldFileOnlyWhenBytesArrive) {
+TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {
   write(root / "AGES.BBS", std::string(3000, 'o'));
+  fs::permissions(root / "AGES.BBS",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   FileFacility files(host);
   files.open(Text("AGES.BBS"), 1, FileMode::WriteLines);
-  files.writeText(1, std::string(100, 'n'), true);
-  EXPECT_EQ(read(root / "AGES.BBS").size(), 3000u);
+  files.writeText(1, std::string(600, 'n'), true);  // one block handed over
+  EXPECT_EQ(read(root / "AGES.BBS"), std::string(3000, 'o'));
   files.close(1);
-  EXPECT_EQ(read(root / "AGES.BBS"), std::string(100, 'n') + "\r\n");
+  EXPECT_EQ(read(root / "AGES.BBS"), std::string(600, 'n') + "\r\n");
+  EXPECT_EQ(fs::status(root / "AGES.BBS").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(LinuxFileSystemTest, AnAbandonedNewFileLeavesTheOldAndNothingBeside) {
+  write(root / "AGES.BBS", "old");
+  const auto rewrite = host.openRewrite((root / "AGES.BBS").string());
+  ASSERT_TRUE(rewrite.ok());
+  EXPECT_FALSE(rewrite.value.inPlace);
+  const std::string bytes = "new";
+  host.write(rewrite.value.handle, std::as_bytes(std::span(bytes)));
+  host.abandonRewrite(rewrite.value.handle);
+  EXPECT_EQ(read(root / "AGES.BBS"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
+  write(root / "AGES.BBS", "old");
+  fs::create_hard_link(root / "AGES.BBS", root / "OTHER.BBS");
+  for (const std::string& path : {(root / "AGES.BBS").string(), std::string("/dev/null")}) {
+    const auto rewrite = host.openRewrite(path);
+    ASSERT_TRUE(rewrite.ok()) << path;
+    EXPECT_TRUE(rewrite.value.inPlace) << path;
+    EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
+  }
+  EXPECT_EQ(read(root / "OTHER.BBS"), "old");  // nothing was cut or written
+}
+
+TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {
+  write(root / "screens" / "AGES.BBS", "old");
+  fs::create_symlink("screens/AGES.BBS", root / "AGES.BBS");
+  FileFacility files(host);
+  files.open(Text("AGES.BBS"), 1, FileMode::WriteLines);
+  files.writeText(1, "new", true);
+  files.close(1);
+  EXPECT_TRUE(fs::is_symlink(root / "AGES.BBS"));
+  EXPECT_EQ(read(root / "screens" / "AGES.BBS"), "new\r\n");
 }
 
 TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {

@@ -1,8 +1,9 @@
-// Every I/O call of a whole run made to fail in turn, with every host error
-// that can arise at that call, once or from then on: the run must end with
-// the right report and status, run no file operation afterwards but the
-// closing ones, leave its inputs as they were, and leave the display file
-// holding its old bytes or exactly the bytes handed over.
+// Every I/O call of a whole run made to fail in turn, with every kind of host
+// failure that can arise at that call, once or from then on: the run must
+// end with the right report and status, run no file operation afterwards but
+// the closing ones, and leave its inputs as they were. A display file that
+// is replaced holds its old bytes or the whole new screen; one written in
+// place its old bytes or exactly the bytes handed over.
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,11 @@ struct Board {
   FakeClock clock{{2026, 12, 23}};
   int status = -1;
 
-  Board() {
+  explicit Board(bool inPlace) {
     fs.addFile("/BOARD/KESTRL.CFG", kConfig);
     fs.addFile("/BOARD/USERS.DAT", users());
     fs.addFile("/BOARD/AGES.BBS", kOldDisplay);
+    if (inPlace) fs.writeInPlace("/BOARD/AGES.BBS");
   }
   void run() {
     Host host{fs, clock, terminal};
@@ -73,6 +75,7 @@ std::vector<F> conditionsFor(Op op) {
               F::ReadOnlyMedium, F::NotReady,     F::NoSuchDevice, F::Other};
     case Op::Truncate:
     case Op::Sync:
+    case Op::Finish:
     case Op::Close:
       return {F::IoError, F::ReadOnlyMedium, F::MediumFull, F::Other};
   }
@@ -83,7 +86,7 @@ std::vector<F> conditionsFor(Op op) {
 std::optional<int> expectedFor(const FakeFileSystem::Call& call, F failure) {
   const Op op = call.op;
   const bool writing = op == Op::Write || op == Op::Truncate || op == Op::Sync ||
-                       (op == Op::Close && call.path == "/BOARD/AGES.BBS");
+                       op == Op::Finish || (op == Op::Close && call.path == "/BOARD/AGES.BBS");
   if (failure == F::IoError) return op == Op::Open || !writing ? 57 : 25;
   if (failure == F::NotReady) return 71;
   if (failure == F::UnknownMedium) return 72;
@@ -99,8 +102,8 @@ bool isClosingCall(const FakeFileSystem::Call& call) {
          (call.op == Op::Write || call.op == Op::Truncate || call.op == Op::Sync);
 }
 
-TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
-  Board clean;
+void sweep(bool inPlace) {
+  Board clean(inPlace);
   clean.run();
   ASSERT_EQ(clean.status, 0);
   const auto calls = clean.fs.calls();
@@ -113,18 +116,19 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
     for (F failure : conditionsFor(op)) {
       for (bool persistent : {false, true}) {
         ++runs;
-        Board board;
+        Board board(inPlace);
         board.fs.failCall(static_cast<int>(index), failure, persistent);
         board.run();
-        const std::string where = "call " + std::to_string(index) + " (" + calls[index].path +
+        const std::string where = std::string(inPlace ? "in place: " : "replaced: ") + "call " +
+                                  std::to_string(index) + " (" + calls[index].path +
                                   ") failing with " +
                                   std::string(testing::fakeFailureText(failure)) +
                                   (persistent ? " from then on" : " once");
 
-        // A refused record file is tried with narrower access: no failure.
+        // A user file that seems to be missing is created empty, which
+        // finds the one that is there.
         const bool absorbed = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              (failure == F::AccessRefused || failure == F::ReadOnlyMedium) &&
-                              !persistent;
+                              failure == F::NotFound && !persistent;
         if (absorbed) {
           EXPECT_EQ(board.status, 0) << where;
           EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), display) << where;
@@ -135,17 +139,16 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
         if (const auto expected = expectedFor(calls[index], failure)) {
           EXPECT_EQ(board.status, *expected) << where;
         }
-        const std::string status = std::to_string(board.status);
         const std::size_t report = board.terminal.out.find(" in module KESTRL   at address 1F3A:");
         ASSERT_NE(report, std::string::npos) << where;
         EXPECT_EQ(board.fs.openHandles(), 0) << where;
         EXPECT_EQ(board.terminal.runsEnded, 1) << where;
 
-        // A refused record file is first tried twice more with narrower access.
-        const bool fallback = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              (failure == F::AccessRefused || failure == F::ReadOnlyMedium);
+        // A user file that seems missing is opened once more, to create it.
+        const bool retried =
+            op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" && failure == F::NotFound;
         const auto& after = board.fs.calls();
-        for (std::size_t later = index + (fallback ? 3 : 1); later < after.size(); ++later) {
+        for (std::size_t later = index + (retried ? 2 : 1); later < after.size(); ++later) {
           EXPECT_TRUE(isClosingCall(after[later]))
               << where << ": call " << later << " on " << after[later].path << " ran after it";
         }
@@ -153,9 +156,11 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
         EXPECT_EQ(board.fs.contents("/BOARD/KESTRL.CFG"), kConfig) << where;
         EXPECT_EQ(board.fs.contents("/BOARD/USERS.DAT"), users()) << where;
 
-        // The display file: its old bytes until it was cut, else the bytes
-        // that reached it, in order.
+        // The display file: replaced, its old bytes unless the new screen was
+        // finished; written in place, its old bytes until it was cut, else
+        // the bytes that reached it, in order.
         bool cut = false;
+        bool finished = false;
         std::size_t taken = 0;
         for (std::size_t i = 0; i < after.size(); ++i) {
           if (after[i].path != "/BOARD/AGES.BBS") continue;
@@ -163,14 +168,21 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) {
           if (failed) continue;
           if (after[i].op == Op::Truncate) cut = true;
           if (after[i].op == Op::Write) taken += after[i].size;
+          if (after[i].op == Op::Finish) finished = true;
         }
-        const std::string expected = cut ? display.substr(0, taken) : kOldDisplay;
+        std::string expected = kOldDisplay;
+        if (inPlace && cut) expected = display.substr(0, taken);
+        if (!inPlace && finished) expected = display;
         EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), expected) << where;
       }
     }
   }
   EXPECT_GT(runs, 200);
 }
+
+TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) { sweep(false); }
+
+TEST(FaultSweep, EveryCallFailingEndsTheRunCleanlyWithTheDisplayWrittenInPlace) { sweep(true); }
 
 }  // namespace
 }  // namespace kestrl

@@ -161,7 +161,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
        71, "Disk not ready", "00B8", true},
       {"unknown medium", config("", "AGES"),
        [](FakeFileSystem& board) {
-         board.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::UnknownMedium);
+         board.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::UnknownMedium);
        },
        72, "Disk-media error", "0075", false},
       {"display name too long to join", config("", std::string(32764, 'n')), none, 5,
@@ -186,13 +186,23 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
   }
 }
 
-TEST_F(ProgramRunTest, AFailureWhileWritingLeavesTheLinesWritten) {
+TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
   fs.failNext(Op::Write, F::IoError);
   EXPECT_EQ(run(), 25);
   EXPECT_TRUE(terminal.out.ends_with("Creating Display Screen: AGES.BBS\r\n" +
                                      report("Device fault", "00B8")));
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), std::string(3000, 'o'));
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceLeavesTheLinesWritten) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
+  fs.writeInPlace("/BOARD/AGES.BBS");
+  fs.failNext(Op::Write, F::IoError);
+  EXPECT_EQ(run(), 25);
   // The block that failed was still waiting, and was handed over at the end.
   EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").size(), 512u);
   EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").substr(0, 4), "@X0F");

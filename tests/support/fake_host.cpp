@@ -65,6 +65,8 @@ const std::string& FakeFileSystem::contents(const std::string& path) const {
   return found->second;
 }
 
+void FakeFileSystem::writeInPlace(const std::string& path) { inPlace_[path] = true; }
+
 void FakeFileSystem::refuseAccess(const std::string& path, host::Access access,
                                   HostFailure failure) {
   refusals_[{path, access}] = failure;
@@ -110,7 +112,9 @@ host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {worki
 
 host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
   if (directories_.count(path)) return {host::PathKind::Directory, {}};
-  if (files_.count(path)) return {host::PathKind::Other, {}};
+  if (files_.count(path)) {
+    return {path.rfind("/dev/", 0) == 0 ? host::PathKind::Other : host::PathKind::RegularFile, {}};
+  }
   return {host::PathKind::Missing, {}};
 }
 
@@ -144,8 +148,43 @@ host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, hos
     files_[path] = "";
   }
   const host::Handle handle = nextHandle_++;
-  handles_[handle] = OpenFile{path, access};
+  handles_[handle] = OpenFile{path, access, 0, std::nullopt};
   return {handle, {}};
+}
+
+host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& path) {
+  const bool inPlace = inPlace_.count(path) != 0 || path.rfind("/dev/", 0) == 0;
+  if (inPlace) {
+    const auto opened = open(path, host::Access::WriteOnly, true);
+    return {{opened.value, true}, opened.error};
+  }
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
+  if (const auto refusal = refusals_.find({path, host::Access::WriteOnly});
+      refusal != refusals_.end()) {
+    return {{}, failed(refusal->second)};
+  }
+  if (directories_.count(path)) return {{}, failed(HostFailure::NotRegularFile)};
+  const std::string parent = parentOf(path);
+  if (files_.count(parent)) return {{}, failed(HostFailure::PathNotFound)};
+  if (!directories_.count(parent)) return {{}, failed(HostFailure::NotFound)};
+  const host::Handle handle = nextHandle_++;
+  handles_[handle] = OpenFile{path, host::Access::WriteOnly, 0, std::string()};
+  return {{handle, false}, {}};
+}
+
+host::HostError FakeFileSystem::finishRewrite(host::Handle handle) {
+  OpenFile file = handles_.at(handle);
+  if (!file.replacement) return close(handle);
+  handles_.erase(handle);
+  if (const auto error = plannedFailure(Op::Finish, file.path); error.failed()) return error;
+  files_[file.path] = *file.replacement;
+  return {};
+}
+
+void FakeFileSystem::abandonRewrite(host::Handle handle) {
+  const std::string path = handles_.at(handle).path;
+  handles_.erase(handle);
+  plannedFailure(Op::Close, path);
 }
 
 host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
@@ -189,7 +228,7 @@ host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
     count = std::min(count, *shortWrite_);
     shortWrite_.reset();
   }
-  std::string& contents = files_.at(file.path);
+  std::string& contents = bytesOf(file);
   if (contents.size() < file.position + count) contents.resize(file.position + count);
   std::memcpy(contents.data() + file.position, bytes.data(), count);
   file.position += count;
@@ -199,7 +238,7 @@ host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
 host::HostError FakeFileSystem::truncate(host::Handle handle) {
   OpenFile& file = handles_.at(handle);
   if (const auto error = plannedFailure(Op::Truncate, file.path); error.failed()) return error;
-  files_.at(file.path).clear();
+  bytesOf(file).clear();
   file.position = 0;
   return {};
 }
@@ -207,7 +246,7 @@ host::HostError FakeFileSystem::truncate(host::Handle handle) {
 host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
   OpenFile& file = handles_.at(handle);
   if (const auto error = plannedFailure(Op::Length, file.path); error.failed()) return {0, error};
-  return {static_cast<std::int64_t>(files_.at(file.path).size()), {}};
+  return {static_cast<std::int64_t>(bytesOf(file).size()), {}};
 }
 
 host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle handle) {

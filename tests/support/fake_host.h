@@ -13,7 +13,9 @@
 namespace kestrl::testing {
 
 // The file system calls a test can watch and make fail.
-enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Close };
+// Opening a file to be written anew is an Open; finishing it a Finish, and
+// abandoning it a Close.
+enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Finish, Close };
 
 using host::HostFailure;
 
@@ -31,7 +33,10 @@ class FakeFileSystem final : public host::FileSystem {
   void addFile(const std::string& path, std::string bytes);
   bool exists(const std::string& path) const;
   const std::string& contents(const std::string& path) const;
-  // Makes opening `path` with that access fail.
+  // Makes a file opened to be written anew at `path` be written in place, as
+  // the host does for devices (every path under /dev/ is written in place).
+  void writeInPlace(const std::string& path);
+  // Makes opening `path` with that access fail (WriteOnly: to be written anew).
   void refuseAccess(const std::string& path, host::Access access, HostFailure failure);
 
   // Fails the next call of `op` (or every one, when `persistent`).
@@ -57,6 +62,9 @@ class FakeFileSystem final : public host::FileSystem {
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
   host::HostResult<host::Handle> open(const std::string& path, host::Access access,
                                       bool create) override;
+  host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  host::HostError finishRewrite(host::Handle handle) override;
+  void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
   host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
                                        std::int64_t offset) override;
@@ -73,7 +81,12 @@ class FakeFileSystem final : public host::FileSystem {
     std::string path;
     host::Access access;
     std::size_t position = 0;
+    // A new file that replaces `path` when finished: its bytes so far.
+    std::optional<std::string> replacement;
   };
+  std::string& bytesOf(OpenFile& file) {
+    return file.replacement ? *file.replacement : files_.at(file.path);
+  }
   struct Plan {
     std::optional<Op> op;
     int callIndex = -1;
@@ -89,6 +102,7 @@ class FakeFileSystem final : public host::FileSystem {
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
   std::map<std::pair<std::string, host::Access>, HostFailure> refusals_;
+  std::map<std::string, bool> inPlace_;
   std::map<host::Handle, OpenFile> handles_;
   host::Handle nextHandle_ = 3;
   std::vector<Plan> plans_;

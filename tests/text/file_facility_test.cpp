@@ -16,6 +16,7 @@ namespace kestrl {
 namespace {
 
 using testing::failureOf;
+using testing::FakeFileSystem;
 using testing::Op;
 using F = host::HostFailure;
 
@@ -103,10 +104,28 @@ TEST_F(FileFacilityTest, ALineLongerThanATextIsError5) {
   EXPECT_EQ(files.readLine(1).length(), 32767);
 }
 
-TEST_F(FileFacilityTest, WritesInBlocksOf512AndCutsAtTheFirstHandOver) {
+TEST_F(FileFacilityTest, WritesANewFileInBlocksOf512ThatReplacesTheOldOneAtClose) {
   fs.addFile("/BOARD/OUT.BBS", std::string(2000, 'o'));
   open("OUT.BBS", FileMode::WriteLines);
-  // Nothing reaches the file until 512 bytes wait and one more comes.
+  // Nothing is handed over until 512 bytes wait and one more comes.
+  files.writeText(1, std::string(510, 'a'), true);
+  EXPECT_EQ(fs.callsOf(Op::Write), 0);
+  files.writeText(1, Text("b"), false);
+  EXPECT_EQ(fs.callsOf(Op::Write), 1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(2000, 'o'));
+  files.writeText(1, "", true);
+  files.close(1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(510, 'a') + "\r\nb\r\n");
+  EXPECT_EQ(fs.callsOf(Op::Truncate), 0);
+  EXPECT_EQ(fs.callsOf(Op::Write), 2);
+  EXPECT_EQ(fs.callsOf(Op::Finish), 1);
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(FileFacilityTest, AFileWrittenInPlaceIsCutAtTheFirstHandOver) {
+  fs.addFile("/BOARD/OUT.BBS", std::string(2000, 'o'));
+  fs.writeInPlace("/BOARD/OUT.BBS");
+  open("OUT.BBS", FileMode::WriteLines);
   files.writeText(1, std::string(510, 'a'), true);
   EXPECT_EQ(fs.contents("/BOARD/OUT.BBS").size(), 2000u);
   EXPECT_EQ(fs.callsOf(Op::Write), 0);
@@ -118,6 +137,22 @@ TEST_F(FileFacilityTest, WritesInBlocksOf512AndCutsAtTheFirstHandOver) {
   EXPECT_EQ(fs.callsOf(Op::Truncate), 1);
   EXPECT_EQ(fs.callsOf(Op::Write), 2);
   EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(FileFacilityTest, AFailedRunDropsTheNewFileAndKeepsTheOld) {
+  fs.addFile("/BOARD/OUT.BBS", "old screen");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, std::string(600, 'n'), true);
+  files.closeAllAfterFailure();
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old screen");
+  EXPECT_FALSE(files.isOpen());
+  EXPECT_EQ(fs.openHandles(), 0);
+  // Written in place, it keeps what it got and the bytes still waiting.
+  fs.writeInPlace("/BOARD/OUT.BBS");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, std::string(600, 'n'), true);
+  files.closeAllAfterFailure();
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(600, 'n') + "\r\n");
 }
 
 TEST_F(FileFacilityTest, AFileNothingWasWrittenToIsEmptyAfterClose) {
@@ -165,14 +200,14 @@ TEST_F(FileFacilityTest, AMissingRecordFileIsCreatedEmpty) {
   EXPECT_EQ(fs.contents("/BOARD/USERS.DAT"), "");
 }
 
-TEST_F(FileFacilityTest, ARecordFileFallsBackToNarrowerAccess) {
+TEST_F(FileFacilityTest, ARecordFileIsOpenedForReadingOnly) {
   fs.addFile("/BOARD/USERS.DAT", std::string(256, 'u'));
   fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::AccessRefused);
   fs.refuseAccess("/BOARD/USERS.DAT", host::Access::WriteOnly, F::AccessRefused);
   open("USERS.DAT", FileMode::Records, 256);
-  EXPECT_EQ(fs.callsOf(Op::Open), 3);
+  EXPECT_EQ(fs.callsOf(Op::Open), 1);
   std::array<std::byte, 256> record{};
-  files.readRecord(1, 1, record);
+  EXPECT_EQ(files.readRecord(1, 1, record), 256u);
   EXPECT_EQ(record[0], std::byte{'u'});
   files.close(1);
 
@@ -213,28 +248,37 @@ TEST_F(FileFacilityTest, MissingFilesAndDirectories) {
 }
 
 TEST_F(FileFacilityTest, AShortWriteIsDiskFullAndClosesTheFileAtOnce) {
-  fs.addFile("/BOARD/OUT.BBS", "old");
-  open("OUT.BBS", FileMode::WriteLines);
-  fs.shortWriteNext(100);
-  EXPECT_EQ(failureOf([&] { files.writeText(1, std::string(600, 'a'), false); }),
-            ErrorNumber::DiskFull);
-  EXPECT_FALSE(files.isOpen());
-  EXPECT_EQ(fs.openHandles(), 0);
-  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(100, 'a'));
-  files.closeAll();
-  EXPECT_EQ(fs.callsOf(Op::Write), 1);
+  // A new file is dropped and the old one stays; written in place, the file
+  // keeps what the medium took.
+  for (const bool inPlace : {false, true}) {
+    FakeFileSystem board("/BOARD");
+    board.addFile("/BOARD/OUT.BBS", "old");
+    if (inPlace) board.writeInPlace("/BOARD/OUT.BBS");
+    FileFacility facility(board);
+    facility.open(Text("OUT.BBS"), 1, FileMode::WriteLines);
+    board.shortWriteNext(100);
+    EXPECT_EQ(failureOf([&] { facility.writeText(1, std::string(600, 'a'), false); }),
+              ErrorNumber::DiskFull);
+    EXPECT_FALSE(facility.isOpen());
+    EXPECT_EQ(board.openHandles(), 0);
+    EXPECT_EQ(board.contents("/BOARD/OUT.BBS"), inPlace ? std::string(100, 'a') : "old");
+    facility.closeAllAfterFailure();
+    EXPECT_EQ(board.callsOf(Op::Write), 1);
+  }
 }
 
 TEST_F(FileFacilityTest, AWriteErrorAtCloseIsReportedAndTheFileClosed) {
+  fs.addFile("/BOARD/OUT.BBS", "old");
   open("OUT.BBS", FileMode::WriteLines);
   files.writeText(1, "abc", true);
   fs.failNext(Op::Sync, F::IoError);
   EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
   EXPECT_FALSE(files.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
-  fs.failNext(Op::Close, F::IoError);
+  fs.failNext(Op::Finish, F::IoError);
   open("OUT.BBS", FileMode::WriteLines);
   EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old");
 }
 
 TEST_F(FileFacilityTest, TheBlockTakesRoomInTheMemoryForTexts) {

@@ -85,13 +85,14 @@ std::optional<E> errorAt(F hostError, Moment moment) {
         files.writeText(1, std::string(513, 'x'), true);
         break;
       case Moment::Cut:
+        fs.writeInPlace("/BOARD/AGES.BBS");  // only a file written in place is cut
         files.open(Text("AGES.BBS"), 1, FileMode::WriteLines);
         fs.failNext(Op::Truncate, hostError);
         files.close(1);
         break;
       case Moment::CloseWritten:
         files.open(Text("AGES.BBS"), 1, FileMode::WriteLines);
-        fs.failNext(Op::Close, hostError);
+        fs.failNext(Op::Finish, hostError);
         files.close(1);
         break;
       case Moment::CloseRead:
@@ -166,13 +167,6 @@ TEST(HostErrors, EachConditionOfTheFailureTableEndsWithItsError) {
   for (const Row& row : rows) {
     EXPECT_EQ(errorAt(row.failure, row.moment), row.expected)
         << testing::fakeFailureText(row.failure) << " at moment " << static_cast<int>(row.moment);
-  }
-}
-
-TEST(HostErrors, RecordFilesFallBackOnlyOnRefusals) {
-  for (F failure : {F::AccessRefused, F::ReadOnlyMedium}) EXPECT_TRUE(isAccessRefusal(failure));
-  for (F failure : {F::NotFound, F::Busy, F::IoError, F::TooManyOpenFiles}) {
-    EXPECT_FALSE(isAccessRefusal(failure));
   }
 }
 
