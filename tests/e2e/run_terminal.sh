@@ -1,6 +1,8 @@
 # The real binary on a terminal: an 80x25 tmux pane with a UTF-8 locale.
 # The rows and colours of a normal run, the report and key wait of a failed
-# one, and Ctrl-C during a run that is held waiting for its configuration.
+# one (a whole key taken, nothing left for the shell), Ctrl-C during a run
+# that is held waiting for its configuration, and every signal that ends a
+# held run putting the terminal back. Signals go to the run's own pid.
 KESTRL=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
@@ -93,18 +95,37 @@ if wait_for_text "$credit"; then
   expect_equal "terminal modes restored" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
 fi
 
-# SIGTERM while the run is held: the terminal is put back (cursor shown,
-# modes as before) and the process dies of the signal.
-rm -f "$board/KESTRL.CFG"
-mkfifo "$board/KESTRL.CFG"
-start "$board" "stty -g > '$WORK/before'; '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
-if wait_for_text "$credit"; then
-  expect_equal "cursor hidden during the run" "0" "$(cursor | cut -d' ' -f3)"
-  pkill -TERM -x kestrl
-  finished || fail "SIGTERM did not end the run"
-  expect_equal "status after SIGTERM" 143 "$(cat "$WORK/rc")"
-  expect_equal "cursor shown after SIGTERM" "1" "$(cursor | cut -d' ' -f3)"
-  expect_equal "terminal modes restored after SIGTERM" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
-fi
+# Each signal that ends a held run: the terminal is put back (cursor shown,
+# modes as before) and the process dies of the signal. The run's pid is
+# written by the shell that becomes it.
+held_run() {
+  rm -f "$board/KESTRL.CFG" "$WORK/pid"
+  mkfifo "$board/KESTRL.CFG"
+  start "$board" "stty -g > '$WORK/before'; sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\"' '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
+  wait_for_text "$credit"
+}
+for signal in TERM HUP USR1 USR2 ALRM XCPU SEGV ABRT; do
+  if held_run; then
+    expect_equal "cursor hidden during the run" "0" "$(cursor | cut -d' ' -f3)"
+    kill -"$signal" "$(cat "$WORK/pid")"
+    finished || fail "SIG$signal did not end the run"
+    expect_equal "status after SIG$signal" $((128 + $(kill -l "$signal"))) "$(cat "$WORK/rc")"
+    expect_equal "cursor shown after SIG$signal" "1" "$(cursor | cut -d' ' -f3)"
+    expect_equal "terminal modes restored after SIG$signal" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
+  fi
+done
+
+# At the key wait, a key that sends several bytes (an arrow, a function key,
+# a letter outside ASCII) is taken whole: the shell that follows finds
+# nothing typed.
+for key in Up F1 F5 é; do
+  start "$empty" "'$KESTRL'; stty -icanon min 0 time 5; dd bs=64 count=1 2>/dev/null | od -An -tx1 > '$WORK/left'"
+  if wait_for_text "Hit any key to return to system"; then
+    sleep 0.7
+    if [ "$key" = é ]; then tmux -S "$SOCK" send-keys -t t -l "$key"; else tmux -S "$SOCK" send-keys -t t "$key"; fi
+    finished || fail "$key did not end the key wait"
+    expect_equal "left in the terminal's input after $key" "" "$(tr -d ' \n' < "$WORK/left")"
+  fi
+done
 
 finish
