@@ -30,6 +30,15 @@ struct Rewrite {
   bool inPlace = false;
 };
 
+// Takes the records of a file as FileSystem::readRecords reads them.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // Takes the record just read into the buffer, of which the file held
+  // `got` bytes; gives false to have no more read.
+  virtual bool take(std::size_t got) = 0;
+};
+
 // The host file system, one call per host operation. Paths are absolute host
 // paths. No call throws; each failure is reported as a HostError.
 class FileSystem {
@@ -67,6 +76,20 @@ class FileSystem {
   // Reads up to buffer.size() bytes at `offset`, leaving the position alone.
   virtual HostResult<std::size_t> readAt(Handle handle, std::span<std::byte> buffer,
                                          std::int64_t offset) = 0;
+  // Reads `count` records of buffer.size() bytes from `firstOffset` on, one
+  // readAt each, in order, handing each to `sink` as soon as it is in the
+  // buffer, until the sink wants no more. Gives the failure of a read, which
+  // ends it. A host may do the same with less work per record.
+  virtual HostError readRecords(Handle handle, std::span<std::byte> buffer,
+                                std::int64_t firstOffset, std::int64_t count, RecordSink& sink) {
+    const auto length = static_cast<std::int64_t>(buffer.size());
+    for (std::int64_t i = 0; i < count; ++i) {
+      const auto got = readAt(handle, buffer, firstOffset + i * length);
+      if (!got.ok()) return got.error;
+      if (!sink.take(got.value)) break;
+    }
+    return {};
+  }
   // Writes the bytes at the current position; gives how many were taken.
   virtual HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   // Cuts the file to length zero and moves the position to its start.

@@ -1,20 +1,17 @@
 #include "stats/age_buckets.h"
 
+#include <string_view>
+
 #include "stats/run_date.h"
-#include "text/text_pool.h"
 #include "text/text_to_number.h"
 
 namespace kestrl {
 
 namespace {
 
-constexpr float kUpperBounds[AgeBuckets::kCount - 1] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
-
-// A piece of a birth date that is no number counts as 0, so that one
-// damaged record cannot end the run.
-double pieceValue(std::string_view piece) {
-  const NumberReading reading = readNumber(piece);
-  return reading.failure ? 0 : reading.value;
+// A value of the run date that whole-number arithmetic gives exactly.
+bool isWholePiece(double value) {
+  return value >= 0 && value < 100 && value == static_cast<double>(static_cast<int>(value));
 }
 
 }  // namespace
@@ -25,19 +22,19 @@ void AgeBuckets::takeRunDate(const RunDate& runDate) {
   runMonth_ = textToNumber(runDate.month);
   runDay_ = textToNumber(runDate.day);
   runYear_ = textToNumber(runDate.year);
+  wholeRunDate_ = isWholePiece(runMonth_) && isWholePiece(runDay_) && isWholePiece(runYear_);
+  // Month and day compared as one number, mmdd: both below 100.
+  runMonthDay_ = static_cast<unsigned>(runMonth_) * 100 + static_cast<unsigned>(runDay_);
+  runYearWhole_ = static_cast<int>(runYear_);
 }
 
 int AgeBuckets::bucketFor(float age) {
   int bucket = 0;
-  while (bucket < kCount - 1 && !(age < kUpperBounds[bucket])) ++bucket;
+  while (bucket < kCount - 1 && !(age < kUpperBounds[static_cast<std::size_t>(bucket)])) ++bucket;
   return bucket;
 }
 
-void AgeBuckets::countOneUser(std::span<const std::byte, kBirthDateWidth> birthDate) {
-  // The field and its pieces (characters 1-2, 4-5 and 7-8) are read in
-  // place, taking the room in the memory for texts that they would as texts.
-  const TextRoom room({kBirthDateWidth, 2, 2, 2});
-  const std::string_view field(reinterpret_cast<const char*>(birthDate.data()), birthDate.size());
+void AgeBuckets::countByGeneralReading(std::string_view field) {
   const double birthMonth = pieceValue(field.substr(0, 2));
   const double birthDay = pieceValue(field.substr(3, 2));
   const double birthYear = pieceValue(field.substr(6, 2));

@@ -22,12 +22,19 @@ void scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets)
   const std::int64_t recordCount = files.fileLength(kFileNumber) / kRecordLength;
 
   std::array<std::byte, kRecordLength> record;
-  for (std::int64_t r = 1; r <= recordCount; ++r) {
-    // A record that is no longer there (the file shrank during the scan)
-    // ends it: only users whose records were read are counted.
-    if (files.readRecord(kFileNumber, r, record) == 0) break;
-    buckets.countOneUser(
-        std::span(record).subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+  const auto birthDate = std::span(record).subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>();
+  // A record that is no longer there (the file shrank during the scan) ends
+  // it: only users whose records were read are counted.
+  if (recordCount >= 1 && files.readRecord(kFileNumber, 1, record) != 0) {
+    // Counting a user takes the same room each time and gives it back, and
+    // nothing else takes any during the scan: the room is taken once, when
+    // the first record has been read, with the same outcome.
+    const TextRoom room = AgeBuckets::roomForOneUser();
+    buckets.countOneUserInRoom(birthDate);
+    files.forEachRecord(
+        kFileNumber, 2, recordCount, record, [&buckets](std::span<const std::byte> read) {
+          buckets.countOneUserInRoom(read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+        });
   }
   files.close(kFileNumber);
 }

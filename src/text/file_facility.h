@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,13 @@ class FileFacility {
   // lies wholly past its end.
   std::size_t readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
                          std::span<std::byte> record);
+  // Reads records `first` to `last` into `record` as readRecord does,
+  // checking the file once for all of them, and gives each to `visit` (which
+  // takes the record) as soon as it is in; a record that lies wholly past the
+  // end of the file (it has shrunk) ends the reading.
+  template <typename Visit>
+  void forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
+                     std::span<std::byte> record, Visit visit);
   // Hands waiting bytes over and closes; a WriteLines file is then pushed to
   // the medium and put in place of the old one. Nothing open under the
   // number is no error.
@@ -91,6 +99,7 @@ class FileFacility {
 
  private:
   FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
+  [[noreturn]] static void readFailed(const host::HostError& error);
   std::string resolveHostPath(const Text& name, FileMode mode);
   host::Rewrite openHost(const std::string& path, FileMode mode);
   bool nextByte(FileBlock& block, std::byte& byte);
@@ -104,5 +113,32 @@ class FileFacility {
   host::FileSystem& fileSystem_;
   std::optional<FileBlock> block_;
 };
+
+template <typename Visit>
+void FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
+                                 std::span<std::byte> record, Visit visit) {
+  struct Sink final : host::RecordSink {
+    Sink(std::span<std::byte> buffer, Visit visitor) : record(buffer), visit(visitor) {}
+    bool take(std::size_t got) override {
+      if (got != record.size()) [[unlikely]]
+        return takeShort(got);
+      visit(std::span<const std::byte>(record));
+      return true;
+    }
+    bool takeShort(std::size_t got) {
+      if (got == 0) return false;
+      std::fill(record.begin() + static_cast<std::ptrdiff_t>(got), record.end(), std::byte{0});
+      visit(std::span<const std::byte>(record));
+      return true;
+    }
+    std::span<std::byte> record;
+    Visit visit;
+  } sink(record, visit);
+  const FileBlock& block = blockFor(fileNumber, FileMode::Records);
+  if (last < first) return;
+  const host::HostError failed = fileSystem_.readRecords(
+      block.handle, record, (first - 1) * block.recordLength, last - first + 1, sink);
+  if (failed.failed()) readFailed(failed);
+}
 
 }  // namespace kestrl

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run_error.h"
 #include "stats/run_date.h"
 #include "text/text.h"
 #include "text/text_pool.h"
+#include "text/text_to_number.h"
 
 namespace kestrl {
 namespace {
@@ -121,6 +124,52 @@ TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
   for (int k = 0; k < AgeBuckets::kCount; ++k) EXPECT_EQ(buckets.counter(k), 0);
   EXPECT_EQ(pool.used(), 0u);  // nothing is left behind by a user
   EXPECT_EQ(pool.intermediates(), 0);
+}
+
+// The bucket of a field by the general rules alone: each piece read by Text
+// to number (0 when rejected), the age worked out in double precision.
+int generalBucketOf(const std::string& field, double runMonth, double runDay, double runYear) {
+  auto piece = [&](std::size_t at) {
+    const NumberReading reading = readNumber(std::string_view(field).substr(at, 2));
+    return reading.failure ? 0 : reading.value;
+  };
+  const double month = piece(0), day = piece(3), year = piece(6);
+  double age = runYear - year;
+  if (runMonth < month || (runMonth == month && runDay < day)) age -= 1;
+  if (age < 0) age += 100;
+  return AgeBuckets::bucketFor(static_cast<float>(age));
+}
+
+TEST_F(AgeBucketsTest, PlainFieldsLandWhereTheGeneralRulesPutThem) {
+  // Every run year with dates at the year's ends and middle, against birth
+  // years of every plain piece and the months and days about each boundary.
+  std::vector<std::string> years;
+  for (int y = 0; y < 100; ++y) years.push_back((y < 10 ? "0" : "") + std::to_string(y));
+  for (int d = 0; d < 10; ++d) years.push_back(" " + std::to_string(d));
+  const std::vector<std::string> months = {"00", "01", "05", "06", "07", "12", "13", "99", " 6"};
+  const std::vector<std::string> days = {"00", "01", "14", "15", "16", "31", "99", " 5"};
+  for (int runYear = 0; runYear < 100; ++runYear) {
+    for (const auto& [runMonth, runDay] : {std::pair{1, 1}, {6, 15}, {12, 31}}) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d-%02d-20%02d", runMonth, runDay, runYear);
+      AgeBuckets buckets = bucketsOn(date);
+      std::array<float, AgeBuckets::kCount> expected{};
+      for (const std::string& month : months) {
+        for (const std::string& day : days) {
+          for (const std::string& year : years) {
+            const std::string field = month + "-" + day + "-" + year + " ";
+            buckets.countOneUser(fieldOf(field));
+            expected[static_cast<std::size_t>(generalBucketOf(field, runMonth, runDay, runYear))] +=
+                1;
+          }
+        }
+      }
+      for (int k = 0; k < AgeBuckets::kCount; ++k) {
+        ASSERT_EQ(buckets.counter(k), expected[static_cast<std::size_t>(k)])
+            << date << " bucket " << k;
+      }
+    }
+  }
 }
 
 TEST_F(AgeBucketsTest, AUserNeedsRoomForTheFieldAndItsPieces) {

@@ -77,6 +77,37 @@ TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 256, 512, 768}));
 }
 
+TEST_F(UserFileScanTest, RecordsNoLongerThereEndTheScan) {
+  // The file shrank after its length was taken: only what is there counts.
+  struct Shrinking final : testing::FakeFileSystem {
+    Shrinking() : FakeFileSystem("/BOARD") {}
+    host::HostResult<std::int64_t> length(host::Handle handle) override {
+      FakeFileSystem::length(handle);
+      return {4 * 256, {}};
+    }
+  } shrinking;
+  shrinking.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
+  FileFacility facility(shrinking);
+  scanUserFile(facility, Text(""), buckets);
+  EXPECT_EQ(total(), 2);
+  EXPECT_EQ(shrinking.callsOf(Op::ReadAt), 3);
+}
+
+TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
+  // With the file's block open, 22 bytes are left: a user needs 24.
+  const Text filler1(std::string(30000, 'f'));
+  const Text filler2(std::string(29808, 'f'));
+  ASSERT_EQ(TextPool::kCapacity - pool.used(), FileFacility::kBlockCharge + 22);
+  fs.addFile("/BOARD/USERS.DAT", "");
+  EXPECT_EQ(scan(""), std::nullopt);
+  fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
+  EXPECT_EQ(scan(""), ErrorNumber::OutOfStringSpace);
+  EXPECT_EQ(total(), 0);
+  EXPECT_EQ(fs.callsOf(Op::ReadAt), 1);  // the first record was read
+  files.closeAll();
+  EXPECT_EQ(TextPool::kCapacity - pool.used(), FileFacility::kBlockCharge + 22);
+}
+
 TEST_F(UserFileScanTest, AMissingUserFileIsCreatedEmptyAndCountsNoOne) {
   EXPECT_EQ(scan(""), std::nullopt);
   EXPECT_TRUE(fs.exists("/BOARD/USERS.DAT"));

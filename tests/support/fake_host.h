@@ -25,7 +25,7 @@ std::string_view fakeFailureText(HostFailure failure);
 // An in-memory file system. Every call is logged; a failure can be planned
 // for the next call of a kind, or for the N-th I/O call of the run, once or
 // from then on.
-class FakeFileSystem final : public host::FileSystem {
+class FakeFileSystem : public host::FileSystem {
  public:
   explicit FakeFileSystem(std::string workingDirectory = "/BOARD");
 
