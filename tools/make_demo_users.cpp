@@ -63,21 +63,28 @@ std::array<char, kRecordLength> makeRecord(Random& random) {
     record.fill('\0');
     return record;
   }
-  const std::string name = std::string(kFirstNames[random.below(kFirstNames.size())]) + " " +
-                           std::string(kLastNames[random.below(kLastNames.size())]);
-  put(record, kNameOffset, name);
-  put(record, kCityOffset, kCities[random.below(kCities.size())]);
+  // Every number is drawn in a statement of its own, in this order: the
+  // order of a call's arguments or of an expression's operands is the
+  // compiler's to choose, and would give another board on another compiler.
+  const std::uint32_t first = random.below(kFirstNames.size());
+  const std::uint32_t last = random.below(kLastNames.size());
+  const std::uint32_t city = random.below(kCities.size());
+  const std::uint32_t exchange = 200 + random.below(800);
+  const std::uint32_t line = 200 + random.below(800);
+  const std::uint32_t subscriber = random.below(10000);
+  put(record, kNameOffset, std::string(kFirstNames[first]) + " " + std::string(kLastNames[last]));
+  put(record, kCityOffset, kCities[city]);
   char phone[16];
-  std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", 200 + random.below(800),
-                200 + random.below(800), random.below(10000));
+  std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", exchange, line, subscriber);
   put(record, kPhoneOffset, phone);
   if (kind == 1) return record;  // a user who gave no birth date
 
   // Birth years from 1950 to 2019, so that every age group has users.
   const unsigned year = 1950 + random.below(70);
+  const unsigned month = 1 + random.below(12);
+  const unsigned day = 1 + random.below(28);
   char birthDate[10];
-  std::snprintf(birthDate, sizeof birthDate, "%02u-%02u-%02u", 1 + random.below(12),
-                1 + random.below(28), year % 100);
+  std::snprintf(birthDate, sizeof birthDate, "%02u-%02u-%02u", month, day, year % 100);
   put(record, kBirthDateOffset, birthDate);
   return record;
 }

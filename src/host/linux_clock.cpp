@@ -4,6 +4,10 @@
 
 namespace kestrl::host {
 
+// The date of a run after January 2038: on 32-bit machines the build asks
+// for a 64-bit time.
+static_assert(sizeof(std::time_t) == 8, "a time of 64 bits (_TIME_BITS=64)");
+
 CivilDate LinuxClock::today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -17,6 +17,10 @@
 
 namespace kestrl::host {
 
+// A user file may be longer than 2 GiB, and records are read by position:
+// on 32-bit machines the build asks for 64-bit file offsets.
+static_assert(sizeof(off_t) == 8, "file offsets of 64 bits (_FILE_OFFSET_BITS=64)");
+
 namespace {
 
 bool isRegular(Handle handle) {

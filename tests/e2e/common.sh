@@ -8,6 +8,22 @@ WORK=$(mktemp -d /tmp/kXXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 
+# A build for another machine is tested here under its emulator
+# (KESTRL_EMULATOR, "qemu-aarch64"): a small script stands for each program
+# under test and runs it through the emulator. faketime works through it:
+# the emulator's clock calls are the ones it fakes.
+emulated() {
+  local wrapper
+  wrapper="$WORK/emulated-$(basename "$1")"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$KESTRL_EMULATOR" "$1" > "$wrapper"
+  chmod +x "$wrapper"
+  echo "$wrapper"
+}
+if [ -n "${KESTRL_EMULATOR:-}" ]; then
+  [ -n "${KESTRL:-}" ] && KESTRL=$(emulated "$KESTRL")
+  [ -n "${MAKE_USERS:-}" ] && MAKE_USERS=$(emulated "$MAKE_USERS")
+fi
+
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

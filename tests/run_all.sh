@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The whole test suite: this machine's build with every test, the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
+# target, the arm64 and armhf builds with their tests under qemu-user (their
+# screens compared with this machine's), and the three Debian packages,
+# built and checked.
+#   bash tests/run_all.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset ci
+cmake --workflow --preset asan
+cmake --workflow --preset fuzz-smoke
+cmake --workflow --preset arm64
+cmake --workflow --preset armhf
+for target in package:amd64 package-arm64:arm64 package-armhf:armhf; do
+  preset=${target%%:*} architecture=${target#*:}
+  cmake --workflow --preset "$preset"
+  bash tests/package/check_package.sh "build/$preset/packages/kestrl_1.0_${architecture}.deb" \
+    "$architecture" build/ci/kestrl build/ci/make_demo_users
+done
