@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.addFile("/BOARD/USERS.DAT", users);
   testing::FakeClock clock({2026, 12, 23});
   testing::FakeTerminal terminal;
-  Host host{fs, clock, terminal};
+  testing::FakeEnvironment environment;
+  Host host{fs, clock, terminal, environment};
   const int status = runProgram(host);
   if (status != 0 &&
       terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {

@@ -43,13 +43,18 @@ struct ErrorSite {
 // run's top level alone catches it and adds the site of the step it was in.
 class RunError : public std::exception {
  public:
-  explicit RunError(ErrorNumber number) : number_(number) {}
+  // `hostText` is the host's own words for a failure of the host's that the
+  // error stands for ("No such file or directory"), in static storage.
+  explicit RunError(ErrorNumber number, std::string_view hostText = {})
+      : number_(number), hostText_(hostText) {}
 
   ErrorNumber number() const { return number_; }
+  std::string_view hostText() const { return hostText_; }
   const char* what() const noexcept override;
 
  private:
   ErrorNumber number_;
+  std::string_view hostText_;
 };
 
 }  // namespace kestrl

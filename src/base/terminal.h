@@ -17,6 +17,8 @@ class Terminal {
   virtual bool speaksUtf8() = 0;
   // Writes bytes to the standard output.
   virtual void writeOut(std::string_view bytes) = 0;
+  // Writes bytes to the standard error.
+  virtual void writeError(std::string_view bytes) = 0;
   // Writes bytes to the controlling terminal when one can be opened, else
   // nowhere; used to clear the screen while the standard output is redirected.
   virtual void writeControllingTerminal(std::string_view bytes) = 0;

@@ -40,7 +40,9 @@ void ScreenConsole::endLine() {
 
 void ScreenConsole::finish() { terminal_.writeOut(TerminalPainter::end(model_)); }
 
-void StreamConsole::clearScreen() { terminal_.writeControllingTerminal("\x1b[H\x1b[2J"); }
+void StreamConsole::clearScreen() {
+  if (clearsTerminal_) terminal_.writeControllingTerminal("\x1b[H\x1b[2J");
+}
 
 void StreamConsole::writeText(std::string_view bytes) {
   constexpr int kColumns = 80;
@@ -81,7 +83,8 @@ void StreamConsole::endLine() {
   column_ = 1;
 }
 
-std::unique_ptr<Console> makeConsole(host::Terminal& terminal) {
+std::unique_ptr<Console> makeConsole(host::Terminal& terminal, bool dumbTerminal) {
+  if (dumbTerminal) return std::make_unique<StreamConsole>(terminal, false);
   if (terminal.stdoutIsTerminal()) {
     return std::make_unique<ScreenConsole>(terminal, terminal.speaksUtf8());
   }

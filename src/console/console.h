@@ -58,8 +58,12 @@ class ScreenConsole final : public Console {
 // or 13 of a text) written as CR LF, no break at column 80.
 class StreamConsole final : public Console {
  public:
-  explicit StreamConsole(host::Terminal& terminal) : terminal_(terminal) {}
-  // Clears the controlling terminal, if there is one; nothing goes to the stream.
+  // `clearsTerminal`: clearing the screen clears the controlling terminal
+  // (with escape sequences), as when the standard output is redirected.
+  explicit StreamConsole(host::Terminal& terminal, bool clearsTerminal = true)
+      : terminal_(terminal), clearsTerminal_(clearsTerminal) {}
+  // Clears the controlling terminal, if there is one and it may be;
+  // nothing goes to the stream.
   void clearScreen() override;
   void setColours(int, int) override {}
   void writeText(std::string_view bytes) override;
@@ -68,10 +72,14 @@ class StreamConsole final : public Console {
 
  private:
   host::Terminal& terminal_;
+  bool clearsTerminal_;
   int column_ = 1;
 };
 
-// The console for this process's standard output.
-std::unique_ptr<Console> makeConsole(host::Terminal& terminal);
+// The console for this process's standard output: the screen on a terminal,
+// the plain stream when redirected, and on a terminal that takes no escape
+// sequences (`dumbTerminal`: TERM dumb or unset) the plain stream that clears
+// nothing.
+std::unique_ptr<Console> makeConsole(host::Terminal& terminal, bool dumbTerminal = false);
 
 }  // namespace kestrl

@@ -74,6 +74,10 @@ void LinuxTerminal::writeOut(std::string_view bytes) {
   writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
+void LinuxTerminal::writeError(std::string_view bytes) {
+  writeAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
 void LinuxTerminal::writeControllingTerminal(std::string_view bytes) {
   const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return;

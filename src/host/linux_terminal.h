@@ -16,6 +16,7 @@ class LinuxTerminal final : public Terminal {
   bool stdoutIsTerminal() override { return stdoutIsTerminal_; }
   bool speaksUtf8() override;
   void writeOut(std::string_view bytes) override;
+  void writeError(std::string_view bytes) override;
   void writeControllingTerminal(std::string_view bytes) override;
   void beginRun(std::string_view restoreBytes) override;
   void endRun() override;

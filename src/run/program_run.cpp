@@ -7,8 +7,11 @@
 #include "base/run_error.h"
 #include "base/terminal.h"
 #include "console/console.h"
+#include "run/board_check.h"
+#include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/error_report.h"
+#include "run/run_settings.h"
 #include "screen/display_screen.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
@@ -53,9 +56,9 @@ enum class Site : std::uint16_t {
 // when the run could not finish its console.
 class TerminalRunGuard {
  public:
-  explicit TerminalRunGuard(host::Terminal& terminal)
+  TerminalRunGuard(host::Terminal& terminal, bool dumbTerminal)
       : terminal_(terminal),
-        restore_(terminal.stdoutIsTerminal() ? TerminalPainter::kRestore : "") {
+        restore_(terminal.stdoutIsTerminal() && !dumbTerminal ? TerminalPainter::kRestore : "") {
     terminal_.beginRun(restore_);
   }
   ~TerminalRunGuard() {
@@ -75,7 +78,8 @@ class TerminalRunGuard {
 
 class Run {
  public:
-  explicit Run(Host& host) : host_(host), files_(host.fileSystem) {}
+  Run(Host& host, const RunSettings& settings)
+      : host_(host), settings_(settings), files_(host.fileSystem, settings.drives) {}
 
   int execute();
 
@@ -88,6 +92,7 @@ class Run {
   ErrorSite site() const { return {kRunSegment, static_cast<std::uint16_t>(site_)}; }
 
   Host& host_;
+  const RunSettings& settings_;
   // The order of these three is load-bearing: members are destroyed in
   // reverse, so the file facility (whose blocks are charged to the pool, and
   // which gives their room back when it closes what is still open) goes
@@ -134,7 +139,7 @@ void Run::steps() {
 }
 
 int Run::execute() {
-  TerminalRunGuard guard(host_.terminal);
+  TerminalRunGuard guard(host_.terminal, settings_.dumbTerminal);
   try {
     const int status = reportedRun();
     console_->finish();
@@ -152,7 +157,7 @@ int Run::execute() {
 }
 
 int Run::reportedRun() {
-  console_ = makeConsole(host_.terminal);
+  console_ = makeConsole(host_.terminal, settings_.dumbTerminal);
   std::optional<ErrorNumber> failure;
   try {
     try {
@@ -189,8 +194,25 @@ void Run::waitForKey() {
 
 }  // namespace
 
-int runProgram(Host& host) {
-  Run run(host);
+int runProgram(Host& host, std::span<const std::string_view> arguments) {
+  const CommandLine line = readCommandLine(arguments);
+  switch (line.command) {
+    case Command::Help:
+      host.terminal.writeOut(kUsage);
+      return 0;
+    case Command::Version:
+      host.terminal.writeOut(kVersion);
+      return 0;
+    case Command::Mistake:
+      host.terminal.writeError(line.mistake);
+      return 2;
+    case Command::Check:
+      return checkBoard(host, readRunSettings(host.environment, host.fileSystem));
+    case Command::Run:
+      break;
+  }
+  const RunSettings settings = readRunSettings(host.environment, host.fileSystem);
+  Run run(host, settings);
   return run.execute();
 }
 

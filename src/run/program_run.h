@@ -1,9 +1,13 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace kestrl {
 
 namespace host {
 class Clock;
+class Environment;
 class FileSystem;
 class Terminal;
 }  // namespace host
@@ -13,12 +17,16 @@ struct Host {
   host::FileSystem& fileSystem;
   host::Clock& clock;
   host::Terminal& terminal;
+  host::Environment& environment;
 };
 
-// The whole run: banner, configuration, scan of the user file, progress
-// line, display screen. A failure ends it with the numbered report, every
-// file closed, and the key wait when the console is interactive.
-// Gives the exit status: 0, or the number of the error that ended the run.
-int runProgram(Host& host);
+// The program, as the command line asks. No argument: the whole run (banner,
+// configuration, scan of the user file, progress line, display screen); a
+// failure ends it with the numbered report, every file closed, and the key
+// wait when the console is interactive. --check: the dry run. --help and
+// --version print their text; any other argument is a mistake, told on the
+// standard error. Gives the exit status: 0, or the number of the error that
+// ended the run; --check as it says; 2 for a mistake.
+int runProgram(Host& host, std::span<const std::string_view> arguments = {});
 
 }  // namespace kestrl

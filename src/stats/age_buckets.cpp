@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "stats/birth_date_piece.h"
 #include "stats/run_date.h"
 #include "text/text_to_number.h"
 
@@ -16,7 +17,10 @@ bool isWholePiece(double value) {
 
 }  // namespace
 
-void AgeBuckets::reset() { counters_.fill(0); }
+void AgeBuckets::reset() {
+  counters_.fill(0);
+  unreadable_ = 0;
+}
 
 void AgeBuckets::takeRunDate(const RunDate& runDate) {
   runMonth_ = textToNumber(runDate.month);
@@ -35,10 +39,14 @@ int AgeBuckets::bucketFor(float age) {
 }
 
 void AgeBuckets::countByGeneralReading(std::string_view field) {
-  const double birthMonth = pieceValue(field.substr(0, 2));
-  const double birthDay = pieceValue(field.substr(3, 2));
-  const double birthYear = pieceValue(field.substr(6, 2));
+  const PieceReading birthMonth = readPiece(field.substr(0, 2));
+  const PieceReading birthDay = readPiece(field.substr(3, 2));
+  const PieceReading birthYear = readPiece(field.substr(6, 2));
+  if (!birthMonth.readable || !birthDay.readable || !birthYear.readable) ++unreadable_;
+  countBornOn(birthMonth.value, birthDay.value, birthYear.value);
+}
 
+void AgeBuckets::countBornOn(double birthMonth, double birthDay, double birthYear) {
   double age = runYear_ - birthYear;
   const bool beforeBirthday =
       runMonth_ < birthMonth || (runMonth_ == birthMonth && runDay_ < birthDay);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -61,6 +62,9 @@ class AgeBuckets {
   }
 
   float counter(int bucket) const { return counters_[static_cast<std::size_t>(bucket)]; }
+  // The users whose birth date did not read as three numbers (a blank or
+  // damaged field), since the last reset; they are counted all the same.
+  std::int64_t unreadableBirthDates() const { return unreadable_; }
   const std::array<float, kCount>& counters() const { return counters_; }
 
   // The group of an age: 0 below 10, then one per five years, 11 from 60.
@@ -82,8 +86,11 @@ class AgeBuckets {
 
   // The user whose pieces are not all plain: by the general reading.
   [[gnu::noinline]] void countByGeneralReading(std::string_view field);
+  // Counts the user of these birth month, day and year by the general rules.
+  void countBornOn(double birthMonth, double birthDay, double birthYear);
 
   std::array<float, kCount> counters_{};
+  std::int64_t unreadable_ = 0;
   double runMonth_ = 0;
   double runDay_ = 0;
   double runYear_ = 0;

@@ -4,9 +4,10 @@
 
 namespace kestrl {
 
-double pieceValue(std::string_view piece) {
+PieceReading readPiece(std::string_view piece) {
   const NumberReading reading = readNumber(piece);
-  return reading.failure ? 0 : reading.value;
+  if (reading.failure) return {0, false};
+  return {reading.value, reading.hasDigit};
 }
 
 }  // namespace kestrl

@@ -4,10 +4,16 @@
 
 namespace kestrl {
 
-// The number that a two-character piece of a birth date reads as, by Text
-// to number; a piece that the reading rejects counts as 0, so that one
-// damaged record cannot end the run.
-double pieceValue(std::string_view piece);
+// What a two-character piece of a birth date reads as, by Text to number: a
+// piece that the reading rejects counts as 0, so that one damaged record
+// cannot end the run. It is readable when it holds a number and is not
+// rejected.
+struct PieceReading {
+  double value = 0;
+  bool readable = false;
+};
+PieceReading readPiece(std::string_view piece);
+inline double pieceValue(std::string_view piece) { return readPiece(piece).value; }
 
 namespace detail {
 

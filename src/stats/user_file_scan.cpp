@@ -16,10 +16,12 @@ constexpr std::size_t kBirthDateOffset = 91;
 
 }  // namespace
 
-void scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets) {
+UserFileScan scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets) {
   files.open(join(userDir, "USERS.DAT"), kFileNumber, FileMode::Records, kRecordLength);
+  UserFileScan scan;
+  scan.length = files.fileLength(kFileNumber);
   // A trailing part shorter than a record is not a record.
-  const std::int64_t recordCount = files.fileLength(kFileNumber) / kRecordLength;
+  const std::int64_t recordCount = scan.length / kRecordLength;
 
   std::array<std::byte, kRecordLength> record;
   const auto birthDate = std::span(record).subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>();
@@ -31,12 +33,15 @@ void scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets)
     // the first record has been read, with the same outcome.
     const TextRoom room = AgeBuckets::roomForOneUser();
     buckets.countOneUserInRoom(birthDate);
+    scan.records = 1;
     files.forEachRecord(
-        kFileNumber, 2, recordCount, record, [&buckets](std::span<const std::byte> read) {
+        kFileNumber, 2, recordCount, record, [&buckets, &scan](std::span<const std::byte> read) {
           buckets.countOneUserInRoom(read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+          ++scan.records;
         });
   }
   files.close(kFileNumber);
+  return scan;
 }
 
 }  // namespace kestrl

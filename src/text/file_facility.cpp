@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "base/run_error.h"
 #include "base/scope_guard.h"
@@ -21,7 +22,7 @@ constexpr std::byte kEndOfFile{26};
 constexpr std::byte kZero{0};
 
 [[noreturn]] void hostFailure(const host::HostError& error, HostStep step) {
-  throw RunError(errorForHost(error.failure, step));
+  throw RunError(errorForHost(error.failure, step), error.text);
 }
 
 HostStep openStep(FileMode mode) {
@@ -43,7 +44,8 @@ std::string parentOf(const std::string& path) {
 
 }  // namespace
 
-FileFacility::FileFacility(host::FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+FileFacility::FileFacility(host::FileSystem& fileSystem, DriveMap drives)
+    : fileSystem_(fileSystem), drives_(std::move(drives)) {}
 
 FileFacility::~FileFacility() { closeHost(); }
 
@@ -68,10 +70,23 @@ void FileFacility::open(const Text& name, std::int16_t fileNumber, FileMode mode
 }
 
 std::string FileFacility::resolveHostPath(const Text& name, FileMode mode) {
+  lastName_ = {};
   const auto workingDirectory = fileSystem_.workingDirectory();
   if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
-  return matchHostPath(formFullName(name.bytes(), workingDirectory.value), fileSystem_,
-                       openStep(mode));
+  const FullName full = formFullName(name.bytes(), workingDirectory.value, drives_);
+  lastName_.dosName = full.dosName();
+  lastName_.hostPath = full.hostPath();
+  // A drive that stands for a directory that is not there is no drive.
+  if (!full.driveRoot.empty()) {
+    const auto root = fileSystem_.kindOf(full.driveRoot);
+    if (!root.ok() || root.value != host::PathKind::Directory) {
+      throw RunError(ErrorNumber::DeviceUnavailable, root.error.text);
+    }
+  }
+  const HostPathMatch match = matchHostPath(full, fileSystem_, openStep(mode));
+  lastName_.hostPath = match.path;
+  lastName_.foundIgnoringCase = match.foundIgnoringCase;
+  return match.path;
 }
 
 host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
@@ -95,7 +110,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
     if (mode == FileMode::ReadLines) {
       const auto parent = fileSystem_.kindOf(parentOf(path));
       if (parent.ok() && parent.value != host::PathKind::Directory) {
-        throw RunError(ErrorNumber::PathNotFound);
+        throw RunError(ErrorNumber::PathNotFound, opened.error.text);
       }
     } else {
       // The user file is only ever read; one that is missing is created

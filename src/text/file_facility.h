@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
+#include "text/full_name.h"
 
 namespace kestrl {
 
@@ -49,7 +50,14 @@ class FileFacility {
   // length, fill, position and flags, with room to spare).
   static constexpr std::size_t kBlockCharge = FileBlock::kBufferSize + 32;
 
-  explicit FileFacility(host::FileSystem& fileSystem);
+  // How the name of the file last opened (or tried) was resolved.
+  struct ResolvedName {
+    std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
+    std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
+    bool foundIgnoringCase = false;
+  };
+
+  explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});
   // Closes what is still open, without reporting (the run closes files itself).
   ~FileFacility();
   FileFacility(const FileFacility&) = delete;
@@ -96,6 +104,7 @@ class FileFacility {
   void closeAllAfterFailure();
 
   bool isOpen() const { return block_.has_value(); }
+  const ResolvedName& lastName() const { return lastName_; }
 
  private:
   FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
@@ -111,7 +120,9 @@ class FileFacility {
   void discardBlock() noexcept;
 
   host::FileSystem& fileSystem_;
+  DriveMap drives_;
   std::optional<FileBlock> block_;
+  ResolvedName lastName_;
 };
 
 template <typename Visit>

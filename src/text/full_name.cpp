@@ -73,9 +73,9 @@ std::vector<std::string> splitHostPath(std::string_view path) {
 }  // namespace
 
 std::string FullName::dosName() const {
-  std::string name = "C:";
-  for (const std::string& component : components) name += "\\" + component;
-  if (components.empty()) name += "\\";
+  std::string name{drive, ':'};
+  for (std::size_t i = rootPrefix; i < components.size(); ++i) name += "\\" + components[i];
+  if (components.size() == rootPrefix) name += "\\";
   return name;
 }
 
@@ -85,23 +85,33 @@ std::string FullName::hostPath() const {
   return path.empty() ? "/" : path;
 }
 
-FullName formFullName(std::string_view name, std::string_view workingDirectory) {
+FullName formFullName(std::string_view name, std::string_view workingDirectory,
+                      const DriveMap& drives) {
   if (namesDevice(name)) throw RunError(ErrorNumber::DeviceUnavailable);
 
   std::string given;
   for (char c : name) given += upper(c);
   std::string_view rest = given;
+  FullName full;
   if (rest.size() >= 2 && rest[1] == ':') {
-    if (rest[0] != 'C') throw RunError(ErrorNumber::DeviceUnavailable);
+    full.drive = rest[0];
     rest.remove_prefix(2);
   }
+  const bool letter = full.drive >= 'A' && full.drive <= 'Z';
+  const std::string* root = letter ? &drives.rootOf(full.drive) : nullptr;
+  if (!letter || (root->empty() && full.drive != 'C'))
+    throw RunError(ErrorNumber::DeviceUnavailable);
 
-  FullName full;
   if (rest.empty() || !isSeparator(rest.front())) {
     full.components = splitHostPath(workingDirectory);
     full.workingPrefix = full.components.size();
   } else {
     rest.remove_prefix(1);
+    if (!root->empty()) {
+      full.components = splitHostPath(*root);
+      full.workingPrefix = full.rootPrefix = full.components.size();
+      full.driveRoot = *root;
+    }
   }
 
   std::size_t start = 0;
@@ -112,7 +122,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory) 
     const bool last = end == rest.size();
     if (component.empty()) badName();
     if (component == "..") {
-      if (full.components.empty()) badName();
+      if (full.components.size() <= full.rootPrefix) badName();
       full.components.pop_back();
       full.workingPrefix = std::min(full.workingPrefix, full.components.size());
     } else if (component != ".") {

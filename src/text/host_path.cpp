@@ -16,10 +16,10 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string matchComponent(const std::string& directory, const std::string& component,
-                           host::FileSystem& fileSystem, HostStep step) {
+                           host::FileSystem& fileSystem, HostStep step, bool& ignoringCase) {
   const std::string exact = directory + "/" + component;
   const auto kind = fileSystem.kindOf(exact);
-  if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step));
+  if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step), kind.error.text);
   if (kind.value != host::PathKind::Missing) return component;
 
   auto listing = fileSystem.listDirectory(directory.empty() ? "/" : directory);
@@ -30,25 +30,33 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     if (failure == host::HostFailure::NotFound || failure == host::HostFailure::PathNotFound) {
       return component;
     }
-    throw RunError(errorForHost(failure, step));
+    throw RunError(errorForHost(failure, step), listing.error.text);
   }
   std::sort(listing.value.begin(), listing.value.end());
   for (const std::string& entry : listing.value) {
-    if (equalIgnoringCase(entry, component)) return entry;
+    if (equalIgnoringCase(entry, component)) {
+      ignoringCase = true;
+      return entry;
+    }
   }
   return component;
 }
 
 }  // namespace
 
-std::string matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step) {
-  std::string path;  // empty stands for the root
+HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step) {
+  HostPathMatch match;
   for (std::size_t i = 0; i < name.components.size(); ++i) {
     const std::string& component = name.components[i];
-    path += "/" + (i < name.workingPrefix ? component
-                                          : matchComponent(path, component, fileSystem, step));
+    const std::string matched =
+        i < name.workingPrefix
+            ? component
+            : matchComponent(match.path, component, fileSystem, step, match.foundIgnoringCase);
+    match.path += '/';
+    match.path += matched;
   }
-  return path.empty() ? "/" : path;
+  if (match.path.empty()) match.path.push_back('/');
+  return match;
 }
 
 }  // namespace kestrl

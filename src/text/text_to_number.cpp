@@ -181,7 +181,7 @@ NumberReading readNumber(std::string_view text) {
   if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), isDecimalDigit)) {
     std::uint64_t value = 0;
     for (char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
-    return {static_cast<double>(value), std::nullopt};
+    return {static_cast<double>(value), std::nullopt, true};
   }
 
   std::size_t i = 0;
@@ -201,7 +201,7 @@ NumberReading readNumber(std::string_view text) {
       return {0, ErrorNumber::TypeMismatch};
     }
   }
-  return {number.value, std::nullopt};
+  return {number.value, std::nullopt, number.hasDigit};
 }
 
 double textToNumber(const Text& text) {

@@ -14,6 +14,7 @@ class Text;
 struct NumberReading {
   double value = 0;
   std::optional<ErrorNumber> failure;
+  bool hasDigit = false;  // the text held a number, not just 0 for none
 };
 
 // Reads the number at the start of `text`: decimal with sign, point and E/D

@@ -16,7 +16,8 @@ unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
 # The sources as a fresh clone has them.
 mkdir -p "$WORK/src"
 if git -C "$SOURCE" rev-parse --show-toplevel >/dev/null 2>&1; then
-  (cd "$SOURCE" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$WORK/src"
+  (cd "$SOURCE" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
+    tar -xf - -C "$WORK/src"
 else
   (cd "$SOURCE" && tar --exclude=./build -cf - .) | tar -xf - -C "$WORK/src"
 fi

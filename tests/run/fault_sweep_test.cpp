@@ -41,6 +41,7 @@ struct Board {
   FakeFileSystem fs{"/BOARD"};
   FakeTerminal terminal;
   FakeClock clock{{2026, 12, 23}};
+  testing::FakeEnvironment environment;
   int status = -1;
 
   explicit Board(bool inPlace) {
@@ -50,7 +51,7 @@ struct Board {
     if (inPlace) fs.writeInPlace("/BOARD/AGES.BBS");
   }
   void run() {
-    Host host{fs, clock, terminal};
+    Host host{fs, clock, terminal, environment};
     status = runProgram(host);
   }
 };

@@ -39,9 +39,10 @@ class ProgramRunTest : public ::testing::Test {
   FakeFileSystem fs{"/BOARD"};
   FakeClock clock{{1993, 8, 20}};
   FakeTerminal terminal;
+  testing::FakeEnvironment environment;
 
   int run() {
-    Host host{fs, clock, terminal};
+    Host host{fs, clock, terminal, environment};
     return runProgram(host);
   }
 };
@@ -70,7 +71,7 @@ TEST_F(ProgramRunTest, ALongDisplayNameStartsOnTheNextLine) {
     FakeFileSystem fresh("/BOARD");
     fresh.addFile("/BOARD/KESTRL.CFG", config("", name.substr(0, name.size() - 4)));
     FakeTerminal console;
-    Host host{fresh, clock, console};
+    Host host{fresh, clock, console, environment};
     EXPECT_EQ(runProgram(host), 0);
     EXPECT_EQ(console.out, kBannerRows + expected);
   }
@@ -90,7 +91,7 @@ TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
     FakeTerminal fresh;
     fresh.stdinTerminal = stdinTerminal;
     fresh.stdoutTerminal = stdoutTerminal;
-    Host host{fs, clock, fresh};
+    Host host{fs, clock, fresh, environment};
     EXPECT_EQ(runProgram(host), 53);
     EXPECT_EQ(fresh.keyWaits, waits);
   }
@@ -172,7 +173,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
     fresh.addFile("/BOARD/KESTRL.CFG", c.configuration);
     c.prepare(fresh);
     FakeTerminal console;
-    Host host{fresh, clock, console};
+    Host host{fresh, clock, console, environment};
     EXPECT_EQ(runProgram(host), c.status) << c.name;
     const std::string progress = c.afterProgress ? "Creating Display Screen: " : "";
     EXPECT_EQ(console.out.substr(0, kBannerRows.size()), kBannerRows) << c.name;

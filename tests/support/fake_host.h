@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/environment.h"
 #include "base/file_system.h"
 #include "base/terminal.h"
 
@@ -125,6 +126,7 @@ class FakeTerminal final : public host::Terminal {
   bool stdoutTerminal = false;
   bool utf8 = true;
   std::string out;
+  std::string error;
   std::string controllingTerminal;
   int keyWaits = 0;
   int runsBegun = 0;
@@ -134,10 +136,22 @@ class FakeTerminal final : public host::Terminal {
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   bool speaksUtf8() override { return utf8; }
   void writeOut(std::string_view bytes) override { out += bytes; }
+  void writeError(std::string_view bytes) override { error += bytes; }
   void writeControllingTerminal(std::string_view bytes) override { controllingTerminal += bytes; }
   void beginRun(std::string_view) override { ++runsBegun; }
   void endRun() override { ++runsEnded; }
   void waitForKey() override { ++keyWaits; }
+};
+
+// An environment of the variables a test sets; TERM is xterm to begin with.
+class FakeEnvironment final : public host::Environment {
+ public:
+  std::map<std::string, std::string, std::less<>> variables{{"TERM", "xterm"}};
+  std::optional<std::string> variable(std::string_view name) override {
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  }
 };
 
 }  // namespace kestrl::testing

@@ -107,5 +107,45 @@ TEST(FullName, OtherDrivesAndDevicesAreUnavailable) {
   EXPECT_EQ(refusalOf("CONSOLE"), std::nullopt);
 }
 
+TEST(FullName, DriveLettersStandForTheDirectoriesSetForThem) {
+  DriveMap drives;
+  drives.roots['C' - 'A'] = "/srv/dos/c";
+  drives.roots['D' - 'A'] = "/mnt/Data";
+  struct Case {
+    std::string given;
+    std::string hostPath;
+    std::string dosName;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\BOARD\\USERS.DAT", "/srv/dos/c/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
+      {"\\BOARD\\AGES", "/srv/dos/c/BOARD/AGES", "C:\\BOARD\\AGES"},  // the current drive, C:
+      {"d:\\files\\..\\x.dat", "/mnt/Data/X.DAT", "D:\\X.DAT"},
+      {"USERS.DAT", "/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},  // the working directory
+      {"C:USERS.DAT", "/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
+      {"..\\X", "/X", "C:\\X"},  // from the working directory, as before
+  };
+  for (const Case& c : cases) {
+    const FullName name = formFullName(c.given, "/BOARD", drives);
+    EXPECT_EQ(name.hostPath(), c.hostPath) << c.given;
+    EXPECT_EQ(name.dosName(), c.dosName) << c.given;
+  }
+  EXPECT_EQ(formFullName("C:\\BOARD\\X", "/BOARD", drives).driveRoot, "/srv/dos/c");
+  EXPECT_EQ(formFullName("X", "/BOARD", drives).driveRoot, "");
+  // The components of the drive's directory are the host's own spelling.
+  EXPECT_EQ(formFullName("D:\\X", "/BOARD", drives).workingPrefix, 2u);
+
+  auto refusal = [&](const std::string& name) -> std::optional<ErrorNumber> {
+    try {
+      formFullName(name, "/BOARD", drives);
+    } catch (const RunError& error) {
+      return error.number();
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(refusal("C:\\.."), ErrorNumber::BadFileName);  // no climbing above the drive
+  EXPECT_EQ(refusal("D:\\A\\..\\.."), ErrorNumber::BadFileName);
+  EXPECT_EQ(refusal("E:\\X"), ErrorNumber::DeviceUnavailable);  // a letter set for nothing
+}
+
 }  // namespace
 }  // namespace kestrl

@@ -1,0 +1,13 @@
+#include "host/linux_environment.h"
+
+#include <cstdlib>
+
+namespace kestrl::host {
+
+std::optional<std::string> LinuxEnvironment::variable(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace kestrl::host

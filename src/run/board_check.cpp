@@ -1,0 +1,335 @@
+#include "run/board_check.h"
+
+#include <array>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_error.h"
+#include "base/terminal.h"
+#include "console/code_page_437.h"
+#include "console/display_preview.h"
+#include "run/configuration.h"
+#include "run/dry_run_file_system.h"
+#include "run/program_run.h"
+#include "run/run_settings.h"
+#include "screen/display_screen.h"
+#include "stats/age_buckets.h"
+#include "stats/run_date.h"
+#include "stats/user_file_scan.h"
+#include "text/date_text.h"
+#include "text/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl {
+
+namespace {
+
+enum Step { kConfiguration, kUserFile, kDisplayFile };
+constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user file",
+                                                        "display file"};
+constexpr std::array<std::string_view, 3> kStepNames = {
+    "reading the configuration", "reading the user file", "writing the display screen"};
+constexpr std::array<std::string_view, AgeBuckets::kCount> kAgeGroups = {
+    "9 and under", "10 - 14", "15 - 19", "20 - 24", "25 - 29", "30 - 34",
+    "35 - 39",     "40 - 44", "45 - 49", "50 - 54", "55 - 59", "60 and over"};
+constexpr std::array<std::string_view, 7> kLineNames = {"",
+                                                        "",
+                                                        "the user file's directory",
+                                                        "the display screen's name",
+                                                        "the heading",
+                                                        "the footer",
+                                                        "the title"};
+constexpr std::int64_t kRecordLength = 256;
+
+// The lines of a configuration file as the line reader takes them: CR LF or
+// a lone CR ends a line, an LF alone does not, byte 26 ends the data.
+struct RawLines {
+  int count = 0;
+  bool lineFeedsAlone = false;
+};
+
+RawLines rawLinesOf(std::string_view bytes) {
+  if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
+    bytes = bytes.substr(0, end);
+  }
+  RawLines lines;
+  lines.lineFeedsAlone =
+      bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
+  bool open = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      ++lines.count;
+      open = false;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      open = true;
+    }
+  }
+  if (open) ++lines.count;
+  return lines;
+}
+
+// The first UTF-8 sequence of two bytes or more in `line`, if any.
+std::string_view firstUtf8Letter(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 0;
+    if (length == 0 || i + length > line.size()) continue;
+    bool continued = true;
+    for (std::size_t k = 1; k < length; ++k) {
+      continued = continued && (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
+    }
+    if (continued) return line.substr(i, length);
+  }
+  return {};
+}
+
+bool hasDriveLetter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+std::string lastComponent(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+class Check {
+ public:
+  Check(Host& host, const RunSettings& settings)
+      : host_(host), settings_(settings), dry_(host.fileSystem), files_(dry_, settings.drives) {}
+
+  int run();
+
+ private:
+  struct Failure {
+    Step step;
+    ErrorNumber number;
+    std::string hostText;
+  };
+
+  void runSteps();
+  void warnAboutConfiguration();
+  void warnAboutUserFile();
+  void warnAboutScreen();
+  void print();
+  void warn(std::string text) { warnings_.push_back(std::move(text)); }
+  bool reached(Step step) const { return static_cast<int>(step) <= static_cast<int>(reached_); }
+
+  Host& host_;
+  const RunSettings& settings_;
+  DryRunFileSystem dry_;
+  // As in the run: the pool outlives the file facility and the texts.
+  TextPool pool_;
+  ScopedTextPool poolScope_{pool_};
+  FileFacility files_;
+  std::optional<ConfigLines> config_;
+  AgeBuckets buckets_;
+  std::optional<UserFileScan> scan_;
+  std::array<FileFacility::ResolvedName, 3> names_;
+  Step reached_ = kConfiguration;
+  std::optional<Failure> failure_;
+  std::vector<std::string> warnings_;
+};
+
+int Check::run() {
+  runSteps();
+  warnAboutConfiguration();
+  warnAboutUserFile();
+  warnAboutScreen();
+  print();
+  if (failure_) return static_cast<int>(failure_->number);
+  return warnings_.empty() ? 0 : 1;
+}
+
+void Check::runSteps() {
+  try {
+    try {
+      config_.emplace(readConfiguration(files_));
+      names_[kConfiguration] = files_.lastName();
+      buckets_.reset();
+      const RunDate runDate = runDateFrom(dateText(host_.clock));
+      buckets_.takeRunDate(runDate);
+      reached_ = kUserFile;
+      scan_ = scanUserFile(files_, config_->userDir, buckets_);
+      names_[kUserFile] = files_.lastName();
+      reached_ = kDisplayFile;
+      // The name of the progress line, joined as the run joins it.
+      join(config_->screenBase, ".BBS");
+      writeDisplayScreen(files_,
+                         {config_->screenBase, config_->heading, config_->footer, config_->title},
+                         buckets_.counters());
+      names_[kDisplayFile] = files_.lastName();
+      files_.closeAll();
+    } catch (const std::bad_alloc&) {
+      throw RunError(ErrorNumber::OutOfMemory);
+    }
+  } catch (const RunError& error) {
+    names_[reached_] = files_.lastName();
+    failure_ = Failure{reached_, error.number(), std::string(error.hostText())};
+    try {
+      files_.closeAllAfterFailure();
+    } catch (const RunError&) {
+    }
+  }
+}
+
+void Check::warnAboutConfiguration() {
+  const RawLines raw = rawLinesOf(dry_.bytesRead(names_[kConfiguration].hostPath));
+  if (raw.lineFeedsAlone) {
+    warn(
+        "KESTRL.CFG's lines end in LF alone, so kestrl reads the file as one line. Give it "
+        "CR LF line ends: sed -i 's/$/\\r/' KESTRL.CFG (or unix2dos KESTRL.CFG).");
+  } else if (failure_ && failure_->step == kConfiguration &&
+             failure_->number == ErrorNumber::InputPastEndOfFile) {
+    warn("KESTRL.CFG has " + std::to_string(raw.count) + " line" + (raw.count == 1 ? "" : "s") +
+         "; it needs seven.");
+  }
+  if (!config_) return;
+
+  const std::string_view userDir = config_->userDir.bytes();
+  if (!userDir.empty() && userDir.back() != '\\' && userDir.back() != '/') {
+    warn("Line 3, the user file's directory " + quoted(userDir) +
+         ", does not end in a separator: with USERS.DAT it names " +
+         quoted(std::string(userDir) + "USERS.DAT") + ". End it with \\, as in " +
+         quoted(std::string(userDir) + "\\") + ".");
+  }
+  const std::array<std::string_view, 2> names = {userDir, config_->screenBase.bytes()};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!hasDriveLetter(names[i])) continue;
+    const char letter = static_cast<char>(names[i][0] & ~0x20);
+    if (!settings_.drives.rootOf(letter).empty()) continue;
+    const std::string line =
+        "Line " + std::to_string(i + 3) + ", " + std::string(kLineNames[i + 2]);
+    const std::string variable = std::string("KESTRL_DRIVE_") + letter;
+    warn(line + ", begins with the drive " + letter + ":, which " +
+         (letter == 'C' ? "here is the root directory /" : "stands for nothing here") +
+         ". For a board run in a DOS emulator, set " + variable +
+         " to the directory that stands for its " + letter + ": drive.");
+  }
+  const std::array<const Text*, 3> shown = {&config_->heading, &config_->footer, &config_->title};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string_view letter = firstUtf8Letter(shown[i]->bytes());
+    if (letter.empty()) continue;
+    std::string seen;
+    for (char byte : letter) seen += utf8GlyphOf(static_cast<unsigned char>(byte));
+    warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
+         ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
+         quoted(letter) + " as " + quoted(seen) + ". Write the line in code page 437.");
+  }
+}
+
+void Check::warnAboutUserFile() {
+  if (!scan_) return;
+  const FileFacility::ResolvedName& name = names_[kUserFile];
+  if (dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
+    warn(name.dosName + " is not there: a run creates it empty and counts no one.");
+    return;
+  }
+  if (scan_->records == 0) warn("The user file holds no records.");
+  if (const std::int64_t part = scan_->length % kRecordLength; part != 0) {
+    warn("The user file's length, " + std::to_string(scan_->length) +
+         " bytes, is not a whole number of 256-byte records: its last " + std::to_string(part) +
+         " bytes are no record and are not counted.");
+  }
+}
+
+void Check::warnAboutScreen() {
+  for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
+    const FileFacility::ResolvedName& name = names_[step];
+    if (!name.foundIgnoringCase) continue;
+    warn(lastComponent(name.hostPath) + " was found for " + lastComponent(name.dosName) +
+         " only regardless of the case of its letters.");
+  }
+  if (!dry_.written()) return;
+  std::string_view screen = *dry_.written();
+  for (int line = 1; !screen.empty(); ++line) {
+    const std::size_t end = screen.find("\r\n");
+    const std::string_view text = screen.substr(0, end);
+    screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
+    const int columns = visibleColumns(text);
+    if (columns < 80) continue;
+    warn("Line " + std::to_string(line) + " of the display screen shows " +
+         std::to_string(columns) +
+         " characters: the board's 80-column screen goes on with it in the next row" +
+         (columns == 80 ? ", and leaves that row empty." : "."));
+  }
+}
+
+void Check::print() {
+  host::Terminal& terminal = host_.terminal;
+  const bool colour = terminal.stdoutIsTerminal() && !settings_.dumbTerminal && !settings_.noColour;
+  std::string out = "kestrl --check";
+  if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
+    out += " in " + working.value;
+  }
+  out += "\n\nFiles\n";
+  for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
+    if (!reached(step)) continue;
+    const FileFacility::ResolvedName& name = names_[step];
+    char role[32];
+    std::snprintf(role, sizeof role, "  %-15s", std::string(kFileRoles[step]).c_str());
+    out += role;
+    out += name.dosName.empty() ? "(no file name)" : name.dosName;
+    if (!name.hostPath.empty()) out += "  is  " + name.hostPath;
+    if (name.foundIgnoringCase) out += "  (found regardless of case)";
+    if (step == kUserFile && dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
+      out += "  (not there: a run creates it empty)";
+    }
+    out += '\n';
+  }
+
+  if (scan_) {
+    const std::int64_t unreadable = buckets_.unreadableBirthDates();
+    out += "\nUsers: " + std::to_string(scan_->records) + " record" +
+           (scan_->records == 1 ? "" : "s") + ", " + std::to_string(unreadable) +
+           " of them with a birth date that cannot be read\n";
+    for (int row = 0; row < 6; ++row) {
+      char line[96];
+      std::snprintf(line, sizeof line, "  %-12s %8.0f      %-12s %8.0f\n",
+                    std::string(kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
+                    static_cast<double>(buckets_.counter(row)),
+                    std::string(kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
+                    static_cast<double>(buckets_.counter(row + 6)));
+      out += line;
+    }
+  }
+
+  if (dry_.written()) {
+    out += "\nThe display screen as the board's callers will see it:\n\n";
+    out += displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
+  }
+
+  if (failure_) {
+    const FileFacility::ResolvedName& name = names_[failure_->step];
+    out += "\nThe run would fail while " + std::string(kStepNames[failure_->step]) + ":\n  ";
+    if (!name.hostPath.empty()) out += name.hostPath + (failure_->hostText.empty() ? "" : ": ");
+    out += failure_->hostText.empty() ? "" : failure_->hostText;
+    if (!name.hostPath.empty() || !failure_->hostText.empty()) out += "\n  ";
+    out += "error " + std::to_string(static_cast<int>(failure_->number)) + ", " +
+           std::string(errorMessage(failure_->number)) + "\n";
+  }
+
+  out += warnings_.empty() ? "\nNo warnings.\n" : "\nWarnings:\n";
+  for (const std::string& warning : warnings_) out += "  * " + warning + "\n";
+  terminal.writeOut(out);
+}
+
+}  // namespace
+
+int checkBoard(Host& host, const RunSettings& settings) {
+  Check check(host, settings);
+  return check.run();
+}
+
+}  // namespace kestrl

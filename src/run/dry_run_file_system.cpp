@@ -1,0 +1,114 @@
+#include "run/dry_run_file_system.h"
+
+namespace kestrl {
+
+namespace {
+
+using host::HostFailure;
+
+// The host's words for what the dry run finds in its place.
+constexpr host::HostError kNotFound{HostFailure::NotFound, "No such file or directory"};
+constexpr host::HostError kNotDirectory{HostFailure::PathNotFound, "Not a directory"};
+constexpr host::HostError kIsDirectory{HostFailure::NotRegularFile, "Is a directory"};
+constexpr host::HostError kNotReadOnly{HostFailure::AccessRefused, "Only read by a dry run"};
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string DryRunFileSystem::bytesRead(const std::string& path) const {
+  const auto found = read_.find(path);
+  return found == read_.end() ? std::string() : found->second;
+}
+
+host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, host::Access access,
+                                                      bool create) {
+  if (access != host::Access::ReadOnly) return {-1, kNotReadOnly};
+  auto opened = host_.open(path, access, false);
+  if (opened.ok()) {
+    paths_[opened.value] = path;
+    return opened;
+  }
+  if (!create || opened.error.failure != HostFailure::NotFound) return opened;
+  // Created empty where the directory is there to hold it.
+  const auto parent = host_.kindOf(parentOf(path));
+  if (!parent.ok()) return {-1, parent.error};
+  if (parent.value != host::PathKind::Directory) return {-1, kNotFound};
+  wouldCreate_ = path;
+  return {nextMadeUp_--, {}};
+}
+
+host::HostResult<std::size_t> DryRunFileSystem::read(host::Handle handle,
+                                                     std::span<std::byte> buffer) {
+  if (madeUp(handle)) return {0, {}};
+  auto got = host_.read(handle, buffer);
+  if (got.ok()) {
+    read_[paths_[handle]].append(reinterpret_cast<const char*>(buffer.data()), got.value);
+  }
+  return got;
+}
+
+host::HostResult<std::size_t> DryRunFileSystem::readAt(host::Handle handle,
+                                                       std::span<std::byte> buffer,
+                                                       std::int64_t offset) {
+  if (madeUp(handle)) return {0, {}};
+  return host_.readAt(handle, buffer, offset);
+}
+
+host::HostError DryRunFileSystem::readRecords(host::Handle handle, std::span<std::byte> buffer,
+                                              std::int64_t firstOffset, std::int64_t count,
+                                              host::RecordSink& sink) {
+  if (madeUp(handle)) return {};
+  return host_.readRecords(handle, buffer, firstOffset, count, sink);
+}
+
+host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
+  const auto parent = host_.kindOf(parentOf(path));
+  if (!parent.ok()) return {{}, parent.error};
+  if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
+  if (parent.value != host::PathKind::Directory) return {{}, kNotDirectory};
+  const auto kind = host_.kindOf(path);
+  if (!kind.ok()) return {{}, kind.error};
+  if (kind.value == host::PathKind::Directory) return {{}, kIsDirectory};
+  writing_.clear();
+  return {{nextMadeUp_--, false}, {}};
+}
+
+host::HostResult<std::size_t> DryRunFileSystem::write(host::Handle,
+                                                      std::span<const std::byte> bytes) {
+  writing_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return {bytes.size(), {}};
+}
+
+host::HostError DryRunFileSystem::truncate(host::Handle) {
+  writing_.clear();
+  return {};
+}
+
+host::HostError DryRunFileSystem::finishRewrite(host::Handle) {
+  written_ = writing_;
+  return {};
+}
+
+void DryRunFileSystem::abandonRewrite(host::Handle) { writing_.clear(); }
+
+host::HostResult<std::int64_t> DryRunFileSystem::length(host::Handle handle) {
+  if (madeUp(handle)) return {0, {}};
+  return host_.length(handle);
+}
+
+host::HostResult<host::HandleKind> DryRunFileSystem::kindOfHandle(host::Handle handle) {
+  if (madeUp(handle)) return {host::HandleKind::RegularFile, {}};
+  return host_.kindOfHandle(handle);
+}
+
+host::HostError DryRunFileSystem::close(host::Handle handle) {
+  if (madeUp(handle)) return {};
+  paths_.erase(handle);
+  return host_.close(handle);
+}
+
+}  // namespace kestrl

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/file_system.h"
+
+namespace kestrl {
+
+// The host's file system for a run that writes and creates nothing (the
+// check): every look-up and read goes to the host, and is the run's own; a
+// file the run would create is an empty file that only this object knows; a
+// file the run would write anew is kept in memory. What the run read and
+// would have written is kept for the check to look at.
+class DryRunFileSystem final : public host::FileSystem {
+ public:
+  explicit DryRunFileSystem(host::FileSystem& host) : host_(host) {}
+
+  // The bytes read from the host file at `path` (KESTRL.CFG), as far as the
+  // run read it.
+  std::string bytesRead(const std::string& path) const;
+  // The host path of a file the run would have created empty, if any.
+  const std::optional<std::string>& wouldCreate() const { return wouldCreate_; }
+  // The bytes that the run would have put in place of the file written anew.
+  const std::optional<std::string>& written() const { return written_; }
+
+  host::HostResult<std::string> workingDirectory() override { return host_.workingDirectory(); }
+  host::HostResult<host::PathKind> kindOf(const std::string& path) override {
+    return host_.kindOf(path);
+  }
+  host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override {
+    return host_.listDirectory(path);
+  }
+  // Opens for reading only; a missing file to be created is made up empty.
+  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
+                                      bool create) override;
+  host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
+  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
+                                       std::int64_t offset) override;
+  host::HostError readRecords(host::Handle handle, std::span<std::byte> buffer,
+                              std::int64_t firstOffset, std::int64_t count,
+                              host::RecordSink& sink) override;
+  // A file written anew in memory, where its directory is there (else the
+  // failure the host would give: not found, no directory, a directory).
+  host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  host::HostError finishRewrite(host::Handle handle) override;
+  void abandonRewrite(host::Handle handle) override;
+  host::HostResult<std::size_t> write(host::Handle handle,
+                                      std::span<const std::byte> bytes) override;
+  host::HostError truncate(host::Handle handle) override;
+  host::HostResult<std::int64_t> length(host::Handle handle) override;
+  host::HostResult<host::HandleKind> kindOfHandle(host::Handle handle) override;
+  host::HostError sync(host::Handle) override { return {}; }
+  host::HostError close(host::Handle handle) override;
+
+ private:
+  // Handles of files that only this object knows are negative.
+  static constexpr host::Handle kMadeUp = -2;
+  bool madeUp(host::Handle handle) const { return handle <= kMadeUp; }
+
+  host::FileSystem& host_;
+  std::map<host::Handle, std::string> paths_;  // the host's handles
+  std::map<std::string, std::string> read_;    // by path
+  std::optional<std::string> wouldCreate_;
+  std::optional<std::string> written_;
+  std::string writing_;
+  host::Handle nextMadeUp_ = kMadeUp;
+};
+
+}  // namespace kestrl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "text/full_name.h"
+
+namespace kestrl {
+
+namespace host {
+class Environment;
+class FileSystem;
+}  // namespace host
+
+// What the environment tells the run, read once at its start.
+struct RunSettings {
+  // KESTRL_DRIVE_C to KESTRL_DRIVE_Z: the directories the drive letters
+  // stand for; relative ones are taken from the working directory.
+  DriveMap drives;
+  // TERM is unset or "dumb": the terminal takes no escape sequences.
+  bool dumbTerminal = false;
+  // NO_COLOR is set (to anything): no colours in what is only a report.
+  bool noColour = false;
+};
+
+// Reads the settings; the working directory is asked for only to place a
+// relative drive directory.
+RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem);
+
+}  // namespace kestrl

@@ -1,0 +1,49 @@
+#include "console/display_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kestrl {
+namespace {
+
+std::string spaces(std::size_t n) { return std::string(n, ' '); }
+
+TEST(DisplayPreview, RowsOfEightyCellsAsTheCallersScreenWrapsThem) {
+  const std::string eighty(80, 'e');
+  const std::string screen = "ab\r\n" + eighty + "\r\n" + std::string(81, 'f') + "\r\n\r\nz";
+  const std::string expected = "ab" + spaces(78) + "\n" +           // a short line
+                               eighty + "\n" + spaces(80) + "\n" +  // exactly 80: an empty row
+                               std::string(80, 'f') + "\n" + "f" + spaces(79) + "\n" + spaces(80) +
+                               "\n" +                    // an empty line
+                               "z" + spaces(79) + "\n";  // the last line, without its end
+  EXPECT_EQ(displayPreview(screen, false, true), expected);
+}
+
+TEST(DisplayPreview, ColourCodesSetTheColoursOfWhatFollowsAcrossLines) {
+  // @X1E: yellow (14) on blue (1); @X9C: light red (12) on blue (9 blinks:
+  // its colour is 1). An "@X" without two upper-case hex digits is text.
+  const std::string screen = "@X1Ea\r\nb@X9Cc@Xzz\r\n";
+  const std::string yellowOnBlue = "\x1b[93;44m";
+  const std::string redOnBlue = "\x1b[91;44m";
+  const std::string greyOnBlack = "\x1b[37;40m";
+  const std::string expected = yellowOnBlue + "a" + greyOnBlack + spaces(79) + "\x1b[0m\n" +
+                               yellowOnBlue + "b" + redOnBlue + "c@Xzz" + greyOnBlack + spaces(74) +
+                               "\x1b[0m\n";
+  EXPECT_EQ(displayPreview(screen, true, true), expected);
+}
+
+TEST(DisplayPreview, BytesShowAsTheirCodePage437Glyphs) {
+  EXPECT_EQ(displayPreview("\xDA\xC4\xBF\x01", false, true),
+            "\u250C\u2500\u2510\u263A" + spaces(76) + "\n");
+  EXPECT_EQ(displayPreview("\xDA\x01", false, false), "\xDA?" + spaces(78) + "\n");
+}
+
+TEST(DisplayPreview, VisibleColumnsLeaveOutTheColourCodes) {
+  EXPECT_EQ(visibleColumns("@X0FHeading"), 7);
+  EXPECT_EQ(visibleColumns("   @X09\xB3@X03x@X05 12 @X09\xB3"), 10);
+  EXPECT_EQ(visibleColumns("@X0"), 3);
+}
+
+}  // namespace
+}  // namespace kestrl

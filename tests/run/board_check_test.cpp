@@ -1,0 +1,241 @@
+#include "run/board_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/program_run.h"
+#include "support/fake_host.h"
+
+namespace kestrl {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeEnvironment;
+using testing::FakeFileSystem;
+using testing::FakeTerminal;
+using testing::Op;
+using F = host::HostFailure;
+
+std::string config(const std::string& userDir, const std::string& screenBase,
+                   const std::string& heading = "Heading", const std::string& title = "Ages") {
+  return "one\r\ntwo\r\n" + userDir + "\r\n" + screenBase + "\r\n" + heading + "\r\nFooter\r\n" +
+         title + "\r\n";
+}
+
+std::string record(const std::string& birthDate) {
+  std::string bytes(256, 'r');
+  bytes.replace(91, birthDate.size(), birthDate);
+  return bytes;
+}
+
+struct Board {
+  FakeFileSystem fs{"/BOARD"};
+  FakeClock clock{{2026, 12, 23}};
+  FakeTerminal terminal;
+  FakeEnvironment environment;
+
+  int check() {
+    Host host{fs, clock, terminal, environment};
+    const std::vector<std::string_view> arguments = {"--check"};
+    return runProgram(host, arguments);
+  }
+};
+
+TEST(BoardCheck, AGoodBoardShowsItsFilesCountsAndScreenAndWritesNothing) {
+  Board board;
+  board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("         "));
+  board.fs.addFile("/BOARD/AGES.BBS", "old screen");
+  EXPECT_EQ(board.check(), 0);
+  const std::string& out = board.terminal.out;
+  EXPECT_NE(out.find("configuration  C:\\BOARD\\KESTRL.CFG  is  /BOARD/KESTRL.CFG\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("user file      C:\\BOARD\\USERS.DAT  is  /BOARD/USERS.DAT\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("display file   C:\\BOARD\\AGES.BBS  is  /BOARD/AGES.BBS\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Users: 2 records, 1 of them with a birth date that cannot be read\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("  60 and over         1"), std::string::npos);
+  EXPECT_NE(out.find("  25 - 29             1"), std::string::npos);  // the blank one: 26
+  EXPECT_NE(out.find("Heading" + std::string(73, ' ') + "\n"), std::string::npos);
+  EXPECT_NE(out.find("\u2502       60 and over       \u2502    1 \u2502"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\nNo warnings.\n"));
+  // Nothing written, cut, created or changed; the terminal left alone.
+  EXPECT_EQ(board.fs.callsOf(Op::Write), 0);
+  EXPECT_EQ(board.fs.callsOf(Op::Truncate), 0);
+  EXPECT_EQ(board.fs.callsOf(Op::Finish), 0);
+  EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), "old screen");
+  EXPECT_EQ(board.fs.openHandles(), 0);
+  EXPECT_EQ(board.terminal.runsBegun, 0);
+  EXPECT_EQ(board.terminal.controllingTerminal, "");
+}
+
+TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
+  struct Case {
+    std::string name;
+    std::function<void(Board&)> prepare;
+    int status;
+    std::vector<std::string> said;
+  };
+  const auto standard = [](const std::string& configuration) {
+    return [configuration](Board& board) {
+      board.fs.addFile("/BOARD/KESTRL.CFG", configuration);
+      board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
+    };
+  };
+  const std::vector<Case> cases = {
+      {"LF line ends",
+       standard("1\n2\n\nAGES\nH\nF\nT\n"),
+       62,
+       {"KESTRL.CFG's lines end in LF alone", "sed -i 's/$/\\r/' KESTRL.CFG",
+        "The run would fail while reading the configuration:\n  /BOARD/KESTRL.CFG\n  error 62, "
+        "Input past end of file"}},
+      {"three lines", standard("1\r\n2\r\n\r\n"), 62, {"KESTRL.CFG has 3 lines; it needs seven."}},
+      {"no separator after the user file's directory",
+       standard(config("C:\\BBS", "AGES")),
+       1,
+       {"Line 3, the user file's directory \"C:\\BBS\", does not end in a separator: with "
+        "USERS.DAT it names \"C:\\BBSUSERS.DAT\"",
+        "C:\\BBSUSERS.DAT is not there: a run creates it empty and counts no one.",
+        "(not there: a run creates it empty)"}},
+      {"a drive letter",
+       standard(config("C:\\BOARD\\", "AGES")),
+       1,
+       {"Line 3, the user file's directory, begins with the drive C:, which here is the root "
+        "directory /. For a board run in a DOS emulator, set KESTRL_DRIVE_C"}},
+      {"UTF-8 in the heading",
+       standard(config("", "AGES", "Caf\xC3\xA9 Nest")),
+       1,
+       {"Line 5, the heading, holds UTF-8 text: callers see each of its bytes as a code-page-437 "
+        "character, \"\xC3\xA9\" as \"\u251C\u2310\""}},
+      {"a heading of 80",
+       standard(config("", "AGES", std::string(80, 'h'))),
+       1,
+       {"Line 1 of the display screen shows 80 characters: the board's 80-column screen goes on "
+        "with it in the next row, and leaves that row empty."}},
+      {"a title of 90",
+       standard(config("", "AGES", "H", std::string(90, 't'))),
+       1,
+       {"Line 2 of the display screen shows 90 characters"}},
+      {"an empty user file",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/USERS.DAT", "");
+       },
+       1,
+       {"The user file holds no records."}},
+      {"a part record",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + std::string(44, 'x'));
+       },
+       1,
+       {"The user file's length, 300 bytes, is not a whole number of 256-byte records: its last "
+        "44 bytes are no record"}},
+      {"a name found regardless of case",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/users.dat", record("03-15-61 "));
+       },
+       1,
+       {"users.dat was found for USERS.DAT only regardless of the case of its letters.",
+        "/BOARD/users.dat  (found regardless of case)"}},
+      {"no configuration",
+       [](Board&) {},
+       53,
+       {"The run would fail while reading the configuration:\n  /BOARD/KESTRL.CFG: No such file or "
+        "directory\n  error 53, File not found\n"}},
+      {"no display directory",
+       standard(config("", "C:\\NOWHERE\\AGES")),
+       76,
+       {"The run would fail while writing the display screen:\n  /NOWHERE/AGES.BBS: No such file "
+        "or directory\n  error 76, Path not found\n"}},
+      {"an unreadable record",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
+         board.fs.failNext(Op::ReadAt, F::IoError, true);
+       },
+       57,
+       {"The run would fail while reading the user file:\n  /BOARD/USERS.DAT: Input/output "
+        "error\n  error 57, Device I/O error\n"}},
+      {"a display name of nine",
+       standard(config("", "AGESTATS1")),
+       64,
+       {"The run would fail while writing the display screen:\n  error 64, Bad file name\n"}},
+      {"a user directory refused",
+       standard(config("C:\\BOARD", "AGES")),
+       64,
+       {"The run would fail while reading the user file:\n  error 64, Bad file name\n"}},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    c.prepare(board);
+    const auto before = board.fs.calls().size();
+    EXPECT_EQ(board.check(), c.status) << c.name << "\n" << board.terminal.out;
+    for (const std::string& said : c.said) {
+      EXPECT_NE(board.terminal.out.find(said), std::string::npos)
+          << c.name << ": no \"" << said << "\" in\n"
+          << board.terminal.out;
+    }
+    EXPECT_EQ(board.fs.openHandles(), 0) << c.name;
+    for (std::size_t i = before; i < board.fs.calls().size(); ++i) {
+      const Op op = board.fs.calls()[i].op;
+      EXPECT_TRUE(op != Op::Write && op != Op::Truncate && op != Op::Finish) << c.name;
+    }
+    EXPECT_FALSE(board.fs.exists("/BOARD/AGES.BBS")) << c.name;
+    EXPECT_FALSE(board.fs.exists("/BBSUSERS.DAT")) << c.name;
+  }
+}
+
+TEST(BoardCheck, ADriveSetForTheBoardNeedsNoWarning) {
+  Board board;
+  board.environment.variables["KESTRL_DRIVE_C"] = "/dosc";
+  board.fs.addDirectory("/dosc");
+  board.fs.addDirectory("/dosc/BOARD");
+  board.fs.addFile("/BOARD/KESTRL.CFG", config("C:\\BOARD\\", "C:\\BOARD\\AGES"));
+  board.fs.addFile("/dosc/BOARD/USERS.DAT", record("03-15-61 "));
+  EXPECT_EQ(board.check(), 0) << board.terminal.out;
+  EXPECT_NE(board.terminal.out.find("C:\\BOARD\\USERS.DAT  is  /dosc/BOARD/USERS.DAT"),
+            std::string::npos);
+  // A drive that stands for a directory that is not there is no drive.
+  Board missing;
+  missing.environment.variables["KESTRL_DRIVE_C"] = "/nowhere";
+  missing.fs.addFile("/BOARD/KESTRL.CFG", config("C:\\BOARD\\", "AGES"));
+  EXPECT_EQ(missing.check(), 68);
+}
+
+TEST(BoardCheck, ColoursOnlyOnATerminalThatTakesThem) {
+  struct Case {
+    bool terminal;
+    std::string term;
+    bool noColour;
+    bool colour;
+  };
+  for (const Case& c : std::vector<Case>{{true, "xterm", false, true},
+                                         {false, "xterm", false, false},
+                                         {true, "dumb", false, false},
+                                         {true, "", false, false},
+                                         {true, "xterm", true, false}}) {
+    Board board;
+    board.terminal.stdoutTerminal = c.terminal;
+    if (c.term.empty()) {
+      board.environment.variables.erase("TERM");
+    } else {
+      board.environment.variables["TERM"] = c.term;
+    }
+    if (c.noColour) board.environment.variables["NO_COLOR"] = "";
+    board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    board.check();
+    EXPECT_EQ(board.terminal.out.find('\x1b') != std::string::npos, c.colour)
+        << c.terminal << " " << c.term << " " << c.noColour;
+  }
+}
+
+}  // namespace
+}  // namespace kestrl
