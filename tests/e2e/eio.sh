@@ -1,7 +1,9 @@
 # An I/O error from a real file system (FUSE): reading the configuration or
 # a record gives 57, writing the display screen gives 25, listing the board's
 # directory (to find users.dat as USERS.DAT) gives 57. Whatever fails, the
-# old display screen stays as it was and nothing is left beside it.
+# old display screen stays as it was and nothing is left beside it. kestrl
+# --check, which writes nothing, tells the failures of reading with the
+# host's own words.
 #   eio.sh FILE:HOW KESTRL EIO_FS
 CASE=$1
 KESTRL=$(realpath "$2")
@@ -47,6 +49,15 @@ expect_equal "$CASE: the old display screen" old "$(cat "$board/AGES.BBS")"
 for name in AGES.BBS KESTRL.CFG "$users"; do
   [ -e "$board/$name" ] || fail "$CASE: $name is gone"
 done
+(cd "$board" && timeout 20 "$KESTRL" --check > "$WORK/check" < /dev/null)
+status=$?
+if [ "$CASE" = AGES.BBS:write ]; then
+  expect_equal "$CASE: --check, which writes nothing: exit status" 0 "$status"
+else
+  expect_equal "$CASE: --check: exit status" "$number" "$status"
+  grep -qF ": Input/output error" "$WORK/check" || fail "$CASE: --check does not name the host's error: $(cat "$WORK/check")"
+  grep -qF "error $number, $message" "$WORK/check" || fail "$CASE: --check does not give the error"
+fi
 if [ "$CASE" != directory:list ]; then
   expect_equal "$CASE: the files of the board" "AGES.BBS KESTRL.CFG $users" "$(ls "$board" | paste -sd' ')"
 else

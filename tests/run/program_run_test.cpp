@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "run/command_line.h"
 #include "support/fake_host.h"
 
 namespace kestrl {
@@ -57,6 +59,54 @@ TEST_F(ProgramRunTest, ANormalRunWritesTheBannerAndTheProgressLine) {
   EXPECT_EQ(fs.openHandles(), 0);
   EXPECT_EQ(terminal.keyWaits, 0);
   EXPECT_EQ(terminal.runsEnded, 1);
+}
+
+TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string out;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--version"}, 0, "kestrl 1.0\n", ""},
+      {{"--help"}, 0, std::string(kUsage), ""},
+      {{"-h"}, 0, std::string(kUsage), ""},
+      {{"/?"}, 0, std::string(kUsage), ""},
+      {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal console;
+    console.stdinTerminal = console.stdoutTerminal = true;
+    Host host{fs, clock, console, environment};
+    EXPECT_EQ(runProgram(host, c.arguments), c.status) << c.arguments[0];
+    EXPECT_EQ(console.out, c.out);
+    EXPECT_EQ(console.error, c.error);
+    EXPECT_EQ(console.runsBegun, 0);
+    EXPECT_EQ(console.keyWaits, 0);
+    EXPECT_EQ(console.controllingTerminal, "");
+  }
+  EXPECT_TRUE(fs.calls().empty());
+}
+
+TEST_F(ProgramRunTest, ADumbTerminalGetsThePlainStreamAndIsNotCleared) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>()}) {
+    testing::FakeEnvironment dumb;
+    if (term) {
+      dumb.variables["TERM"] = *term;
+    } else {
+      dumb.variables.erase("TERM");
+    }
+    FakeTerminal console;
+    console.stdinTerminal = console.stdoutTerminal = true;
+    Host host{fs, clock, console, dumb};
+    EXPECT_EQ(runProgram(host), 0);
+    EXPECT_EQ(console.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
+    EXPECT_EQ(console.controllingTerminal, "");
+  }
 }
 
 TEST_F(ProgramRunTest, ALongDisplayNameStartsOnTheNextLine) {

@@ -1,0 +1,163 @@
+# The command line on the real binary, each case its own test:
+#   command_line.sh CASE KESTRL MAKE_USERS
+# options: --help, --version, -h, /? and a mistake, in tmux on the demo
+#   board: the earlier lines stay, the cursor shows, the status is 0 (2 for
+#   the mistake), the board's tree is unchanged and strace sees no board
+#   file opened.
+# check_preview: --check in tmux on the demo board: each cell of its
+#   preview is what ansilove draws for the display file that a run writes;
+#   the tree is unchanged.
+# drive_letters: a board laid out as an emulator's C: drive, with its own
+#   DOS paths, runs with KESTRL_DRIVE_C; ".." above the drive and a letter
+#   set for nothing give their errors.
+# dumb_terminal: with TERM dumb or unset, what reaches the terminal (under
+#   script) holds no escape byte, and the key wait still waits.
+CASE=$1
+KESTRL=$(realpath "$2")
+MAKE_USERS=$(realpath "$3")
+source "$(dirname "$0")/common.sh"
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+demo_board() {
+  mkdir -p "$1"
+  cp "$HERE/../../examples/board/KESTRL.CFG" "$1/"
+  "$MAKE_USERS" "$1/USERS.DAT"
+}
+# The tree's names, kinds, sizes, times and contents.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort)
+}
+
+case "$CASE" in
+  options)
+    command -v tmux >/dev/null || skip "tmux is not installed"
+    source "$HERE/tmux_pane.sh"
+    board="$WORK/board"
+    demo_board "$board"
+    (cd "$board" && "$KESTRL" > /dev/null < /dev/null) || fail "the demo board's run failed"
+    snapshot "$board" > "$WORK/before"
+    for option in --help --version -h '/?' --bogus; do
+      start "$board" "printf 'earlier one\\nearlier two\\n'; '$KESTRL' '$option'" 60
+      finished || fail "$option did not end"
+      expected=0
+      [ "$option" = --bogus ] && expected=2
+      expect_equal "$option: exit status" "$expected" "$(cat "$WORK/rc")"
+      expect_equal "$option: the first line stays" "earlier one" "$(row 1)"
+      expect_equal "$option: the second line stays" "earlier two" "$(row 2)"
+      expect_equal "$option: the cursor shows" 1 "$(cursor | cut -d' ' -f3)"
+      case "$option" in
+        --version) expect_equal "$option: the version" "kestrl 1.0" "$(row 3)" ;;
+        --bogus) expect_equal "$option: the mistake" \
+                   "kestrl: unknown option '--bogus' (try 'kestrl --help')" "$(row 3)" ;;
+        *) expect_equal "$option: the usage" "Usage: kestrl [--check | --help | --version]" "$(row 3)" ;;
+      esac
+    done
+    snapshot "$board" > "$WORK/after"
+    expect_bytes "the board's tree" "$WORK/before" "$WORK/after"
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+      export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+      for option in --help --version -h '/?' --bogus; do
+        (cd "$board" && strace -f -e trace=%file,%desc -o "$WORK/trace" "$KESTRL" "$option" \
+           > /dev/null 2>&1 < /dev/null)
+        grep -iE 'KESTRL\.CFG|USERS\.DAT|AGES\.BBS|getcwd|/dev/tty' "$WORK/trace" &&
+          fail "$option: a board file was looked at"
+        grep -qE 'ioctl\(.*TCSETS' "$WORK/trace" && fail "$option: the terminal's modes were set"
+      done
+    fi
+    ;;
+  check_preview)
+    command -v tmux >/dev/null || skip "tmux is not installed"
+    command -v ansilove >/dev/null || skip "ansilove is not installed"
+    command -v pngtopnm >/dev/null || skip "pngtopnm (netpbm) is not installed"
+    sfm=/usr/share/consoletrans/cp437.sfm.gz
+    [ -e "$sfm" ] || skip "no $sfm (console-data)"
+    source "$HERE/tmux_pane.sh"
+    board="$WORK/board"
+    demo_board "$board"
+    # The display file a run writes, elsewhere, for ansilove.
+    mkdir -p "$WORK/run"
+    cp "$board/KESTRL.CFG" "$board/USERS.DAT" "$WORK/run/"
+    (cd "$WORK/run" && "$KESTRL" > /dev/null < /dev/null) || fail "the run failed"
+    snapshot "$board" > "$WORK/before"
+    start "$board" "'$KESTRL' --check" 60
+    finished || fail "--check did not end"
+    expect_equal "--check: exit status" 0 "$(cat "$WORK/rc")"
+    tmux -S "$SOCK" capture-pane -p -e -S 0 -E 59 > "$WORK/pane"
+    heading=$(grep -n "The display screen as the board's callers will see it:" "$WORK/pane" | cut -d: -f1)
+    if [ -z "$heading" ]; then
+      fail "no preview in: $(head -30 "$WORK/pane")"
+    else
+      mkdir -p "$WORK/render"
+      perl "$HERE/preview_against_ansilove.pl" "$WORK/run/AGES.BBS" "$WORK/pane" $((heading + 2)) \
+        "$WORK/render" "$sfm" > "$WORK/compared" || fail "the preview differs: $(head -20 "$WORK/compared")"
+      tail -1 "$WORK/compared"
+    fi
+    snapshot "$board" > "$WORK/after"
+    expect_bytes "the board's tree" "$WORK/before" "$WORK/after"
+    ;;
+  drive_letters)
+    # An emulator's C: drive: C:\BOARD holds the board, in its own DOS paths.
+    dosc="$WORK/dosc"
+    demo_board "$dosc/BOARD"
+    mv "$dosc/BOARD/USERS.DAT" "$dosc/BOARD/users.dat"
+    printf 'Kestrel Nest\r\nSysop\r\nC:\\BOARD\\\r\nC:\\BOARD\\AGES\r\nHeading\r\nFooter\r\nTitle\r\n' \
+      > "$dosc/BOARD/KESTRL.CFG"
+    mkdir -p "$WORK/reference"
+    printf 'Kestrel Nest\r\nSysop\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n' > "$WORK/reference/KESTRL.CFG"
+    cp "$dosc/BOARD/users.dat" "$WORK/reference/USERS.DAT"
+    (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
+    (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$dosc" "$KESTRL" > "$WORK/out" < /dev/null)
+    expect_equal "mapped C: exit status" 0 "$?"
+    expect_bytes "mapped C: the counts" "$WORK/reference/AGES.BBS" "$dosc/BOARD/AGES.BBS"
+    grep -q 'Creating Display Screen: C:\\BOARD\\AGES.BBS' "$WORK/out" || fail "mapped C: no progress line"
+    # Unset, C: is the root directory: the board's paths lead nowhere.
+    (cd "$dosc/BOARD" && "$KESTRL" > "$WORK/out" < /dev/null)
+    expect_equal "C: unset: exit status" 76 "$?"
+    # .. above the drive's directory, a letter set for nothing, a directory
+    # that is not there.
+    for line3 in 'C:\..\BOARD\' 'D:\BOARD\'; do
+      printf 'one\r\ntwo\r\n%s\r\nAGES\r\nH\r\nF\r\nT\r\n' "$line3" > "$dosc/BOARD/KESTRL.CFG"
+      (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$dosc" "$KESTRL" > "$WORK/out" < /dev/null)
+      status=$?
+      case $line3 in
+        C:*) expect_equal "$line3: exit status" 64 "$status"
+             grep -qF "Bad file name in module KESTRL   at address 1F3A:0075" "$WORK/out" || fail "$line3: no report" ;;
+        D:*) expect_equal "$line3: exit status" 68 "$status"
+             grep -qF "Device unavailable in module KESTRL   at address 1F3A:0075" "$WORK/out" || fail "$line3: no report" ;;
+      esac
+    done
+    printf 'one\r\ntwo\r\nC:\\BOARD\\\r\nAGES\r\nH\r\nF\r\nT\r\n' > "$dosc/BOARD/KESTRL.CFG"
+    (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$WORK/nowhere" "$KESTRL" > "$WORK/out" < /dev/null)
+    expect_equal "a drive of a missing directory: exit status" 68 "$?"
+    ;;
+  dumb_terminal)
+    command -v script >/dev/null || skip "script (bsdutils) is not installed"
+    board="$WORK/board"
+    demo_board "$board"
+    for term in dumb unset xterm; do
+      if [ "$term" = unset ]; then set_term="unset TERM"; else set_term="export TERM=$term"; fi
+      (cd "$board" && script -qefc "$set_term; '$KESTRL'" "$WORK/typescript" > /dev/null < /dev/null)
+      expect_equal "TERM $term: exit status" 0 "$?"
+      if [ "$term" = xterm ]; then
+        grep -q $'\e' "$WORK/typescript" || fail "TERM xterm: no escape sequences at all"
+      else
+        grep -q $'\e' "$WORK/typescript" && fail "TERM $term: an escape byte reached the terminal"
+        grep -q 'Creating Display Screen: AGES.BBS' "$WORK/typescript" || fail "TERM $term: no progress line"
+      fi
+    done
+    # A failure on a dumb terminal still waits for a key.
+    rm "$board/KESTRL.CFG"
+    (cd "$board" && { sleep 1.5; printf x; } | script -qefc "export TERM=dumb; '$KESTRL'" "$WORK/typescript" > /dev/null)
+    expect_equal "TERM dumb, no configuration: exit status" 53 "$?"
+    grep -q 'Hit any key to return to system' "$WORK/typescript" || fail "TERM dumb: no key wait"
+    grep -q $'\e' "$WORK/typescript" && fail "TERM dumb, key wait: an escape byte reached the terminal"
+    ;;
+  *)
+    echo "unknown case $CASE"
+    exit 2
+    ;;
+esac
+finish
