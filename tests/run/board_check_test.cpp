@@ -164,6 +164,47 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
        57,
        {"The run would fail while reading the user file:\n  /BOARD/USERS.DAT: Input/output "
         "error\n  error 57, Device I/O error\n"}},
+      {"a configuration that may not be read",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.refuseAccess("/BOARD/KESTRL.CFG", host::Access::ReadOnly, F::AccessRefused);
+       },
+       75,
+       {"/BOARD/KESTRL.CFG: Permission denied\n  error 75, Path/File access error\n"}},
+      {"a user file that may not be read",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
+         board.fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::AccessRefused);
+       },
+       75,
+       {"reading the user file:\n  /BOARD/USERS.DAT: Permission denied\n  error 75"}},
+      {"a user file on a medium gone",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
+         board.fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::NotReady);
+       },
+       71,
+       {"/BOARD/USERS.DAT: No medium found\n  error 71, Disk not ready\n"}},
+      {"no user file directory",
+       standard(config("C:\\NOWHERE\\", "AGES")),
+       76,
+       {"reading the user file:\n  /NOWHERE/USERS.DAT: No such file or directory\n  error 76, "
+        "Path not found\n"}},
+      {"the display file a directory",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+         board.fs.addDirectory("/BOARD/AGES.BBS");
+       },
+       75,
+       {"writing the display screen:\n  /BOARD/AGES.BBS: Is a directory\n  error 75"}},
+      {"a drive set for nothing",
+       standard(config("D:\\BOARD\\", "AGES")),
+       68,
+       {"Line 3, the user file's directory, begins with the drive D:, which stands for nothing "
+        "here",
+        "reading the user file:\n  error 68, Device unavailable\n"}},
       {"a display name of nine",
        standard(config("", "AGESTATS1")),
        64,
