@@ -3,13 +3,12 @@
 # (wall time, CPU time, peak RSS), then the user-space instructions per
 # record of both (callgrind), and the per-record benchmark.
 #
-#   run_benchmarks.sh KESTRL FLOOR PEAK_RSS RUN_TIME MAKE_DEMO_USERS [COUNT_ONE_USER_BENCH]
+#   run_benchmarks.sh KESTRL FLOOR RUN_TIME MAKE_DEMO_USERS [COUNT_ONE_USER_BENCH]
 #
 # With KESTRL_BENCH_ONLY=instructions only the instruction counts are taken.
 set -euo pipefail
-KESTRL=$(realpath "$1") FLOOR=$(realpath "$2") PEAK_RSS=$(realpath "$3") RUN_TIME=$(realpath "$4")
-MAKE_USERS=$(realpath "$5")
-BENCH=${6:-}
+KESTRL=$(realpath "$1") FLOOR=$(realpath "$2") RUN_TIME=$(realpath "$3") MAKE_USERS=$(realpath "$4")
+BENCH=${5:-}
 only=${KESTRL_BENCH_ONLY:-}
 
 work=$(mktemp -d)
@@ -32,22 +31,26 @@ instructions() {
 
 # paired RECORDS RUNS: runs the floor and kestrl one after the other RUNS
 # times (after 3 of each to warm the caches) and prints the median wall
-# times, the median of the runs' ratios, and the CPU time per record that
-# kestrl spends beyond the floor (median, user and system).
+# times, the median of the runs' ratios, the CPU time per record that kestrl
+# spends beyond the floor (median, user and system), and the largest peak
+# RSS of each.
 paired() {
   (cd "$work/$1" && perl -e '
     my ($records, $runs, $runTime, $kestrl, $floor) = @ARGV;
-    sub run { open(my $p, "-|", $runTime, @_) or die; my ($wall, $cpu) = split " ", <$p>;
-              close $p or die "@_ failed\n"; return ($wall, $cpu) }
+    sub run { open(my $p, "-|", $runTime, @_) or die; my ($wall, $cpu, $rss) = split " ", <$p>;
+              close $p or die "@_ failed\n"; return ($wall, $cpu, $rss) }
+    sub most { my $m = 0; for (@_) { $m = $_ if $_ > $m } return $m }
     sub median { my @s = sort { $a <=> $b } @_; return $s[$#s / 2] }
     for (1 .. 3) { run($floor, "USERS.DAT"); run($kestrl) }
-    my (@k, @f, @ratio, @cpu);
+    my (@k, @f, @ratio, @cpu, @krss, @frss);
     for (1 .. $runs) {
-      my ($fw, $fc) = run($floor, "USERS.DAT");
-      my ($kw, $kc) = run($kestrl);
+      my ($fw, $fc, $fr) = run($floor, "USERS.DAT");
+      my ($kw, $kc, $kr) = run($kestrl);
       push @f, $fw; push @k, $kw; push @ratio, $kw / $fw; push @cpu, ($kc - $fc) / $records;
+      push @frss, $fr; push @krss, $kr;
     }
-    printf "%.2f %.2f %.3f %.1f\n", median(@k) / 1e6, median(@f) / 1e6, median(@ratio), median(@cpu);
+    printf "%.2f %.2f %.3f %.1f %d %d\n", median(@k) / 1e6, median(@f) / 1e6, median(@ratio),
+      median(@cpu), most(@krss), most(@frss);
   ' "$1" "$2" "$RUN_TIME" "$KESTRL" "$FLOOR")
 }
 
@@ -57,9 +60,7 @@ if [ "$only" != instructions ]; then
   for records in 10000 100000 1000000; do
     make_board "$records"
     runs=$((records >= 1000000 ? 21 : 51))
-    read -r kestrl_ms floor_ms ratio cpu_ns < <(paired "$records" "$runs")
-    kestrl_rss=$(cd "$work/$records" && "$PEAK_RSS" "$KESTRL")
-    floor_rss=$(cd "$work/$records" && "$PEAK_RSS" "$FLOOR" USERS.DAT)
+    read -r kestrl_ms floor_ms ratio cpu_ns kestrl_rss floor_rss < <(paired "$records" "$runs")
     printf '%-10s %10s %10s %7s %13s %11s %10s\n' "$records" "$kestrl_ms" "$floor_ms" "$ratio" \
       "$cpu_ns" "$kestrl_rss" "$floor_rss"
   done

@@ -1,5 +1,6 @@
 // Runs a command with its standard output on /dev/null and prints its wall
-// time and CPU time (user and system, from wait4), in nanoseconds.
+// time and CPU time (user and system) in nanoseconds, and its peak resident
+// set size in KiB, from wait4.
 //
 //   run_time COMMAND [ARGS...]
 
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto wall = std::chrono::steady_clock::now() - start;
-  auto nanoseconds = [](const timeval& t) { return t.tv_sec * 1'000'000'000LL + t.tv_usec * 1000LL; };
-  std::printf("%lld %lld\n", static_cast<long long>(std::chrono::nanoseconds(wall).count()),
-              nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime));
+  auto nanoseconds = [](const timeval& t) {
+    return t.tv_sec * 1'000'000'000LL + t.tv_usec * 1000LL;
+  };
+  std::printf("%lld %lld %ld\n", static_cast<long long>(std::chrono::nanoseconds(wall).count()),
+              nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime), usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -35,7 +35,7 @@ class RecordSink {
  public:
   virtual ~RecordSink() = default;
   // Takes the record just read into the buffer, of which the file held
-  // `got` bytes; gives false to have no more read.
+  // `got` bytes; gives false to leave it and have no more read.
   virtual bool take(std::size_t got) = 0;
 };
 
@@ -78,17 +78,20 @@ class FileSystem {
                                          std::int64_t offset) = 0;
   // Reads `count` records of buffer.size() bytes from `firstOffset` on, one
   // readAt each, in order, handing each to `sink` as soon as it is in the
-  // buffer, until the sink wants no more. Gives the failure of a read, which
-  // ends it. A host may do the same with less work per record.
-  virtual HostError readRecords(Handle handle, std::span<std::byte> buffer,
-                                std::int64_t firstOffset, std::int64_t count, RecordSink& sink) {
+  // buffer, until the sink wants no more. Gives how many records the sink
+  // took, or the failure of a read, which ends it. A host may do the same
+  // with less work per record.
+  virtual HostResult<std::int64_t> readRecords(Handle handle, std::span<std::byte> buffer,
+                                               std::int64_t firstOffset, std::int64_t count,
+                                               RecordSink& sink) {
     const auto length = static_cast<std::int64_t>(buffer.size());
-    for (std::int64_t i = 0; i < count; ++i) {
-      const auto got = readAt(handle, buffer, firstOffset + i * length);
-      if (!got.ok()) return got.error;
+    std::int64_t taken = 0;
+    for (; taken < count; ++taken) {
+      const auto got = readAt(handle, buffer, firstOffset + taken * length);
+      if (!got.ok()) return {taken, got.error};
       if (!sink.take(got.value)) break;
     }
-    return {};
+    return {taken, {}};
   }
   // Writes the bytes at the current position; gives how many were taken.
   virtual HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) = 0;

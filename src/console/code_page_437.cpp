@@ -62,4 +62,10 @@ std::string utf8GlyphOf(unsigned char byte) {
   return bytes;
 }
 
+std::string terminalGlyphOf(unsigned char byte, bool utf8) {
+  if (utf8) return utf8GlyphOf(byte);
+  const bool printable = (byte >= 32 && byte < 127) || byte >= 160;
+  return std::string(1, printable ? static_cast<char>(byte) : '?');
+}
+
 }  // namespace kestrl

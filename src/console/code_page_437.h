@@ -11,4 +11,9 @@ char32_t glyphOf(unsigned char byte);
 // The UTF-8 bytes of that glyph.
 std::string utf8GlyphOf(unsigned char byte);
 
+// What a terminal is given to show `byte`: its glyph in UTF-8 when the
+// terminal speaks it, else the byte itself where no terminal takes it for a
+// control (32-126, 160-255), else "?".
+std::string terminalGlyphOf(unsigned char byte, bool utf8);
+
 }  // namespace kestrl

@@ -39,27 +39,29 @@ struct Cell {
 };
 using Row = std::array<Cell, kColumns>;
 
-std::string glyph(unsigned char byte, bool utf8) {
-  if (utf8) return utf8GlyphOf(byte);
-  const bool printable = (byte >= 32 && byte < 127) || byte >= 160;
-  return std::string(1, printable ? static_cast<char>(byte) : '?');
+// Calls `show(byte, foreground, background)` for each byte of `bytes` that
+// is no part of a colour code, with the colours in force for it.
+template <typename Show>
+void forEachShownByte(std::string_view bytes, Show show) {
+  int foreground = 7;
+  int background = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t code = colourCode(bytes.substr(i), foreground, background);
+    if (code != 0) {
+      i += code;
+    } else {
+      show(static_cast<unsigned char>(bytes[i++]), foreground, background);
+    }
+  }
 }
 
 }  // namespace
 
 int visibleColumns(std::string_view line) {
   int columns = 0;
-  int foreground = 7;
-  int background = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    const std::size_t code = colourCode(line.substr(i), foreground, background);
-    if (code != 0) {
-      i += code;
-      continue;
-    }
-    if (line[i] != '\r' && line[i] != '\n') ++columns;
-    ++i;
-  }
+  forEachShownByte(line, [&](unsigned char byte, int, int) {
+    if (byte != '\r' && byte != '\n') ++columns;
+  });
   return columns;
 }
 
@@ -67,21 +69,13 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
   std::vector<Row> rows;
   Row row{};
   int column = 0;
-  int foreground = 7;
-  int background = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t code = colourCode(bytes.substr(i), foreground, background);
-    if (code != 0) {
-      i += code;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(bytes[i++]);
-    if (byte == '\r') continue;
+  forEachShownByte(bytes, [&](unsigned char byte, int foreground, int background) {
+    if (byte == '\r') return;
     if (byte == '\n') {
       rows.push_back(row);
       row = Row{};
       column = 0;
-      continue;
+      return;
     }
     row[static_cast<std::size_t>(column)] = Cell{byte, foreground, background};
     if (++column == kColumns) {
@@ -89,7 +83,7 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
       row = Row{};
       column = 0;
     }
-  }
+  });
   if (column != 0) rows.push_back(row);
 
   std::string out;
@@ -104,7 +98,7 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
         out += TerminalPainter::colourParameters(cell.foreground, cell.background);
         out += 'm';
       }
-      out += glyph(cell.byte, utf8);
+      out += terminalGlyphOf(cell.byte, utf8);
     }
     if (colour) out += "\x1b[0m";
     out += '\n';

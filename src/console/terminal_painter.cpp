@@ -31,13 +31,6 @@ std::string TerminalPainter::colourParameters(int foreground, int background) {
   return std::to_string(sgrForeground) + ";" + std::to_string(sgrBackground);
 }
 
-std::string TerminalPainter::glyph(unsigned char byte) const {
-  if (utf8_) return utf8GlyphOf(byte);
-  // Without UTF-8 only the bytes that no terminal reads as controls pass.
-  const bool printable = (byte >= 32 && byte < 127) || byte >= 160;
-  return std::string(1, printable ? static_cast<char>(byte) : '?');
-}
-
 std::string TerminalPainter::paint(ScreenModel& model) {
   std::string out;
   const auto changed = model.takeChangedRows();
@@ -53,7 +46,7 @@ std::string TerminalPainter::paint(ScreenModel& model) {
         background = cell.background;
         out += "\x1b[" + colourParameters(foreground, background) + "m";
       }
-      out += glyph(cell.byte);
+      out += terminalGlyphOf(cell.byte, utf8_);
     }
   }
   for (int bells = model.takeBells(); bells > 0; --bells) out += '\a';

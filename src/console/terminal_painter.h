@@ -31,8 +31,6 @@ class TerminalPainter {
   static std::string colourParameters(int foreground, int background);
 
  private:
-  std::string glyph(unsigned char byte) const;
-
   bool utf8_;
 };
 

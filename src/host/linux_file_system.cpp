@@ -299,20 +299,21 @@ HostResult<std::size_t> LinuxFileSystem::readAt(Handle handle, std::span<std::by
   }
 }
 
-HostError LinuxFileSystem::readRecords(Handle handle, std::span<std::byte> buffer,
-                                       std::int64_t firstOffset, std::int64_t count,
-                                       RecordSink& sink) {
+HostResult<std::int64_t> LinuxFileSystem::readRecords(Handle handle, std::span<std::byte> buffer,
+                                                      std::int64_t firstOffset, std::int64_t count,
+                                                      RecordSink& sink) {
   const auto length = static_cast<off_t>(buffer.size());
   off_t offset = firstOffset;
-  for (std::int64_t i = 0; i < count; ++i, offset += length) {
+  std::int64_t taken = 0;
+  for (; taken < count; ++taken, offset += length) {
     ssize_t got;
     do {
       got = ::pread(handle, buffer.data(), buffer.size(), offset);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return lastHostError();
+    if (got < 0) return {taken, lastHostError()};
     if (!sink.take(static_cast<std::size_t>(got))) break;
   }
-  return {};
+  return {taken, {}};
 }
 
 HostResult<std::size_t> LinuxFileSystem::write(Handle handle, std::span<const std::byte> bytes) {

@@ -26,8 +26,9 @@ class LinuxFileSystem final : public FileSystem {
   HostResult<std::size_t> readAt(Handle handle, std::span<std::byte> buffer,
                                  std::int64_t offset) override;
   // The positioned reads in a loop of its own, without a call per record.
-  HostError readRecords(Handle handle, std::span<std::byte> buffer, std::int64_t firstOffset,
-                        std::int64_t count, RecordSink& sink) override;
+  HostResult<std::int64_t> readRecords(Handle handle, std::span<std::byte> buffer,
+                                       std::int64_t firstOffset, std::int64_t count,
+                                       RecordSink& sink) override;
   HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) override;
   HostError truncate(Handle handle) override;
   HostResult<std::int64_t> length(Handle handle) override;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 
+#include "host/write_all.h"
+
 namespace kestrl::host {
 
 namespace {
@@ -47,16 +49,6 @@ std::terminate_handler previousTerminate = nullptr;
 // A stack of its own for the handler, so that a stack overflow's SIGSEGV
 // still puts the terminal back.
 alignas(16) char handlerStack[64 * 1024];
-
-void writeAll(int descriptor, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t wrote = ::write(descriptor, bytes, count);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    bytes += wrote;
-    count -= static_cast<std::size_t>(wrote);
-  }
-}
 
 void onFatalSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -104,7 +96,7 @@ void clearTemporaryUndo() {
 
 void undoForExit() noexcept {
   if (undo.haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &undo.modes);
-  writeAll(STDOUT_FILENO, undo.bytes, undo.byteCount);
+  writeAll(STDOUT_FILENO, std::string_view(undo.bytes, undo.byteCount));
   if (undo.temporaryDirectory >= 0) ::unlinkat(undo.temporaryDirectory, undo.temporaryName, 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/key_sequence.h"
 #include "host/linux_signals.h"
+#include "host/write_all.h"
 
 namespace kestrl::host {
 
@@ -26,16 +27,6 @@ struct sigaction shieldedBefore[std::size(kShieldedSignals)];
 // How long the rest of a key's bytes may take to arrive, in tenths of a
 // second: they come together, far faster than anyone types.
 constexpr cc_t kRestOfKeyTimeout = 1;
-
-void writeAll(int descriptor, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t wrote = ::write(descriptor, bytes, count);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    bytes += wrote;
-    count -= static_cast<std::size_t>(wrote);
-  }
-}
 
 void sleepMilliseconds(long milliseconds) {
   timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000};
@@ -70,18 +61,14 @@ bool LinuxTerminal::speaksUtf8() {
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-void LinuxTerminal::writeOut(std::string_view bytes) {
-  writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
-}
+void LinuxTerminal::writeOut(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
-void LinuxTerminal::writeError(std::string_view bytes) {
-  writeAll(STDERR_FILENO, bytes.data(), bytes.size());
-}
+void LinuxTerminal::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
 
 void LinuxTerminal::writeControllingTerminal(std::string_view bytes) {
   const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return;
-  writeAll(tty, bytes.data(), bytes.size());
+  writeAll(tty, bytes);
   ::close(tty);
 }
 

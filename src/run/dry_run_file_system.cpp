@@ -58,10 +58,12 @@ host::HostResult<std::size_t> DryRunFileSystem::readAt(host::Handle handle,
   return host_.readAt(handle, buffer, offset);
 }
 
-host::HostError DryRunFileSystem::readRecords(host::Handle handle, std::span<std::byte> buffer,
-                                              std::int64_t firstOffset, std::int64_t count,
-                                              host::RecordSink& sink) {
-  if (madeUp(handle)) return {};
+host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle,
+                                                             std::span<std::byte> buffer,
+                                                             std::int64_t firstOffset,
+                                                             std::int64_t count,
+                                                             host::RecordSink& sink) {
+  if (madeUp(handle)) return {0, {}};
   return host_.readRecords(handle, buffer, firstOffset, count, sink);
 }
 

@@ -38,9 +38,9 @@ class DryRunFileSystem final : public host::FileSystem {
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
   host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
                                        std::int64_t offset) override;
-  host::HostError readRecords(host::Handle handle, std::span<std::byte> buffer,
-                              std::int64_t firstOffset, std::int64_t count,
-                              host::RecordSink& sink) override;
+  host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
+                                             std::int64_t firstOffset, std::int64_t count,
+                                             host::RecordSink& sink) override;
   // A file written anew in memory, where its directory is there (else the
   // failure the host would give: not found, no directory, a directory).
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;

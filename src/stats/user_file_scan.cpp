@@ -33,12 +33,12 @@ UserFileScan scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& 
     // the first record has been read, with the same outcome.
     const TextRoom room = AgeBuckets::roomForOneUser();
     buckets.countOneUserInRoom(birthDate);
-    scan.records = 1;
-    files.forEachRecord(
-        kFileNumber, 2, recordCount, record, [&buckets, &scan](std::span<const std::byte> read) {
-          buckets.countOneUserInRoom(read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
-          ++scan.records;
-        });
+    scan.records =
+        1 + files.forEachRecord(
+                kFileNumber, 2, recordCount, record, [&buckets](std::span<const std::byte> read) {
+                  buckets.countOneUserInRoom(
+                      read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+                });
   }
   files.close(kFileNumber);
   return scan;

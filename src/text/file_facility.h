@@ -88,10 +88,11 @@ class FileFacility {
   // Reads records `first` to `last` into `record` as readRecord does,
   // checking the file once for all of them, and gives each to `visit` (which
   // takes the record) as soon as it is in; a record that lies wholly past the
-  // end of the file (it has shrunk) ends the reading.
+  // end of the file (it has shrunk) ends the reading. Gives how many records
+  // were visited.
   template <typename Visit>
-  void forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
-                     std::span<std::byte> record, Visit visit);
+  std::int64_t forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
+                             std::span<std::byte> record, Visit visit);
   // Hands waiting bytes over and closes; a WriteLines file is then pushed to
   // the medium and put in place of the old one. Nothing open under the
   // number is no error.
@@ -126,8 +127,9 @@ class FileFacility {
 };
 
 template <typename Visit>
-void FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
-                                 std::span<std::byte> record, Visit visit) {
+std::int64_t FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first,
+                                         std::int64_t last, std::span<std::byte> record,
+                                         Visit visit) {
   struct Sink final : host::RecordSink {
     Sink(std::span<std::byte> buffer, Visit visitor) : record(buffer), visit(visitor) {}
     bool take(std::size_t got) override {
@@ -146,10 +148,11 @@ void FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first, st
     Visit visit;
   } sink(record, visit);
   const FileBlock& block = blockFor(fileNumber, FileMode::Records);
-  if (last < first) return;
-  const host::HostError failed = fileSystem_.readRecords(
+  if (last < first) return 0;
+  const auto visited = fileSystem_.readRecords(
       block.handle, record, (first - 1) * block.recordLength, last - first + 1, sink);
-  if (failed.failed()) readFailed(failed);
+  if (!visited.ok()) readFailed(visited.error);
+  return visited.value;
 }
 
 }  // namespace kestrl

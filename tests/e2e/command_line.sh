@@ -16,10 +16,6 @@ CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
 
 demo_board() {
   mkdir -p "$1"

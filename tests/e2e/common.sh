@@ -24,6 +24,12 @@ if [ -n "${KESTRL_EMULATOR:-}" ]; then
   [ -n "${MAKE_USERS:-}" ] && MAKE_USERS=$(emulated "$MAKE_USERS")
 fi
 
+# A test whose condition cannot be set up here is skipped: status 77.
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

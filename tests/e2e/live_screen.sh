@@ -7,10 +7,6 @@ KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
 needs_strace() {
   command -v strace >/dev/null || skip "strace is not installed"
   strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"

@@ -7,10 +7,6 @@ PRELOAD=$(realpath "$4")
 shift 4
 source "$(dirname "$0")/common.sh"
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
 [ "$(id -u)" -eq 0 ] || skip "needs root"
 
 board="$WORK/board"

@@ -5,10 +5,6 @@
 #   tool_only_build.sh SOURCE_DIR
 SOURCE=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
 [ "$(id -u)" -eq 0 ] || skip "needs root"
 command -v unshare >/dev/null || skip "no unshare"
 unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
