@@ -102,7 +102,15 @@ std::string lastComponent(std::string_view path) {
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built a piece at a time: GCC 12 warns falsely of "+" on short texts at -O3.
+std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result.push_back('"');
+  result.append(text);
+  result.push_back('"');
+  return result;
+}
 
 class Check {
  public:
