@@ -42,7 +42,7 @@ struct Caught {
   int signalNumber;
   struct sigaction previous;
 };
-std::array<Caught, 96> caught;
+std::array<Caught, 64> caught;  // the fatal signals and the real-time ones
 std::size_t caughtCount = 0;
 std::terminate_handler previousTerminate = nullptr;
 
