@@ -33,11 +33,11 @@ std::vector<std::array<std::byte, 9>> birthDates() {
 }
 
 void countOneUser(benchmark::State& state) {
-  kestrl::TextPool pool;
-  kestrl::ScopedTextPool scope(pool);
-  kestrl::AgeBuckets buckets;
+  kestrl::text::TextPool pool;
+  kestrl::text::ScopedTextPool scope(pool);
+  kestrl::stats::AgeBuckets buckets;
   buckets.reset();
-  buckets.takeRunDate(kestrl::runDateFrom(kestrl::Text("12-23-2026")));
+  buckets.takeRunDate(kestrl::stats::runDateFrom(kestrl::text::Text("12-23-2026")));
   const auto fields = birthDates();
   std::size_t i = 0;
   for (auto _ : state) {

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "base/run_error.h"
-#include "text/full_name.h"
+#include "files/full_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
+  using namespace kestrl::files;
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   try {
-    const FullName full = formFullName(name, "/home/Sysop/board");
+    const files::FullName full = formFullName(name, "/home/Sysop/board");
     std::size_t length = 2;
     for (std::size_t i = full.workingPrefix; i < full.components.size(); ++i) {
       const std::string& component = full.components[i];

@@ -6,23 +6,25 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "files/file_facility.h"
 #include "support/fake_host.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
-  TextPool pool;
-  ScopedTextPool scope(pool);
+  using namespace kestrl::text;
+  using namespace kestrl::files;
+  text::TextPool pool;
+  text::ScopedTextPool scope(pool);
   testing::FakeFileSystem fs("/BOARD");
   fs.addFile("/BOARD/KESTRL.CFG", std::string(reinterpret_cast<const char*>(data), size));
-  FileFacility files(fs);
-  files.open(Text("KESTRL.CFG"), 1, FileMode::ReadLines);
+  files::FileFacility files(fs);
+  files.open(text::Text("KESTRL.CFG"), 1, files::FileMode::ReadLines);
   std::size_t kept = 0;
   for (;;) {
     try {
-      const Text line = files.readLine(1);
+      const text::Text line = files.readLine(1);
       if (line.bytes().find('\0') != std::string_view::npos) __builtin_trap();
       kept += line.bytes().size();
       if (kept > size) __builtin_trap();

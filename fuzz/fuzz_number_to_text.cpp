@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
+  using namespace kestrl::text;
   if (size != sizeof(std::uint32_t)) return 0;
   std::uint32_t bits;
   std::memcpy(&bits, data, sizeof bits);
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(x)) return 0;
   const std::string text = numberBytes(x);
   if (text.size() > 14 || (text[0] != ' ' && text[0] != '-')) __builtin_trap();
-  const NumberReading back = readNumber(text);
+  const text::NumberReading back = readNumber(text);
   if (back.failure) __builtin_trap();
   const double error = std::fabs(back.value - static_cast<double>(x));
   if (error > 5.0000001e-7 * std::fabs(static_cast<double>(x))) __builtin_trap();

@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
+  using namespace kestrl::text;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const NumberReading reading = readNumber(text);
+  const text::NumberReading reading = readNumber(text);
   if (!reading.failure && !std::isfinite(reading.value)) __builtin_trap();
 
   // Digits with one point and at most 18 significant digits: the value

@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
+  using namespace kestrl::run;
   const std::string input(reinterpret_cast<const char*>(data), size);
   // The configuration, then the user file after the first byte 0xFF 0xFE.
   const std::size_t split = input.find("\xFF\xFE");
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeClock clock({2026, 12, 23});
   testing::FakeTerminal terminal;
   testing::FakeEnvironment environment;
-  Host host{fs, clock, terminal, environment};
+  run::Host host{fs, clock, terminal, environment};
   const int status = runProgram(host);
   if (status != 0 &&
       terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kestrl {
+namespace kestrl::console {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::string terminalGlyphOf(unsigned char byte, bool utf8) {
   return std::string(1, printable ? static_cast<char>(byte) : '?');
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::console

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/terminal.h"
+#include "host/terminal.h"
 
-namespace kestrl {
+namespace kestrl::console {
 
 ScreenConsole::ScreenConsole(host::Terminal& terminal, bool utf8)
     : terminal_(terminal), painter_(utf8) {}
@@ -91,4 +91,4 @@ std::unique_ptr<Console> makeConsole(host::Terminal& terminal, bool dumbTerminal
   return std::make_unique<StreamConsole>(terminal);
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::console

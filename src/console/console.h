@@ -6,11 +6,11 @@
 #include "console/screen_model.h"
 #include "console/terminal_painter.h"
 
-namespace kestrl {
-
-namespace host {
+namespace kestrl::host {
 class Terminal;
 }
+
+namespace kestrl::console {
 
 // The run's console: the colour screen when the standard output is a
 // terminal, else a plain byte stream on the standard output.
@@ -82,4 +82,4 @@ class StreamConsole final : public Console {
 // nothing.
 std::unique_ptr<Console> makeConsole(host::Terminal& terminal, bool dumbTerminal = false);
 
-}  // namespace kestrl
+}  // namespace kestrl::console

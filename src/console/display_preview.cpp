@@ -6,7 +6,7 @@
 #include "console/code_page_437.h"
 #include "console/terminal_painter.h"
 
-namespace kestrl {
+namespace kestrl::console {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
   return out;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::console

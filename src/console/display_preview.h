@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::console {
 
 // The display screen `bytes` as the board's callers see it on their
 // 80-column screens, for a terminal: each "@X" code (two upper-case
@@ -20,4 +20,4 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8);
 // The columns a display screen line shows: its bytes less its "@X" codes.
 int visibleColumns(std::string_view line);
 
-}  // namespace kestrl
+}  // namespace kestrl::console

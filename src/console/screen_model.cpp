@@ -1,6 +1,6 @@
 #include "console/screen_model.h"
 
-namespace kestrl {
+namespace kestrl::console {
 
 namespace {
 
@@ -138,4 +138,4 @@ int ScreenModel::takeBells() {
   return bells;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::console

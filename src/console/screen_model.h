@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::console {
 
 // One character cell: a code-page-437 byte and its colour pair.
 struct Cell {
@@ -68,4 +68,4 @@ class ScreenModel {
   int bells_ = 0;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::console

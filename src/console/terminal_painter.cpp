@@ -5,7 +5,7 @@
 #include "console/code_page_437.h"
 #include "console/screen_model.h"
 
-namespace kestrl {
+namespace kestrl::console {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string TerminalPainter::end(const ScreenModel& model) {
   return "\x1b[0m" + cursorAt(model) + "\x1b[?25h";
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::console

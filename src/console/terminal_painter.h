@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::console {
 
 class ScreenModel;
 
@@ -34,4 +34,4 @@ class TerminalPainter {
   bool utf8_;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::console

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "base/terminal.h"
 #include "console/code_page_437.h"
 #include "console/display_preview.h"
+#include "files/file_facility.h"
+#include "host/terminal.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
 #include "run/program_run.h"
@@ -21,11 +22,10 @@
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"
 #include "text/date_text.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user f
                                                         "display file"};
 constexpr std::array<std::string_view, 3> kStepNames = {
     "reading the configuration", "reading the user file", "writing the display screen"};
-constexpr std::array<std::string_view, AgeBuckets::kCount> kAgeGroups = {
+constexpr std::array<std::string_view, stats::AgeBuckets::kCount> kAgeGroups = {
     "9 and under", "10 - 14", "15 - 19", "20 - 24", "25 - 29", "30 - 34",
     "35 - 39",     "40 - 44", "45 - 49", "50 - 54", "55 - 59", "60 and over"};
 constexpr std::array<std::string_view, 7> kLineNames = {"",
@@ -138,13 +138,13 @@ class Check {
   const RunSettings& settings_;
   DryRunFileSystem dry_;
   // As in the run: the pool outlives the file facility and the texts.
-  TextPool pool_;
-  ScopedTextPool poolScope_{pool_};
-  FileFacility files_;
+  text::TextPool pool_;
+  text::ScopedTextPool poolScope_{pool_};
+  files::FileFacility files_;
   std::optional<ConfigLines> config_;
-  AgeBuckets buckets_;
-  std::optional<UserFileScan> scan_;
-  std::array<FileFacility::ResolvedName, 3> names_;
+  stats::AgeBuckets buckets_;
+  std::optional<stats::UserFileScan> scan_;
+  std::array<files::FileFacility::ResolvedName, 3> names_;
   Step reached_ = kConfiguration;
   std::optional<Failure> failure_;
   std::vector<std::string> warnings_;
@@ -166,7 +166,7 @@ void Check::runSteps() {
       config_.emplace(readConfiguration(files_));
       names_[kConfiguration] = files_.lastName();
       buckets_.reset();
-      const RunDate runDate = runDateFrom(dateText(host_.clock));
+      const stats::RunDate runDate = stats::runDateFrom(text::dateText(host_.clock));
       buckets_.takeRunDate(runDate);
       reached_ = kUserFile;
       scan_ = scanUserFile(files_, config_->userDir, buckets_);
@@ -174,9 +174,9 @@ void Check::runSteps() {
       reached_ = kDisplayFile;
       // The name of the progress line, joined as the run joins it.
       join(config_->screenBase, ".BBS");
-      writeDisplayScreen(files_,
-                         {config_->screenBase, config_->heading, config_->footer, config_->title},
-                         buckets_.counters());
+      screen::writeDisplayScreen(
+          files_, {config_->screenBase, config_->heading, config_->footer, config_->title},
+          buckets_.counters());
       names_[kDisplayFile] = files_.lastName();
       files_.closeAll();
     } catch (const std::bad_alloc&) {
@@ -225,12 +225,13 @@ void Check::warnAboutConfiguration() {
          ". For a board run in a DOS emulator, set " + variable +
          " to the directory that stands for its " + letter + ": drive.");
   }
-  const std::array<const Text*, 3> shown = {&config_->heading, &config_->footer, &config_->title};
+  const std::array<const text::Text*, 3> shown = {&config_->heading, &config_->footer,
+                                                  &config_->title};
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string_view letter = firstUtf8Letter(shown[i]->bytes());
     if (letter.empty()) continue;
     std::string seen;
-    for (char byte : letter) seen += utf8GlyphOf(static_cast<unsigned char>(byte));
+    for (char byte : letter) seen += console::utf8GlyphOf(static_cast<unsigned char>(byte));
     warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
          ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
          quoted(letter) + " as " + quoted(seen) + ". Write the line in code page 437.");
@@ -239,7 +240,7 @@ void Check::warnAboutConfiguration() {
 
 void Check::warnAboutUserFile() {
   if (!scan_) return;
-  const FileFacility::ResolvedName& name = names_[kUserFile];
+  const files::FileFacility::ResolvedName& name = names_[kUserFile];
   if (dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
     warn(name.dosName + " is not there: a run creates it empty and counts no one.");
     return;
@@ -254,7 +255,7 @@ void Check::warnAboutUserFile() {
 
 void Check::warnAboutScreen() {
   for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
-    const FileFacility::ResolvedName& name = names_[step];
+    const files::FileFacility::ResolvedName& name = names_[step];
     if (!name.foundIgnoringCase) continue;
     warn(lastComponent(name.hostPath) + " was found for " + lastComponent(name.dosName) +
          " only regardless of the case of its letters.");
@@ -265,7 +266,7 @@ void Check::warnAboutScreen() {
     const std::size_t end = screen.find("\r\n");
     const std::string_view text = screen.substr(0, end);
     screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
-    const int columns = visibleColumns(text);
+    const int columns = console::visibleColumns(text);
     if (columns < 80) continue;
     warn("Line " + std::to_string(line) + " of the display screen shows " +
          std::to_string(columns) +
@@ -284,7 +285,7 @@ void Check::print() {
   out += "\n\nFiles\n";
   for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
     if (!reached(step)) continue;
-    const FileFacility::ResolvedName& name = names_[step];
+    const files::FileFacility::ResolvedName& name = names_[step];
     char role[32];
     std::snprintf(role, sizeof role, "  %-15s", std::string(kFileRoles[step]).c_str());
     out += role;
@@ -315,11 +316,11 @@ void Check::print() {
 
   if (dry_.written()) {
     out += "\nThe display screen as the board's callers will see it:\n\n";
-    out += displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
+    out += console::displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
   }
 
   if (failure_) {
-    const FileFacility::ResolvedName& name = names_[failure_->step];
+    const files::FileFacility::ResolvedName& name = names_[failure_->step];
     out += "\nThe run would fail while " + std::string(kStepNames[failure_->step]) + ":\n  ";
     if (!name.hostPath.empty()) out += name.hostPath + (failure_->hostText.empty() ? "" : ": ");
     out += failure_->hostText.empty() ? "" : failure_->hostText;
@@ -340,4 +341,4 @@ int checkBoard(Host& host, const RunSettings& settings) {
   return check.run();
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

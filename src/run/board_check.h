@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kestrl {
+namespace kestrl::run {
 
 struct Host;
 struct RunSettings;
@@ -15,4 +15,4 @@ struct RunSettings;
 // warnings, or the number of the error the run would end with.
 int checkBoard(Host& host, const RunSettings& settings);
 
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 const std::string_view kVersion = "kestrl 1.0\n";
 
@@ -60,4 +60,4 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
   return line;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

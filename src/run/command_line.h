@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::run {
 
 // What the command line asks for.
 enum class Command {
@@ -28,4 +28,4 @@ extern const std::string_view kUsage;
 // The text --version prints.
 extern const std::string_view kVersion;
 
-}  // namespace kestrl
+}  // namespace kestrl::run

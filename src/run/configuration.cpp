@@ -1,18 +1,18 @@
 #include "run/configuration.h"
 
-#include "text/file_facility.h"
+#include "files/file_facility.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
-ConfigLines readConfiguration(FileFacility& files) {
-  files.open(Text("KESTRL.CFG"), kFileNumber, FileMode::ReadLines);
+ConfigLines readConfiguration(files::FileFacility& files) {
+  files.open(text::Text("KESTRL.CFG"), files::kFileNumber, files::FileMode::ReadLines);
   ConfigLines config;
-  for (Text* line : {&config.ignoredLine1, &config.ignoredLine2, &config.userDir,
-                     &config.screenBase, &config.heading, &config.footer, &config.title}) {
-    *line = files.readLine(kFileNumber).keep();
+  for (text::Text* line : {&config.ignoredLine1, &config.ignoredLine2, &config.userDir,
+                           &config.screenBase, &config.heading, &config.footer, &config.title}) {
+    *line = files.readLine(files::kFileNumber).keep();
   }
-  files.close(kFileNumber);
+  files.close(files::kFileNumber);
   return config;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -1,16 +1,16 @@
 #include "run/dry_run_file_system.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 namespace {
 
 using host::HostFailure;
 
 // The host's words for what the dry run finds in its place.
-constexpr host::HostError kNotFound{HostFailure::NotFound, "No such file or directory"};
-constexpr host::HostError kNotDirectory{HostFailure::PathNotFound, "Not a directory"};
-constexpr host::HostError kIsDirectory{HostFailure::NotRegularFile, "Is a directory"};
-constexpr host::HostError kNotReadOnly{HostFailure::AccessRefused, "Only read by a dry run"};
+constexpr host::HostError kNotFound{host::HostFailure::NotFound, "No such file or directory"};
+constexpr host::HostError kNotDirectory{host::HostFailure::PathNotFound, "Not a directory"};
+constexpr host::HostError kIsDirectory{host::HostFailure::NotRegularFile, "Is a directory"};
+constexpr host::HostError kNotReadOnly{host::HostFailure::AccessRefused, "Only read by a dry run"};
 
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -32,7 +32,7 @@ host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, h
     paths_[opened.value] = path;
     return opened;
   }
-  if (!create || opened.error.failure != HostFailure::NotFound) return opened;
+  if (!create || opened.error.failure != host::HostFailure::NotFound) return opened;
   // Created empty where the directory is there to hold it.
   const auto parent = host_.kindOf(parentOf(path));
   if (!parent.ok()) return {-1, parent.error};
@@ -113,4 +113,4 @@ host::HostError DryRunFileSystem::close(host::Handle handle) {
   return host_.close(handle);
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "base/file_system.h"
+#include "host/file_system.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 // The host's file system for a run that writes and creates nothing (the
 // check): every look-up and read goes to the host, and is the run's own; a
@@ -68,4 +68,4 @@ class DryRunFileSystem final : public host::FileSystem {
   host::Handle nextMadeUp_ = kMadeUp;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::run

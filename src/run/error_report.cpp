@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kestrl {
+namespace kestrl::run {
 
 namespace {
 
@@ -20,4 +20,4 @@ ReportLine::ReportLine(ErrorNumber number, ErrorSite site) {
   length_ = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), bytes_.size() - 1);
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

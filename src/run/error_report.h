@@ -6,7 +6,7 @@
 
 #include "base/run_error.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 // The report line: "<message> in module KESTRL   at address SSSS:OOOO",
 // held in place, so that a report needs no memory of its own.
@@ -20,4 +20,4 @@ class ReportLine {
   std::size_t length_ = 0;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "base/run_error.h"
-#include "base/terminal.h"
 #include "console/console.h"
+#include "files/file_facility.h"
+#include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
@@ -17,18 +18,18 @@
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"
 #include "text/date_text.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 namespace {
 
 constexpr std::string_view kBanner = "Kestrelbundhaven v1.0                    08-20-93";
 constexpr std::string_view kCredit = "Counts the users of a board in twelve age groups.";
 static_assert(kBanner.size() == 49 && kCredit.size() == 49);
-static_assert(AgeBuckets::kCount == kAgeGroupRows, "one row of the box per age group");
+static_assert(stats::AgeBuckets::kCount == screen::kAgeGroupRows,
+              "one row of the box per age group");
 
 constexpr std::string_view kProgress = "Creating Display Screen: ";
 constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
@@ -58,7 +59,8 @@ class TerminalRunGuard {
  public:
   TerminalRunGuard(host::Terminal& terminal, bool dumbTerminal)
       : terminal_(terminal),
-        restore_(terminal.stdoutIsTerminal() && !dumbTerminal ? TerminalPainter::kRestore : "") {
+        restore_(terminal.stdoutIsTerminal() && !dumbTerminal ? console::TerminalPainter::kRestore
+                                                              : "") {
     terminal_.beginRun(restore_);
   }
   ~TerminalRunGuard() {
@@ -97,10 +99,10 @@ class Run {
   // reverse, so the file facility (whose blocks are charged to the pool, and
   // which gives their room back when it closes what is still open) goes
   // before the pool stops being the current one, and the pool outlives both.
-  TextPool pool_;
-  ScopedTextPool poolScope_{pool_};
-  FileFacility files_;
-  std::unique_ptr<Console> console_;
+  text::TextPool pool_;
+  text::ScopedTextPool poolScope_{pool_};
+  files::FileFacility files_;
+  std::unique_ptr<console::Console> console_;
   Site site_ = Site::ReadConfiguration;
 };
 
@@ -115,10 +117,10 @@ void Run::steps() {
   at(Site::ReadConfiguration);
   const ConfigLines config = readConfiguration(files_);
 
-  AgeBuckets buckets;
+  stats::AgeBuckets buckets;
   buckets.reset();
   at(Site::TakeRunDate);
-  const RunDate runDate = runDateFrom(dateText(host_.clock));
+  const stats::RunDate runDate = stats::runDateFrom(text::dateText(host_.clock));
   buckets.takeRunDate(runDate);
 
   at(Site::ScanUserFile);
@@ -131,8 +133,8 @@ void Run::steps() {
   console_->printLine(join(config.screenBase, ".BBS").bytes());
 
   at(Site::WriteDisplayScreen);
-  writeDisplayScreen(files_, {config.screenBase, config.heading, config.footer, config.title},
-                     buckets.counters());
+  screen::writeDisplayScreen(
+      files_, {config.screenBase, config.heading, config.footer, config.title}, buckets.counters());
 
   at(Site::CloseAll);
   files_.closeAll();
@@ -157,7 +159,7 @@ int Run::execute() {
 }
 
 int Run::reportedRun() {
-  console_ = makeConsole(host_.terminal, settings_.dumbTerminal);
+  console_ = console::makeConsole(host_.terminal, settings_.dumbTerminal);
   std::optional<ErrorNumber> failure;
   try {
     try {
@@ -216,4 +218,4 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
   return run.execute();
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

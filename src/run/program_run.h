@@ -3,14 +3,14 @@
 #include <span>
 #include <string_view>
 
-namespace kestrl {
-
-namespace host {
+namespace kestrl::host {
 class Clock;
 class Environment;
 class FileSystem;
 class Terminal;
-}  // namespace host
+}  // namespace kestrl::host
+
+namespace kestrl::run {
 
 // What the run needs of the host.
 struct Host {
@@ -29,4 +29,4 @@ struct Host {
 // ended the run; --check as it says; 2 for a mistake.
 int runProgram(Host& host, std::span<const std::string_view> arguments = {});
 
-}  // namespace kestrl
+}  // namespace kestrl::run

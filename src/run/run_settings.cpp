@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "base/environment.h"
-#include "base/file_system.h"
+#include "host/environment.h"
+#include "host/file_system.h"
 
-namespace kestrl {
+namespace kestrl::run {
 
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem) {
   RunSettings settings;
@@ -23,4 +23,4 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
   return settings;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::run

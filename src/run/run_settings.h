@@ -1,19 +1,19 @@
 #pragma once
 
-#include "text/full_name.h"
+#include "files/full_name.h"
 
-namespace kestrl {
-
-namespace host {
+namespace kestrl::host {
 class Environment;
 class FileSystem;
-}  // namespace host
+}  // namespace kestrl::host
+
+namespace kestrl::run {
 
 // What the environment tells the run, read once at its start.
 struct RunSettings {
   // KESTRL_DRIVE_C to KESTRL_DRIVE_Z: the directories the drive letters
   // stand for; relative ones are taken from the working directory.
-  DriveMap drives;
+  files::DriveMap drives;
   // TERM is unset or "dumb": the terminal takes no escape sequences.
   bool dumbTerminal = false;
   // NO_COLOR is set (to anything): no colours in what is only a report.
@@ -24,4 +24,4 @@ struct RunSettings {
 // relative drive directory.
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem);
 
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/file_facility.h"
+#include "files/file_facility.h"
 #include "text/number_to_text.h"
 #include "text/text.h"
 #include "text/whole_number.h"
 
-namespace kestrl {
+namespace kestrl::screen {
 
 namespace {
 
@@ -43,38 +43,39 @@ constexpr std::array<std::string_view, kAgeGroupRows> kBucketLabels = {
 
 // The title's indent centres it on the box (its middle between columns 36
 // and 37); a title too long to centre is written from column 1.
-int titleIndent(const Text& title) {
-  const int indent = wholeNumber16((80.0 - title.length()) / 2 - 4);
+int titleIndent(const text::Text& title) {
+  const int indent = text::wholeNumber16((80.0 - title.length()) / 2 - 4);
   return indent < 0 ? 0 : indent;
 }
 
 // A count of up to 5 characters is right-aligned in 5; a longer one is
 // written as it is, pushing the box's right edge out.
-Text countCell(float counter) {
-  const Text count = numberToText(counter);
+text::Text countCell(float counter) {
+  const text::Text count = text::numberToText(counter);
   const int lead = 5 - count.length();
-  return join(join(join(blanks(lead < 0 ? 0 : lead), "@X05"), count), " ");
+  return text::join(join(text::join(text::blanks(lead < 0 ? 0 : lead), "@X05"), count), " ");
 }
 
 }  // namespace
 
-void writeDisplayScreen(FileFacility& files, const DisplayScreenTexts& texts,
+void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& texts,
                         std::span<const float, kAgeGroupRows> counts) {
-  files.open(join(texts.screenBase, ".BBS"), kFileNumber, FileMode::WriteLines);
+  files.open(join(texts.screenBase, ".BBS"), files::kFileNumber, files::FileMode::WriteLines);
 
-  files.writeText(kFileNumber, join("@X0F", texts.heading), true);
-  files.writeText(kFileNumber, join(blanks(titleIndent(texts.title)), texts.title), true);
-  files.writeText(kFileNumber, kTopBorder, true);
+  files.writeText(files::kFileNumber, join("@X0F", texts.heading), true);
+  files.writeText(files::kFileNumber, join(text::blanks(titleIndent(texts.title)), texts.title),
+                  true);
+  files.writeText(files::kFileNumber, kTopBorder, true);
   for (std::size_t k = 0; k < kBucketLabels.size(); ++k) {
-    files.writeText(kFileNumber, kRowStart, false);
-    files.writeText(kFileNumber, kBucketLabels[k], false);
-    files.writeText(kFileNumber, kCellEdge, false);
-    files.writeText(kFileNumber, countCell(counts[k]), false);
-    files.writeText(kFileNumber, kCellEdge, true);
+    files.writeText(files::kFileNumber, kRowStart, false);
+    files.writeText(files::kFileNumber, kBucketLabels[k], false);
+    files.writeText(files::kFileNumber, kCellEdge, false);
+    files.writeText(files::kFileNumber, countCell(counts[k]), false);
+    files.writeText(files::kFileNumber, kCellEdge, true);
   }
-  files.writeText(kFileNumber, kBottomBorder, true);
-  files.writeText(kFileNumber, join(kFooterStart, texts.footer), true);
-  files.close(kFileNumber);
+  files.writeText(files::kFileNumber, kBottomBorder, true);
+  files.writeText(files::kFileNumber, join(kFooterStart, texts.footer), true);
+  files.close(files::kFileNumber);
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::screen

@@ -2,27 +2,32 @@
 
 #include <span>
 
-namespace kestrl {
-
+namespace kestrl::files {
 class FileFacility;
+}  // namespace kestrl::files
+
+namespace kestrl::text {
 class Text;
+}  // namespace kestrl::text
+
+namespace kestrl::screen {
 
 // The number of age groups the box shows, one row each.
 inline constexpr int kAgeGroupRows = 12;
 
 // The configuration's texts that the display screen carries.
 struct DisplayScreenTexts {
-  const Text& screenBase;  // the file is screenBase + ".BBS"
-  const Text& heading;     // line 1, after "@X0F"
-  const Text& footer;      // line 17, after 19 blanks and "@X0F"
-  const Text& title;       // line 2, centred over the box
+  const text::Text& screenBase;  // the file is screenBase + ".BBS"
+  const text::Text& heading;     // line 1, after "@X0F"
+  const text::Text& footer;      // line 17, after 19 blanks and "@X0F"
+  const text::Text& title;       // line 2, centred over the box
 };
 
 // Writes the 17-line display screen to `screenBase` + ".BBS": the heading,
 // the centred title, the box of the twelve age groups with their counts,
 // and the footer, with "@X" colour codes and code-page-437 box characters.
 // Failures are those of the file facility and of the texts.
-void writeDisplayScreen(FileFacility& files, const DisplayScreenTexts& texts,
+void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& texts,
                         std::span<const float, kAgeGroupRows> counts);
 
-}  // namespace kestrl
+}  // namespace kestrl::screen

@@ -6,7 +6,7 @@
 #include "stats/run_date.h"
 #include "text/text_to_number.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 
 namespace {
 
@@ -57,4 +57,4 @@ void AgeBuckets::countBornOn(double birthMonth, double birthDay, double birthYea
   counters_[static_cast<std::size_t>(bucketFor(static_cast<float>(age)))] += 1;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -10,7 +10,7 @@
 #include "stats/birth_date_piece.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 
 struct RunDate;
 
@@ -29,7 +29,7 @@ class AgeBuckets {
   // the field and its three pieces take their room in the memory for texts
   // while it works (RunError 14 or 16 when there is none).
   void countOneUser(std::span<const std::byte, kBirthDateWidth> birthDate) {
-    const TextRoom room = roomForOneUser();
+    const text::TextRoom room = roomForOneUser();
     countOneUserInRoom(birthDate);
   }
 
@@ -38,7 +38,7 @@ class AgeBuckets {
   // may take it once for all its records: each record would take it and
   // give it back, so it fails at its first record or not at all.
   static constexpr std::initializer_list<std::size_t> kTextsOfOneUser = {kBirthDateWidth, 2, 2, 2};
-  static TextRoom roomForOneUser() { return TextRoom(kTextsOfOneUser); }
+  static text::TextRoom roomForOneUser() { return text::TextRoom(kTextsOfOneUser); }
   // Count one user, with the room already held by the caller.
   void countOneUserInRoom(std::span<const std::byte, kBirthDateWidth> birthDate) {
     // The field and its pieces (characters 1-2, 4-5 and 7-8) are read in
@@ -101,4 +101,4 @@ class AgeBuckets {
   int runYearWhole_ = 0;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -2,12 +2,12 @@
 
 #include "text/text_to_number.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 
 PieceReading readPiece(std::string_view piece) {
-  const NumberReading reading = readNumber(piece);
+  const text::NumberReading reading = text::readNumber(piece);
   if (reading.failure) return {0, false};
   return {reading.value, reading.hasDigit};
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

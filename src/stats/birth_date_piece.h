@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::stats {
 
 // What a two-character piece of a birth date reads as, by Text to number: a
 // piece that the reading rejects counts as 0, so that one damaged record
@@ -45,4 +45,4 @@ inline unsigned plainPieceValue(unsigned char first, unsigned char second) {
   return detail::kPlainPieceDigits.first[first] + detail::kPlainPieceDigits.second[second];
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

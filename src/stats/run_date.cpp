@@ -1,10 +1,10 @@
 #include "stats/run_date.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 
-RunDate runDateFrom(const Text& dateText) {
+RunDate runDateFrom(const text::Text& dateText) {
   return RunDate{leftPart(dateText, 2).keep(), middlePart(dateText, 4, 2).keep(),
                  rightPart(dateText, 2).keep()};
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "files/file_facility.h"
 #include "stats/age_buckets.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 
 namespace {
 
@@ -16,10 +16,12 @@ constexpr std::size_t kBirthDateOffset = 91;
 
 }  // namespace
 
-UserFileScan scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets) {
-  files.open(join(userDir, "USERS.DAT"), kFileNumber, FileMode::Records, kRecordLength);
+UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
+                          AgeBuckets& buckets) {
+  files.open(join(userDir, "USERS.DAT"), files::kFileNumber, files::FileMode::Records,
+             kRecordLength);
   UserFileScan scan;
-  scan.length = files.fileLength(kFileNumber);
+  scan.length = files.fileLength(files::kFileNumber);
   // A trailing part shorter than a record is not a record.
   const std::int64_t recordCount = scan.length / kRecordLength;
 
@@ -27,21 +29,21 @@ UserFileScan scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& 
   const auto birthDate = std::span(record).subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>();
   // A record that is no longer there (the file shrank during the scan) ends
   // it: only users whose records were read are counted.
-  if (recordCount >= 1 && files.readRecord(kFileNumber, 1, record) != 0) {
+  if (recordCount >= 1 && files.readRecord(files::kFileNumber, 1, record) != 0) {
     // Counting a user takes the same room each time and gives it back, and
     // nothing else takes any during the scan: the room is taken once, when
     // the first record has been read, with the same outcome.
-    const TextRoom room = AgeBuckets::roomForOneUser();
+    const text::TextRoom room = AgeBuckets::roomForOneUser();
     buckets.countOneUserInRoom(birthDate);
-    scan.records =
-        1 + files.forEachRecord(
-                kFileNumber, 2, recordCount, record, [&buckets](std::span<const std::byte> read) {
-                  buckets.countOneUserInRoom(
-                      read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
-                });
+    scan.records = 1 + files.forEachRecord(
+                           files::kFileNumber, 2, recordCount, record,
+                           [&buckets](std::span<const std::byte> read) {
+                             buckets.countOneUserInRoom(
+                                 read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+                           });
   }
-  files.close(kFileNumber);
+  files.close(files::kFileNumber);
   return scan;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

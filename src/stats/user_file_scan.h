@@ -2,11 +2,17 @@
 
 #include <cstdint>
 
-namespace kestrl {
+namespace kestrl::files {
+class FileFacility;
+}  // namespace kestrl::files
+
+namespace kestrl::text {
+class Text;
+}  // namespace kestrl::text
+
+namespace kestrl::stats {
 
 class AgeBuckets;
-class FileFacility;
-class Text;
 
 // What a scan found in the user file.
 struct UserFileScan {
@@ -17,6 +23,7 @@ struct UserFileScan {
 // Counts every whole 256-byte record of `userDir` + "USERS.DAT" in the age
 // buckets, by its birth date at offset 91. A missing user file is created
 // empty and counts no one. Failures are those of the file facility.
-UserFileScan scanUserFile(FileFacility& files, const Text& userDir, AgeBuckets& buckets);
+UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
+                          AgeBuckets& buckets);
 
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -4,7 +4,7 @@
 
 #include "text/text.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 Text dateText(host::Clock& clock) {
   const host::CivilDate date = clock.today();
@@ -14,4 +14,4 @@ Text dateText(host::Clock& clock) {
   return Text(bytes);
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

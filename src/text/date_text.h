@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/clock.h"
+#include "host/clock.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 class Text;
 
 // The host's date as "mm-dd-yyyy", read anew at each call.
 Text dateText(host::Clock& clock);
 
-}  // namespace kestrl
+}  // namespace kestrl::text

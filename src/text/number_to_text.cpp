@@ -7,7 +7,7 @@
 
 #include "text/text.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string numberBytes(float x) {
 
 Text numberToText(float x) { return Text(numberBytes(x)); }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kestrl {
+namespace kestrl::text {
 
 class Text;
 
@@ -15,4 +15,4 @@ std::string numberBytes(float x);
 // The same as a text of the current pool.
 Text numberToText(float x);
 
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -7,7 +7,7 @@
 #include "base/scope_guard.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 namespace {
 
@@ -122,4 +122,4 @@ Text fieldText(std::span<const std::byte> field) {
   return Text(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrl {
+namespace kestrl::text {
 
 // A text: 0 to 32767 bytes of code page 437, every byte an ordinary
 // character. Each text is charged to the current TextPool while it lives. A
@@ -56,4 +56,4 @@ Text character(int code);
 // The bytes of a fixed-width record field, its full width, unchanged.
 Text fieldText(std::span<const std::byte> field);
 
-}  // namespace kestrl
+}  // namespace kestrl::text

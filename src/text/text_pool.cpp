@@ -3,7 +3,7 @@
 #include "base/run_error.h"
 #include "base/scope_guard.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 namespace {
 TextPool fallbackPool;
@@ -50,4 +50,4 @@ ScopedTextPool::ScopedTextPool(TextPool& pool) : previous_(detail::currentPool) 
 
 ScopedTextPool::~ScopedTextPool() { detail::currentPool = previous_; }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

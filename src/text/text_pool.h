@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace kestrl {
+namespace kestrl::text {
 
 // The memory for texts: one pool, shared with the buffers of open files, kept
 // as an account of bytes rather than as real storage. It fails exactly where
@@ -83,4 +83,4 @@ class ScopedTextPool {
   TextPool* previous_;
 };
 
-}  // namespace kestrl
+}  // namespace kestrl::text

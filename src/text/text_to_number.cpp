@@ -9,7 +9,7 @@
 
 #include "text/text.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 namespace {
 
@@ -210,4 +210,4 @@ double textToNumber(const Text& text) {
   return reading.value;
 }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -5,7 +5,7 @@
 
 #include "base/run_error.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 class Text;
 
@@ -25,4 +25,4 @@ NumberReading readNumber(std::string_view text);
 // The same, for the run: a rejection ends the run with its RunError.
 double textToNumber(const Text& text);
 
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -5,7 +5,7 @@
 
 #include "base/run_error.h"
 
-namespace kestrl {
+namespace kestrl::text {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::int16_t wholeNumber16(double value) { return roundToWhole<std::int16_t>(val
 
 std::int32_t wholeNumber32(double value) { return roundToWhole<std::int32_t>(value); }
 
-}  // namespace kestrl
+}  // namespace kestrl::text

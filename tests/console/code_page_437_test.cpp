@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace kestrl {
+namespace kestrl::console {
 namespace {
 
 // Debian's console-data lists, for each byte, the glyph and its aliases.
@@ -51,4 +51,4 @@ TEST(CodePage437, EncodesGlyphsAsUtf8) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::console

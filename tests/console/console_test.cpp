@@ -6,7 +6,7 @@
 
 #include "support/fake_host.h"
 
-namespace kestrl {
+namespace kestrl::console {
 namespace {
 
 using testing::FakeTerminal;
@@ -94,4 +94,4 @@ TEST(TerminalPainter, MapsThePcPaletteToSgr) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::console

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kestrl {
+namespace kestrl::console {
 namespace {
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
@@ -46,4 +46,4 @@ TEST(DisplayPreview, VisibleColumnsLeaveOutTheColourCodes) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::console

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kestrl {
+namespace kestrl::console {
 namespace {
 
 std::string rowText(const ScreenModel& model, int row) {
@@ -159,4 +159,4 @@ TEST(ScreenModel, CursorMovesStayInTheTextArea) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::console

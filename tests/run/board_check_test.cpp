@@ -9,7 +9,7 @@
 #include "run/program_run.h"
 #include "support/fake_host.h"
 
-namespace kestrl {
+namespace kestrl::run {
 namespace {
 
 using testing::FakeClock;
@@ -279,4 +279,4 @@ TEST(BoardCheck, ColoursOnlyOnATerminalThatTakesThem) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrl {
+namespace kestrl::run {
 namespace {
 
 TEST(CommandLine, ReadsTheOptionsAndNamesEveryMistake) {
@@ -50,4 +50,4 @@ TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::run

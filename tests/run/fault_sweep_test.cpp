@@ -15,7 +15,7 @@
 #include "run/program_run.h"
 #include "support/fake_host.h"
 
-namespace kestrl {
+namespace kestrl::run {
 namespace {
 
 using testing::FakeClock;
@@ -186,4 +186,4 @@ TEST(FaultSweep, EveryCallFailingEndsTheRunCleanly) { sweep(false); }
 TEST(FaultSweep, EveryCallFailingEndsTheRunCleanlyWithTheDisplayWrittenInPlace) { sweep(true); }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -11,7 +11,7 @@
 #include "run/command_line.h"
 #include "support/fake_host.h"
 
-namespace kestrl {
+namespace kestrl::run {
 namespace {
 
 using testing::FakeClock;
@@ -260,4 +260,4 @@ TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceLeavesTheLinesWritten) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::run

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "files/file_facility.h"
 #include "support/board_fixture.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::screen {
 namespace {
 
 std::string golden(const std::string& name) {
@@ -41,10 +41,10 @@ class DisplayScreenTest : public testing::BoardTest {
 
   std::optional<ErrorNumber> write(const std::string& heading, const std::string& footer,
                                    const std::string& title, const std::string& base = "AGES") {
-    const Text screenBase = Text(base).keep();
-    const Text headingText = Text(heading).keep();
-    const Text footerText = Text(footer).keep();
-    const Text titleText = Text(title).keep();
+    const text::Text screenBase = text::Text(base).keep();
+    const text::Text headingText = text::Text(heading).keep();
+    const text::Text footerText = text::Text(footer).keep();
+    const text::Text titleText = text::Text(title).keep();
     try {
       writeDisplayScreen(files, {screenBase, headingText, footerText, titleText}, counts);
     } catch (const RunError& error) {
@@ -106,4 +106,4 @@ TEST_F(DisplayScreenTest, AHeadingTooLongToJoinLeavesTheLinesBefore) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::screen

@@ -14,19 +14,19 @@
 #include "text/text_pool.h"
 #include "text/text_to_number.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 namespace {
 
 class AgeBucketsTest : public ::testing::Test {
  protected:
-  TextPool pool;
-  ScopedTextPool scope{pool};
+  text::TextPool pool;
+  text::ScopedTextPool scope{pool};
 
   // Buckets reset for a run on `runDate` (mm-dd-yyyy).
   static AgeBuckets bucketsOn(const std::string& runDate) {
     AgeBuckets buckets;
     buckets.reset();
-    buckets.takeRunDate(runDateFrom(Text(runDate)));
+    buckets.takeRunDate(runDateFrom(text::Text(runDate)));
     return buckets;
   }
 
@@ -56,7 +56,7 @@ class AgeBucketsTest : public ::testing::Test {
 };
 
 TEST_F(AgeBucketsTest, TheRunDateIsCutFromTheDateText) {
-  const RunDate date = runDateFrom(Text("08-20-1993"));
+  const RunDate date = runDateFrom(text::Text("08-20-1993"));
   EXPECT_EQ(date.month.bytes(), "08");
   EXPECT_EQ(date.day.bytes(), "20");
   EXPECT_EQ(date.year.bytes(), "93");
@@ -130,7 +130,7 @@ TEST_F(AgeBucketsTest, CountsAddUpAndResetClears) {
 // to number (0 when rejected), the age worked out in double precision.
 int generalBucketOf(const std::string& field, double runMonth, double runDay, double runYear) {
   auto piece = [&](std::size_t at) {
-    const NumberReading reading = readNumber(std::string_view(field).substr(at, 2));
+    const text::NumberReading reading = text::readNumber(std::string_view(field).substr(at, 2));
     return reading.failure ? 0 : reading.value;
   };
   const double month = piece(0), day = piece(3), year = piece(6);
@@ -176,18 +176,18 @@ TEST_F(AgeBucketsTest, AUserNeedsRoomForTheFieldAndItsPieces) {
   AgeBuckets buckets = bucketsOn("08-20-1993");
   const auto field = fieldOf("03-15-61 ");
   // The field takes 12 bytes and each piece 4: 24 are needed, 22 are left.
-  const Text filler1(std::string(30000, 'f'));
-  const Text filler2(std::string(30352, 'f'));
-  ASSERT_EQ(TextPool::kCapacity - pool.used(), 22u);
+  const text::Text filler1(std::string(30000, 'f'));
+  const text::Text filler2(std::string(30352, 'f'));
+  ASSERT_EQ(text::TextPool::kCapacity - pool.used(), 22u);
   try {
     buckets.countOneUser(field);
     FAIL() << "no error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::OutOfStringSpace);
   }
-  EXPECT_EQ(TextPool::kCapacity - pool.used(), 22u);
+  EXPECT_EQ(text::TextPool::kCapacity - pool.used(), 22u);
   EXPECT_EQ(buckets.counter(5), 0);
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::stats

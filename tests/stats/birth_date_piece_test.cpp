@@ -6,7 +6,7 @@
 
 #include "text/text_to_number.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 namespace {
 
 // Every two-byte piece there is: a piece that the direct reading takes reads
@@ -17,7 +17,7 @@ TEST(BirthDatePiece, EveryTwoBytePieceReadsAsTheGeneralReadingReadsIt) {
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
       const std::string piece{static_cast<char>(first), static_cast<char>(second)};
-      const NumberReading general = readNumber(piece);
+      const text::NumberReading general = text::readNumber(piece);
       const unsigned direct =
           plainPieceValue(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
       if (direct < kNotPlain) {
@@ -33,4 +33,4 @@ TEST(BirthDatePiece, EveryTwoBytePieceReadsAsTheGeneralReadingReadsIt) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::stats

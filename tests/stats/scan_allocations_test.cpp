@@ -12,11 +12,11 @@
 #include <new>
 #include <string>
 
-#include "host/linux_file_system.h"
+#include "files/file_facility.h"
+#include "linux/linux_file_system.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -32,7 +32,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace kestrl {
+namespace kestrl::stats {
 namespace {
 
 long allocationsToScan(int records) {
@@ -46,17 +46,17 @@ long allocationsToScan(int records) {
       users << record;
     }
   }
-  TextPool pool;
-  ScopedTextPool scope(pool);
-  host::LinuxFileSystem fileSystem;
-  FileFacility files(fileSystem);
+  text::TextPool pool;
+  text::ScopedTextPool scope(pool);
+  linux::LinuxFileSystem fileSystem;
+  files::FileFacility files(fileSystem);
   AgeBuckets buckets;
   buckets.reset();
-  buckets.takeRunDate(runDateFrom(Text("12-23-2026")));
+  buckets.takeRunDate(runDateFrom(text::Text("12-23-2026")));
   // From the working directory, so that finding the file lists no directory.
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(directory);
-  const Text userDir("");
+  const text::Text userDir("");
 
   const long before = allocations;
   scanUserFile(files, userDir, buckets);
@@ -76,4 +76,4 @@ TEST(ScanAllocations, NoHeapAllocationPerRecord) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "files/file_facility.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "support/board_fixture.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::stats {
 namespace {
 
 using testing::Op;
@@ -35,7 +35,7 @@ class UserFileScanTest : public testing::BoardTest {
 
   std::optional<ErrorNumber> scan(const std::string& userDir) {
     try {
-      scanUserFile(files, Text(userDir), buckets);
+      scanUserFile(files, text::Text(userDir), buckets);
     } catch (const RunError& error) {
       return error.number();
     }
@@ -87,17 +87,17 @@ TEST_F(UserFileScanTest, RecordsNoLongerThereEndTheScan) {
     }
   } shrinking;
   shrinking.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
-  FileFacility facility(shrinking);
-  scanUserFile(facility, Text(""), buckets);
+  files::FileFacility facility(shrinking);
+  scanUserFile(facility, text::Text(""), buckets);
   EXPECT_EQ(total(), 2);
   EXPECT_EQ(shrinking.callsOf(Op::ReadAt), 3);
 }
 
 TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
   // With the file's block open, 22 bytes are left: a user needs 24.
-  const Text filler1(std::string(30000, 'f'));
-  const Text filler2(std::string(29808, 'f'));
-  ASSERT_EQ(TextPool::kCapacity - pool.used(), FileFacility::kBlockCharge + 22);
+  const text::Text filler1(std::string(30000, 'f'));
+  const text::Text filler2(std::string(29808, 'f'));
+  ASSERT_EQ(text::TextPool::kCapacity - pool.used(), files::FileFacility::kBlockCharge + 22);
   fs.addFile("/BOARD/USERS.DAT", "");
   EXPECT_EQ(scan(""), std::nullopt);
   fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
@@ -105,7 +105,7 @@ TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
   EXPECT_EQ(total(), 0);
   EXPECT_EQ(fs.callsOf(Op::ReadAt), 1);  // the first record was read
   files.closeAll();
-  EXPECT_EQ(TextPool::kCapacity - pool.used(), FileFacility::kBlockCharge + 22);
+  EXPECT_EQ(text::TextPool::kCapacity - pool.used(), files::FileFacility::kBlockCharge + 22);
 }
 
 TEST_F(UserFileScanTest, AMissingUserFileIsCreatedEmptyAndCountsNoOne) {
@@ -126,4 +126,4 @@ TEST_F(UserFileScanTest, TheDirectoryNeedsItsFinalSeparator) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::stats

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "base/run_error.h"
+#include "files/file_facility.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "support/fake_host.h"
-#include "text/file_facility.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -30,15 +30,15 @@ inline std::optional<ErrorNumber> failureOf(const std::function<void()>& operati
 // reset for a run on 08-20-1993.
 class BoardTest : public ::testing::Test {
  protected:
-  TextPool pool;
-  ScopedTextPool scope{pool};
+  text::TextPool pool;
+  text::ScopedTextPool scope{pool};
   FakeFileSystem fs{"/BOARD"};
-  FileFacility files{fs};
-  AgeBuckets buckets;
+  files::FileFacility files{fs};
+  stats::AgeBuckets buckets;
 
   void SetUp() override {
     buckets.reset();
-    buckets.takeRunDate(runDateFrom(Text("08-20-1993")));
+    buckets.takeRunDate(stats::runDateFrom(text::Text("08-20-1993")));
   }
 };
 

@@ -8,11 +8,11 @@ namespace kestrl::testing {
 
 namespace {
 
-host::HostError failed(HostFailure failure) { return {failure, fakeFailureText(failure)}; }
+host::HostError failed(host::HostFailure failure) { return {failure, fakeFailureText(failure)}; }
 
 }  // namespace
 
-std::string_view fakeFailureText(HostFailure failure) {
+std::string_view fakeFailureText(host::HostFailure failure) {
   // In the order of HostFailure: the words a Linux host gives for each kind.
   static constexpr std::string_view kTexts[] = {
       "",
@@ -36,7 +36,7 @@ std::string_view fakeFailureText(HostFailure failure) {
       "Cannot allocate memory",
       "Invalid argument",
   };
-  static_assert(std::size(kTexts) == static_cast<std::size_t>(HostFailure::Other) + 1);
+  static_assert(std::size(kTexts) == static_cast<std::size_t>(host::HostFailure::Other) + 1);
   return kTexts[static_cast<std::size_t>(failure)];
 }
 
@@ -68,15 +68,15 @@ const std::string& FakeFileSystem::contents(const std::string& path) const {
 void FakeFileSystem::writeInPlace(const std::string& path) { inPlace_[path] = true; }
 
 void FakeFileSystem::refuseAccess(const std::string& path, host::Access access,
-                                  HostFailure failure) {
+                                  host::HostFailure failure) {
   refusals_[{path, access}] = failure;
 }
 
-void FakeFileSystem::failNext(Op op, HostFailure failure, bool persistent) {
+void FakeFileSystem::failNext(Op op, host::HostFailure failure, bool persistent) {
   plans_.push_back(Plan{op, -1, failure, persistent});
 }
 
-void FakeFileSystem::failCall(int index, HostFailure failure, bool persistent) {
+void FakeFileSystem::failCall(int index, host::HostFailure failure, bool persistent) {
   plans_.push_back(Plan{std::nullopt, index, failure, persistent});
 }
 
@@ -96,7 +96,7 @@ host::HostError FakeFileSystem::plannedFailure(Op op, const std::string& path, s
         plan->op ? *plan->op == op
                  : (plan->persistent ? index >= plan->callIndex : index == plan->callIndex);
     if (!matches) continue;
-    const HostFailure failure = plan->failure;
+    const host::HostFailure failure = plan->failure;
     if (!plan->persistent) plans_.erase(plan);
     return failed(failure);
   }
@@ -119,7 +119,7 @@ host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path)
 }
 
 host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const std::string& path) {
-  if (!directories_.count(path)) return {{}, failed(HostFailure::NotFound)};
+  if (!directories_.count(path)) return {{}, failed(host::HostFailure::NotFound)};
   std::vector<std::string> names;
   const std::string prefix = path == "/" ? "/" : path + "/";
   auto collect = [&](const std::string& candidate) {
@@ -140,11 +140,11 @@ host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, hos
     return {-1, failed(refusal->second)};
   }
   if (directories_.count(path)) {
-    if (access != host::Access::ReadOnly) return {-1, failed(HostFailure::NotRegularFile)};
+    if (access != host::Access::ReadOnly) return {-1, failed(host::HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
     const std::string parent = parentOf(path);
-    if (files_.count(parent)) return {-1, failed(HostFailure::PathNotFound)};
-    if (!create || !directories_.count(parent)) return {-1, failed(HostFailure::NotFound)};
+    if (files_.count(parent)) return {-1, failed(host::HostFailure::PathNotFound)};
+    if (!create || !directories_.count(parent)) return {-1, failed(host::HostFailure::NotFound)};
     files_[path] = "";
   }
   const host::Handle handle = nextHandle_++;
@@ -163,10 +163,10 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
       refusal != refusals_.end()) {
     return {{}, failed(refusal->second)};
   }
-  if (directories_.count(path)) return {{}, failed(HostFailure::NotRegularFile)};
+  if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
   const std::string parent = parentOf(path);
-  if (files_.count(parent)) return {{}, failed(HostFailure::PathNotFound)};
-  if (!directories_.count(parent)) return {{}, failed(HostFailure::NotFound)};
+  if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
+  if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
   const host::Handle handle = nextHandle_++;
   handles_[handle] = OpenFile{path, host::Access::WriteOnly, 0, std::string()};
   return {{handle, false}, {}};
@@ -193,7 +193,7 @@ host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
   if (const auto error = plannedFailure(Op::Read, file.path, buffer.size()); error.failed()) {
     return {0, error};
   }
-  if (directories_.count(file.path)) return {0, failed(HostFailure::NotRegularFile)};
+  if (directories_.count(file.path)) return {0, failed(host::HostFailure::NotRegularFile)};
   const std::string& bytes = files_.at(file.path);
   const std::size_t count =
       std::min(buffer.size(), bytes.size() - std::min(bytes.size(), file.position));

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
-#include "base/environment.h"
-#include "base/file_system.h"
-#include "base/terminal.h"
+#include "host/clock.h"
+#include "host/environment.h"
+#include "host/file_system.h"
+#include "host/terminal.h"
 
 namespace kestrl::testing {
 
@@ -21,7 +21,7 @@ enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Finish, Close
 using host::HostFailure;
 
 // The words the fake host gives with a failure of that kind.
-std::string_view fakeFailureText(HostFailure failure);
+std::string_view fakeFailureText(host::HostFailure failure);
 
 // An in-memory file system. Every call is logged; a failure can be planned
 // for the next call of a kind, or for the N-th I/O call of the run, once or
@@ -38,13 +38,13 @@ class FakeFileSystem : public host::FileSystem {
   // the host does for devices (every path under /dev/ is written in place).
   void writeInPlace(const std::string& path);
   // Makes opening `path` with that access fail (WriteOnly: to be written anew).
-  void refuseAccess(const std::string& path, host::Access access, HostFailure failure);
+  void refuseAccess(const std::string& path, host::Access access, host::HostFailure failure);
 
   // Fails the next call of `op` (or every one, when `persistent`).
-  void failNext(Op op, HostFailure failure, bool persistent = false);
+  void failNext(Op op, host::HostFailure failure, bool persistent = false);
   // Fails I/O call number `index` (counted from 0 over all calls but the
   // look-ups), once or from then on.
-  void failCall(int index, HostFailure failure, bool persistent = false);
+  void failCall(int index, host::HostFailure failure, bool persistent = false);
   // A write that takes only `bytes` bytes and reports success.
   void shortWriteNext(std::size_t bytes);
 
@@ -91,7 +91,7 @@ class FakeFileSystem : public host::FileSystem {
   struct Plan {
     std::optional<Op> op;
     int callIndex = -1;
-    HostFailure failure = HostFailure::None;
+    host::HostFailure failure = host::HostFailure::None;
     bool persistent = false;
   };
 
@@ -102,7 +102,7 @@ class FakeFileSystem : public host::FileSystem {
   std::string workingDirectory_;
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
-  std::map<std::pair<std::string, host::Access>, HostFailure> refusals_;
+  std::map<std::pair<std::string, host::Access>, host::HostFailure> refusals_;
   std::map<std::string, bool> inPlace_;
   std::map<host::Handle, OpenFile> handles_;
   host::Handle nextHandle_ = 3;

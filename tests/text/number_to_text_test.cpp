@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrl {
+namespace kestrl::text {
 namespace {
 
 TEST(NumberToText, WritesSevenSignificantDigits) {
@@ -51,4 +51,4 @@ TEST(NumberToText, EveryCountUpToSevenDigitsIsABlankAndItsDigits) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::text

@@ -11,7 +11,7 @@
 #include "support/board_fixture.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::text {
 namespace {
 
 using testing::failureOf;
@@ -118,4 +118,4 @@ TEST_F(TextTest, TwentyFirstIntermediateIsTooComplex) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::text

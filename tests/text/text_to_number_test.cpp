@@ -9,7 +9,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl {
+namespace kestrl::text {
 namespace {
 
 struct Reading {
@@ -138,4 +138,4 @@ TEST(TextToNumber, TheRunsFormThrowsTheRejection) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::text

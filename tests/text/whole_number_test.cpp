@@ -4,7 +4,7 @@
 
 #include "base/run_error.h"
 
-namespace kestrl {
+namespace kestrl::text {
 namespace {
 
 TEST(WholeNumber, HalvesGoToTheEvenNeighbour) {
@@ -31,4 +31,4 @@ TEST(WholeNumber, OutOfRangeIsOverflow) {
 }
 
 }  // namespace
-}  // namespace kestrl
+}  // namespace kestrl::text

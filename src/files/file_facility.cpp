@@ -1,0 +1,314 @@
+#include "files/file_facility.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "base/run_error.h"
+#include "base/scope_guard.h"
+#include "files/full_name.h"
+#include "files/host_errors.h"
+#include "files/host_path.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl::files {
+
+namespace {
+
+constexpr std::byte kCarriageReturn{13};
+constexpr std::byte kLineFeed{10};
+constexpr std::byte kEndOfFile{26};
+constexpr std::byte kZero{0};
+
+[[noreturn]] void hostFailure(const host::HostError& error, HostStep step) {
+  throw RunError(errorForHost(error.failure, step), error.text);
+}
+
+HostStep openStep(FileMode mode) {
+  switch (mode) {
+    case FileMode::ReadLines:
+      return HostStep::OpenReadLines;
+    case FileMode::WriteLines:
+      return HostStep::OpenWriteLines;
+    case FileMode::Records:
+      return HostStep::OpenRecords;
+  }
+  return HostStep::OpenReadLines;
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+FileFacility::FileFacility(host::FileSystem& fileSystem, DriveMap drives)
+    : fileSystem_(fileSystem), drives_(std::move(drives)) {}
+
+FileFacility::~FileFacility() { closeHost(); }
+
+void FileFacility::open(const text::Text& name, std::int16_t fileNumber, FileMode mode,
+                        std::int16_t recordLength) {
+  if (block_) throw std::logic_error("a file is already open");
+  const std::string path = resolveHostPath(name, mode);
+
+  text::currentPool().takeFileBlock(kBlockCharge);
+  ScopeGuard giveBack([] { text::currentPool().give(kBlockCharge); });
+  const host::Rewrite opened = openHost(path, mode);
+  giveBack.dismiss();
+
+  FileBlock& block = block_.emplace();
+  block.fileNumber = fileNumber;
+  block.mode = mode;
+  block.handle = opened.handle;
+  block.recordLength = recordLength;
+  block.inPlace = opened.inPlace;
+  // A new file is empty already; only the old one written in place is cut.
+  block.cutPending = mode == FileMode::WriteLines && opened.inPlace;
+}
+
+std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode) {
+  lastName_ = {};
+  const auto workingDirectory = fileSystem_.workingDirectory();
+  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
+  const FullName full = formFullName(name.bytes(), workingDirectory.value, drives_);
+  lastName_.dosName = full.dosName();
+  lastName_.hostPath = full.hostPath();
+  // A drive that stands for a directory that is not there is no drive.
+  if (!full.driveRoot.empty()) {
+    const auto root = fileSystem_.kindOf(full.driveRoot);
+    if (!root.ok() || root.value != host::PathKind::Directory) {
+      throw RunError(ErrorNumber::DeviceUnavailable, root.error.text);
+    }
+  }
+  const HostPathMatch match = matchHostPath(full, fileSystem_, openStep(mode));
+  lastName_.hostPath = match.path;
+  lastName_.foundIgnoringCase = match.foundIgnoringCase;
+  return match.path;
+}
+
+host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
+  if (mode == FileMode::WriteLines) {
+    const auto rewrite = fileSystem_.openRewrite(path);
+    if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
+    return rewrite.value;
+  }
+
+  // The user file is read by position, which a pipe or a device cannot be;
+  // one is refused before it is opened, as opening a pipe would wait for a
+  // writer.
+  if (mode == FileMode::Records) {
+    const auto kind = fileSystem_.kindOf(path);
+    if (kind.ok() && kind.value == host::PathKind::Other) {
+      throw RunError(ErrorNumber::PathFileAccessError);
+    }
+  }
+  host::HostResult<host::Handle> opened = fileSystem_.open(path, host::Access::ReadOnly, false);
+  if (opened.error.failure == host::HostFailure::NotFound) {
+    if (mode == FileMode::ReadLines) {
+      const auto parent = fileSystem_.kindOf(parentOf(path));
+      if (parent.ok() && parent.value != host::PathKind::Directory) {
+        throw RunError(ErrorNumber::PathNotFound, opened.error.text);
+      }
+    } else {
+      // The user file is only ever read; one that is missing is created
+      // empty, and then counts no one.
+      opened = fileSystem_.open(path, host::Access::ReadOnly, true);
+    }
+  }
+  if (!opened.ok()) hostFailure(opened.error, openStep(mode));
+
+  // Records are read by position, which a pipe or a device cannot be; and a
+  // device such as /dev/zero would never end a line.
+  const auto kind = fileSystem_.kindOfHandle(opened.value);
+  const bool readable =
+      kind.ok() && (kind.value == host::HandleKind::RegularFile ||
+                    (mode == FileMode::ReadLines && kind.value == host::HandleKind::Pipe));
+  if (!readable) {
+    fileSystem_.close(opened.value);
+    throw RunError(ErrorNumber::PathFileAccessError);
+  }
+  return {opened.value, true};
+}
+
+FileBlock& FileFacility::blockFor(std::int16_t fileNumber, FileMode mode) {
+  if (!block_ || block_->fileNumber != fileNumber || block_->mode != mode) {
+    throw std::logic_error("no file open under that number in that mode");
+  }
+  return *block_;
+}
+
+bool FileFacility::peekByte(FileBlock& block, std::byte& byte) {
+  if (block.atEnd) return false;
+  if (block.position == block.fill) {
+    const auto got = fileSystem_.read(block.handle, block.buffer);
+    if (!got.ok()) hostFailure(got.error, HostStep::Read);
+    block.fill = static_cast<std::int16_t>(got.value);
+    block.position = 0;
+    if (got.value == 0) {
+      block.atEnd = true;
+      return false;
+    }
+  }
+  byte = block.buffer[static_cast<std::size_t>(block.position)];
+  if (byte == kEndOfFile) {
+    block.atEnd = true;
+    return false;
+  }
+  return true;
+}
+
+bool FileFacility::nextByte(FileBlock& block, std::byte& byte) {
+  if (!peekByte(block, byte)) return false;
+  ++block.position;
+  return true;
+}
+
+text::Text FileFacility::readLine(std::int16_t fileNumber) {
+  FileBlock& block = blockFor(fileNumber, FileMode::ReadLines);
+  std::byte byte{};
+  if (!nextByte(block, byte)) throw RunError(ErrorNumber::InputPastEndOfFile);
+
+  const text::TextPool& pool = text::currentPool();
+  std::string line;
+  bool afterLineFeed = false;  // the last byte kept was an LF of the line
+  auto keepByte = [&](std::byte b) {
+    if (line.size() == text::Text::kMaxLength) throw RunError(ErrorNumber::IllegalFunctionCall);
+    if (text::TextPool::chargeFor(line.size() + 1) > text::TextPool::kCapacity - pool.used()) {
+      throw RunError(ErrorNumber::OutOfStringSpace);
+    }
+    line.push_back(static_cast<char>(b));
+  };
+
+  do {
+    if (byte == kZero) continue;
+    if (byte == kCarriageReturn && !afterLineFeed) {
+      std::byte following{};
+      if (peekByte(block, following) && following == kLineFeed) ++block.position;
+      break;
+    }
+    keepByte(byte);
+    afterLineFeed = byte == kLineFeed;
+  } while (nextByte(block, byte));
+  return text::Text(line);
+}
+
+void FileFacility::writeText(std::int16_t fileNumber, const text::Text& text, bool endOfLine) {
+  writeText(fileNumber, text.bytes(), endOfLine);
+}
+
+void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bool endOfLine) {
+  FileBlock& block = blockFor(fileNumber, FileMode::WriteLines);
+  auto append = [&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (block.position == static_cast<std::int16_t>(FileBlock::kBufferSize)) handOver(block);
+      const std::size_t room = FileBlock::kBufferSize - static_cast<std::size_t>(block.position);
+      const std::size_t count = std::min(room, piece.size());
+      std::copy_n(reinterpret_cast<const std::byte*>(piece.data()), count,
+                  block.buffer.begin() + static_cast<std::ptrdiff_t>(block.position));
+      block.position = static_cast<std::int16_t>(static_cast<std::size_t>(block.position) + count);
+      piece.remove_prefix(count);
+    }
+  };
+  append(bytes);
+  if (endOfLine) append("\r\n");
+}
+
+void FileFacility::handOver(FileBlock& block) {
+  if (block.cutPending) {
+    const host::HostError cut = fileSystem_.truncate(block.handle);
+    if (cut.failed()) hostFailure(cut, HostStep::Write);
+    block.cutPending = false;
+  }
+  if (block.position == 0) return;
+  const auto waiting = std::span(block.buffer).first(static_cast<std::size_t>(block.position));
+  const auto written = fileSystem_.write(block.handle, waiting);
+  if (written.ok() && written.value == waiting.size()) {
+    block.position = 0;
+    return;
+  }
+  if (written.ok() || meansMediumFull(written.error.failure)) {
+    // The medium took less than it was handed: the file is closed at once
+    // and keeps what it took.
+    closeHost();
+    throw RunError(ErrorNumber::DiskFull);
+  }
+  hostFailure(written.error, HostStep::Write);
+}
+
+std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
+  if (!block_ || block_->fileNumber != fileNumber) {
+    throw std::logic_error("no file open under that number");
+  }
+  const auto length = fileSystem_.length(block_->handle);
+  if (!length.ok()) hostFailure(length.error, HostStep::Read);
+  return length.value;
+}
+
+std::size_t FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
+                                     std::span<std::byte> record) {
+  FileBlock& block = blockFor(fileNumber, FileMode::Records);
+  const std::int64_t offset = (recordNumber - 1) * block.recordLength;
+  const auto got = fileSystem_.readAt(block.handle, record, offset);
+  if (!got.ok()) readFailed(got.error);
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(got.value), record.end(), kZero);
+  return got.value;
+}
+
+void FileFacility::readFailed(const host::HostError& error) { hostFailure(error, HostStep::Read); }
+
+void FileFacility::close(std::int16_t fileNumber) {
+  if (!block_ || block_->fileNumber != fileNumber) return;
+  // However closing ends, the host file is closed (a new file that was not
+  // finished is dropped) and the number freed; a short write has done so
+  // already.
+  ScopeGuard closeOnExit([this] { closeHost(); });
+  if (block_->mode != FileMode::WriteLines) {
+    closeOnExit.dismiss();
+    const host::HostError closed = closeHost();
+    if (closed.failed()) hostFailure(closed, HostStep::Read);
+    return;
+  }
+  handOver(*block_);
+  const host::HostError synced = fileSystem_.sync(block_->handle);
+  if (synced.failed()) hostFailure(synced, HostStep::Write);
+  closeOnExit.dismiss();
+  const host::HostError finished = fileSystem_.finishRewrite(block_->handle);
+  discardBlock();
+  if (finished.failed()) hostFailure(finished, HostStep::Write);
+}
+
+host::HostError FileFacility::closeHost() noexcept {
+  if (!block_) return {};
+  host::HostError closed;
+  if (block_->mode == FileMode::WriteLines) {
+    fileSystem_.abandonRewrite(block_->handle);
+  } else {
+    closed = fileSystem_.close(block_->handle);
+  }
+  discardBlock();
+  return closed;
+}
+
+void FileFacility::closeAll() {
+  if (block_) close(block_->fileNumber);
+}
+
+void FileFacility::closeAllAfterFailure() {
+  if (!block_) return;
+  if (block_->mode == FileMode::WriteLines && !block_->inPlace) {
+    closeHost();
+    return;
+  }
+  close(block_->fileNumber);
+}
+
+void FileFacility::discardBlock() noexcept {
+  if (!block_) return;
+  block_.reset();
+  text::currentPool().give(kBlockCharge);
+}
+
+}  // namespace kestrl::files

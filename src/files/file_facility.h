@@ -1,0 +1,160 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "files/full_name.h"
+#include "host/file_system.h"
+
+namespace kestrl::text {
+class Text;
+}  // namespace kestrl::text
+
+namespace kestrl::files {
+
+// The file number that every file of the run is opened under: the run has
+// at most one file open at a time.
+inline constexpr std::int16_t kFileNumber = 1;
+
+// How a file is open.
+enum class FileMode { ReadLines, Records, WriteLines };
+
+// The state of one open file.
+struct FileBlock {
+  static constexpr std::size_t kBufferSize = 512;
+
+  std::int16_t fileNumber = 0;
+  FileMode mode = FileMode::ReadLines;
+  host::Handle handle = -1;
+  std::int16_t recordLength = 0;
+  std::array<std::byte, kBufferSize> buffer{};
+  std::int16_t fill = 0;      // ReadLines: valid bytes in the buffer
+  std::int16_t position = 0;  // ReadLines: next byte; WriteLines: bytes waiting
+  bool atEnd = false;         // ReadLines: the end of the data was met
+  bool inPlace = false;       // WriteLines: the old file itself is written
+  bool cutPending = false;    // WriteLines, in place: not yet cut to length zero
+};
+
+// The file facility: names become full names and host paths, and line and
+// record files are opened, read, written and closed through the host. At
+// most one file is open at a time. Every failure throws RunError; none is
+// returned.
+class FileFacility {
+ public:
+  // Room a file's block takes in the memory for texts: its 512-byte buffer
+  // and 32 bytes for the rest of the block (number, mode, handle, record
+  // length, fill, position and flags, with room to spare).
+  static constexpr std::size_t kBlockCharge = FileBlock::kBufferSize + 32;
+
+  // How the name of the file last opened (or tried) was resolved.
+  struct ResolvedName {
+    std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
+    std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
+    bool foundIgnoringCase = false;
+  };
+
+  explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});
+  // Closes what is still open, without reporting (the run closes files itself).
+  ~FileFacility();
+  FileFacility(const FileFacility&) = delete;
+  FileFacility& operator=(const FileFacility&) = delete;
+
+  // Opens `name` under `fileNumber`. ReadLines needs an existing file (53).
+  // WriteLines writes a new file that replaces the old one whole when it is
+  // closed (where the host cannot replace it, the old file itself, cut when
+  // the first bytes reach it). Records opens the file for reading only, and
+  // creates a missing one empty.
+  void open(const text::Text& name, std::int16_t fileNumber, FileMode mode,
+            std::int16_t recordLength = 0);
+  // The next line, without its CR or CR LF and with zero bytes dropped;
+  // RunError 62 at the end of the data (the end of the file or byte 26).
+  text::Text readLine(std::int16_t fileNumber);
+  // Appends the text, then CR LF when `endOfLine`; bytes reach the host in
+  // blocks of 512 and at Close.
+  void writeText(std::int16_t fileNumber, const text::Text& text, bool endOfLine);
+  void writeText(std::int16_t fileNumber, std::string_view bytes, bool endOfLine);
+  // The file's length in bytes; reads no data.
+  std::int64_t fileLength(std::int16_t fileNumber);
+  // Reads record `recordNumber` (from 1) into `record`, whose size is the
+  // record length; what lies past the end of the file reads as zero bytes.
+  // Gives how many of the record's bytes the file held: 0 for a record that
+  // lies wholly past its end.
+  std::size_t readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
+                         std::span<std::byte> record);
+  // Reads records `first` to `last` into `record` as readRecord does,
+  // checking the file once for all of them, and gives each to `visit` (which
+  // takes the record) as soon as it is in; a record that lies wholly past the
+  // end of the file (it has shrunk) ends the reading. Gives how many records
+  // were visited.
+  template <typename Visit>
+  std::int64_t forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
+                             std::span<std::byte> record, Visit visit);
+  // Hands waiting bytes over and closes; a WriteLines file is then pushed to
+  // the medium and put in place of the old one. Nothing open under the
+  // number is no error.
+  void close(std::int16_t fileNumber);
+  // Closes every file still open, as close() does.
+  void closeAll();
+  // The same at the end of a failed run: a WriteLines file being written
+  // anew is dropped, as its writing did not finish, and the old file stays
+  // as it was; a file written in place gets the bytes still waiting for it.
+  void closeAllAfterFailure();
+
+  bool isOpen() const { return block_.has_value(); }
+  const ResolvedName& lastName() const { return lastName_; }
+
+ private:
+  FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
+  [[noreturn]] static void readFailed(const host::HostError& error);
+  std::string resolveHostPath(const text::Text& name, FileMode mode);
+  host::Rewrite openHost(const std::string& path, FileMode mode);
+  bool nextByte(FileBlock& block, std::byte& byte);
+  bool peekByte(FileBlock& block, std::byte& byte);
+  void handOver(FileBlock& block);
+  // Closes the host file (dropping a WriteLines file not finished) and frees
+  // the number, reporting nothing; gives the host's answer to the close.
+  host::HostError closeHost() noexcept;
+  void discardBlock() noexcept;
+
+  host::FileSystem& fileSystem_;
+  DriveMap drives_;
+  std::optional<FileBlock> block_;
+  ResolvedName lastName_;
+};
+
+template <typename Visit>
+std::int64_t FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first,
+                                         std::int64_t last, std::span<std::byte> record,
+                                         Visit visit) {
+  struct Sink final : host::RecordSink {
+    Sink(std::span<std::byte> buffer, Visit visitor) : record(buffer), visit(visitor) {}
+    bool take(std::size_t got) override {
+      if (got != record.size()) [[unlikely]]
+        return takeShort(got);
+      visit(std::span<const std::byte>(record));
+      return true;
+    }
+    bool takeShort(std::size_t got) {
+      if (got == 0) return false;
+      std::fill(record.begin() + static_cast<std::ptrdiff_t>(got), record.end(), std::byte{0});
+      visit(std::span<const std::byte>(record));
+      return true;
+    }
+    std::span<std::byte> record;
+    Visit visit;
+  } sink(record, visit);
+  const FileBlock& block = blockFor(fileNumber, FileMode::Records);
+  if (last < first) return 0;
+  const auto visited = fileSystem_.readRecords(
+      block.handle, record, (first - 1) * block.recordLength, last - first + 1, sink);
+  if (!visited.ok()) readFailed(visited.error);
+  return visited.value;
+}
+
+}  // namespace kestrl::files

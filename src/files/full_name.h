@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrl::files {
+
+// The host directories that drive letters stand for (KESTRL_DRIVE_C to
+// KESTRL_DRIVE_Z), as absolute host paths. Unset, C: is the root "/" and
+// another letter is no drive at all.
+struct DriveMap {
+  std::array<std::string, 26> roots;  // by letter, A to Z; empty: not set
+
+  const std::string& rootOf(char letter) const {
+    return roots[static_cast<std::size_t>(letter - 'A')];
+  }
+};
+
+// A file name formed by the name rules. A name with a leading separator (or
+// a drive letter and a separator) starts at its drive's root: the directory
+// the drive letter stands for, or the host's root for an unset C:. Any other
+// name starts in the host's working directory, the current directory of
+// every drive.
+struct FullName {
+  char drive = 'C';
+  // Components from the host's root. The first `workingPrefix` come from the
+  // host (the working directory, or the directory that the drive stands for)
+  // and are the host's own spelling; the rest were given, upper case and cut
+  // to 8.3. The first `rootPrefix` are the drive's root, which ".." does not
+  // climb above.
+  std::vector<std::string> components;
+  std::size_t workingPrefix = 0;
+  std::size_t rootPrefix = 0;
+  // The directory that the drive stands for, when the name starts there.
+  std::string driveRoot;
+
+  // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's
+  // root where it starts there, else from the host's root.
+  std::string dosName() const;
+  // The host path "/BOARD/USERS.DAT" before any matching of case.
+  std::string hostPath() const;
+};
+
+// Forms the full name of `name`. Throws RunError 64 for a name the rules
+// refuse (a ".." above the drive's root among them) and 68 for a device
+// name or a drive letter that stands for nothing. `workingDirectory` is an
+// absolute host path.
+FullName formFullName(std::string_view name, std::string_view workingDirectory,
+                      const DriveMap& drives = {});
+
+}  // namespace kestrl::files

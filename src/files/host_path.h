@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "files/full_name.h"
+#include "files/host_errors.h"
+#include "host/file_system.h"
+
+namespace kestrl::files {
+
+// A full name's host path, and whether a component of it was found only
+// regardless of case.
+struct HostPathMatch {
+  std::string path;
+  bool foundIgnoringCase = false;
+};
+
+// The host path for a full name. Each given component is matched in its
+// host directory exactly first, else regardless of the case of ASCII letters
+// (the first such name in byte order); a component with no match keeps the
+// upper-case spelling, under which a new file is created. A directory that
+// cannot be looked in (other than one that is missing) ends the run with the
+// error of the host's failure at `step`: a name that could not be seen is
+// never taken for missing.
+HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
+
+}  // namespace kestrl::files

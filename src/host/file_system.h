@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/host_failure.h"
+
+namespace kestrl::host {
+
+// How a host file is opened.
+enum class Access { ReadOnly, WriteOnly, ReadWrite };
+
+// What a host path names, as far as the file facility needs to know.
+enum class PathKind { Missing, Directory, RegularFile, Other };
+
+// What an open handle is.
+enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
+
+using Handle = int;
+
+// A file opened to be written anew (FileSystem::openRewrite).
+struct Rewrite {
+  Handle handle = -1;
+  // True when the handle is on the old file itself, whose contents stay
+  // until they are cut; false when it is on a new, empty file that takes
+  // the old one's place only when it is finished.
+  bool inPlace = false;
+};
+
+// Takes the records of a file as FileSystem::readRecords reads them.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // Takes the record just read into the buffer, of which the file held
+  // `got` bytes; gives false to leave it and have no more read.
+  virtual bool take(std::size_t got) = 0;
+};
+
+// The host file system, one call per host operation. Paths are absolute host
+// paths. No call throws; each failure is reported as a HostError.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The process's working directory, absolute.
+  virtual HostResult<std::string> workingDirectory() = 0;
+  // What `path` names (following links). A path that is missing, or whose
+  // directory part is no directory, is Missing; any other failure to look is
+  // an error.
+  virtual HostResult<PathKind> kindOf(const std::string& path) = 0;
+  // The names in directory `path`, without "." and "..".
+  virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
+  // Opens `path`; with `create`, a missing file is first made empty.
+  virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
+  // Opens `path` to be written anew, for writing only. Where the host can,
+  // the bytes go to a new file beside it, which replaces the old one whole
+  // at finishRewrite(): until then a reader of `path` finds the old file,
+  // and afterwards the new one, never a mix. Where replacing would break
+  // what may rely on `path` (a device or pipe, a file with other hard links,
+  // a directory the process may not add files to) the old file itself is
+  // opened, and created when missing. Opening a pipe does not wait for a
+  // reader: without one it fails with NoSuchDevice.
+  virtual HostResult<Rewrite> openRewrite(const std::string& path) = 0;
+  // Closes a rewrite handle whose bytes the caller has pushed to the medium
+  // (sync), putting a new file in the old one's place. On failure the old
+  // file is as it was and nothing of the new one is left.
+  virtual HostError finishRewrite(Handle handle) = 0;
+  // Closes a rewrite handle without finishing it: a new file is dropped and
+  // the old one stays as it was; a file written in place keeps what it got.
+  virtual void abandonRewrite(Handle handle) = 0;
+  // Reads up to buffer.size() bytes at the current position; 0 at the end.
+  virtual HostResult<std::size_t> read(Handle handle, std::span<std::byte> buffer) = 0;
+  // Reads up to buffer.size() bytes at `offset`, leaving the position alone.
+  virtual HostResult<std::size_t> readAt(Handle handle, std::span<std::byte> buffer,
+                                         std::int64_t offset) = 0;
+  // Reads `count` records of buffer.size() bytes from `firstOffset` on, one
+  // readAt each, in order, handing each to `sink` as soon as it is in the
+  // buffer, until the sink wants no more. Gives how many records the sink
+  // took, or the failure of a read, which ends it. A host may do the same
+  // with less work per record.
+  virtual HostResult<std::int64_t> readRecords(Handle handle, std::span<std::byte> buffer,
+                                               std::int64_t firstOffset, std::int64_t count,
+                                               RecordSink& sink) {
+    const auto length = static_cast<std::int64_t>(buffer.size());
+    std::int64_t taken = 0;
+    for (; taken < count; ++taken) {
+      const auto got = readAt(handle, buffer, firstOffset + taken * length);
+      if (!got.ok()) return {taken, got.error};
+      if (!sink.take(got.value)) break;
+    }
+    return {taken, {}};
+  }
+  // Writes the bytes at the current position; gives how many were taken.
+  virtual HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
+  // Cuts the file to length zero and moves the position to its start.
+  virtual HostError truncate(Handle handle) = 0;
+  // The file's length in bytes; reads no data and leaves the position alone.
+  virtual HostResult<std::int64_t> length(Handle handle) = 0;
+  // What the handle is open on: a disk file, a pipe, a device …
+  virtual HostResult<HandleKind> kindOfHandle(Handle handle) = 0;
+  // Pushes written data to the medium.
+  virtual HostError sync(Handle handle) = 0;
+  // Closes the handle; the handle is gone whatever the result.
+  virtual HostError close(Handle handle) = 0;
+};
+
+}  // namespace kestrl::host

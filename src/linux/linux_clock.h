@@ -1,0 +1,13 @@
+#pragma once
+
+#include "host/clock.h"
+
+namespace kestrl::linux {
+
+// The local date of the host's clock and time zone.
+class LinuxClock final : public host::Clock {
+ public:
+  host::CivilDate today() override;
+};
+
+}  // namespace kestrl::linux

@@ -1,0 +1,135 @@
+#include "linux/linux_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+#include "linux/key_sequence.h"
+#include "linux/linux_signals.h"
+#include "linux/write_all.h"
+
+namespace kestrl::linux {
+
+namespace {
+
+// The interrupt keys and the signals of a closed pipe or a file size limit
+// do not stop the run: they are ignored while it lasts.
+constexpr int kShieldedSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGXFSZ};
+struct sigaction shieldedBefore[std::size(kShieldedSignals)];
+
+// How long the rest of a key's bytes may take to arrive, in tenths of a
+// second: they come together, far faster than anyone types.
+constexpr cc_t kRestOfKeyTimeout = 1;
+
+void sleepMilliseconds(long milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+// One byte from the standard input; false at its end, on an error, or when
+// the terminal's read timeout passes.
+bool readByte(unsigned char& byte) {
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return true;
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace
+
+LinuxTerminal::LinuxTerminal()
+    : stdinIsTerminal_(::isatty(STDIN_FILENO) == 1),
+      stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+LinuxTerminal::~LinuxTerminal() {
+  if (running_) endRun();
+}
+
+bool LinuxTerminal::speaksUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+void LinuxTerminal::writeOut(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void LinuxTerminal::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+
+void LinuxTerminal::writeControllingTerminal(std::string_view bytes) {
+  const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return;
+  writeAll(tty, bytes);
+  ::close(tty);
+}
+
+void LinuxTerminal::beginRun(std::string_view restoreBytes) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kShieldedSignals); ++i) {
+    ::sigaction(kShieldedSignals[i], &ignore, &shieldedBefore[i]);
+  }
+
+  // Neither the interrupt keys nor typed keys reach the screen during the run.
+  haveModes_ = stdinIsTerminal_ && ::tcgetattr(STDIN_FILENO, &modes_) == 0;
+  setTerminalUndo(haveModes_ ? &modes_ : nullptr, restoreBytes);
+  if (haveModes_) {
+    termios quiet = modes_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO | ECHONL);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  catchFatalSignals();
+  running_ = true;
+}
+
+void LinuxTerminal::endRun() {
+  if (!running_) return;
+  running_ = false;
+  releaseFatalSignals();
+  setTerminalUndo(nullptr, "");
+  // TCSANOW: keys typed during the run stay for the shell.
+  if (haveModes_) ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+  haveModes_ = false;
+  for (std::size_t i = 0; i < std::size(kShieldedSignals); ++i) {
+    ::sigaction(kShieldedSignals[i], &shieldedBefore[i], nullptr);
+  }
+}
+
+void LinuxTerminal::waitForKey() {
+  sleepMilliseconds(500);
+  termios current{};
+  const bool haveModes = ::tcgetattr(STDIN_FILENO, &current) == 0;
+  termios oneKey = current;
+  if (haveModes) {
+    oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    oneKey.c_cc[VMIN] = 1;
+    oneKey.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+  }
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+
+  // The whole key: the rest of an escape sequence or of a UTF-8 letter is
+  // read too, so that none of it is left for the shell.
+  KeySequence key;
+  unsigned char byte = 0;
+  bool more = readByte(byte) && key.add(byte);
+  if (more && haveModes) {
+    oneKey.c_cc[VMIN] = 0;
+    oneKey.c_cc[VTIME] = kRestOfKeyTimeout;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    while (more && readByte(byte)) more = key.add(byte);
+  }
+  if (haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
+}
+
+}  // namespace kestrl::linux

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <termios.h>
+
+#include "host/terminal.h"
+
+namespace kestrl::linux {
+
+// The standard streams and the controlling terminal of a Linux process.
+class LinuxTerminal final : public host::Terminal {
+ public:
+  LinuxTerminal();
+  ~LinuxTerminal() override;
+
+  bool stdinIsTerminal() override { return stdinIsTerminal_; }
+  bool stdoutIsTerminal() override { return stdoutIsTerminal_; }
+  bool speaksUtf8() override;
+  void writeOut(std::string_view bytes) override;
+  void writeError(std::string_view bytes) override;
+  void writeControllingTerminal(std::string_view bytes) override;
+  void beginRun(std::string_view restoreBytes) override;
+  void endRun() override;
+  void waitForKey() override;
+
+ private:
+  bool stdinIsTerminal_;
+  bool stdoutIsTerminal_;
+  bool running_ = false;
+  bool haveModes_ = false;
+  termios modes_{};  // the terminal's modes before the run
+};
+
+}  // namespace kestrl::linux

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace kestrl::linux {
+
+// Writes all of `bytes` to `descriptor`, going on after interruptions and
+// short writes, and giving up silently on an error: for the console and for
+// putting the terminal back, which must never fail the run. Async-signal-safe.
+void writeAll(int descriptor, std::string_view bytes) noexcept;
+
+}  // namespace kestrl::linux

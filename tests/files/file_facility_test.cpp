@@ -1,0 +1,296 @@
+#include "files/file_facility.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "support/board_fixture.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl::files {
+namespace {
+
+using testing::failureOf;
+using testing::FakeFileSystem;
+using testing::Op;
+using F = host::HostFailure;
+
+class FileFacilityTest : public testing::BoardTest {
+ protected:
+  void open(const std::string& name, FileMode mode, std::int16_t recordLength = 0) {
+    files.open(text::Text(name), 1, mode, recordLength);
+  }
+
+  // Every line until the end of the data, and the error that ends it.
+  std::vector<std::string> readAll(const std::string& bytes) {
+    fs.addFile("/BOARD/LINES.TXT", bytes);
+    open("LINES.TXT", FileMode::ReadLines);
+    std::vector<std::string> lines;
+    for (;;) {
+      try {
+        lines.emplace_back(files.readLine(1).bytes());
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::InputPastEndOfFile);
+        break;
+      }
+    }
+    files.close(1);
+    return lines;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FileFacilityTest, ReadsLinesByTheLineEndRules) {
+  const std::vector<std::pair<std::string, Lines>> cases = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\ntwo\n", {"one\ntwo\n"}},
+      {"\r\n\r\n", {"", ""}},
+      {"", {}},
+      {"\x1A"
+       "one\r\n",
+       {}},
+      {"one\x1Atwo\r\nthree\r\n", {"one"}},
+      {std::string("o\0n\0e\r\n\0\r\n", 10), {"one", ""}},
+      {"a\n\rb\r", {"a\n\rb"}},  // a CR after a kept LF belongs to the line
+      {"a\n\r\rb\r", {"a\n\r", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\n\nb\r", {"a", "\nb"}},
+      {" lead and trail  \r\n", {" lead and trail  "}},
+      {"\x80\xFF\xB3\r\n", {"\x80\xFF\xB3"}},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(readAll(bytes), expected) << '"' << bytes << '"';
+  }
+}
+
+TEST_F(FileFacilityTest, ReadsLongLinesWholeInBlocksOf512) {
+  const std::string line300(300, 'x');
+  const std::string line1000(1000, 'y');
+  EXPECT_EQ(readAll(line300 + "\r\n" + line1000 + "\r\nz"), (Lines{line300, line1000, "z"}));
+  // 1305 bytes: three reads of data and one that meets the end.
+  EXPECT_EQ(fs.callsOf(Op::Read), 4);
+  for (const auto& call : fs.calls()) {
+    if (call.op == Op::Read) {
+      EXPECT_EQ(call.size, 512u);
+    }
+  }
+}
+
+TEST_F(FileFacilityTest, ALineEndingAtTheBlockEdgeStillTakesItsLineFeed) {
+  const std::string first(511, 'a');
+  EXPECT_EQ(readAll(first + "\r\nb\r\n"), (Lines{first, "b"}));
+}
+
+TEST_F(FileFacilityTest, AfterTheEndEveryReadFails) {
+  fs.addFile("/BOARD/X", "a");
+  open("X", FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).bytes(), "a");
+  EXPECT_EQ(failureOf([&] { files.readLine(1); }), ErrorNumber::InputPastEndOfFile);
+  EXPECT_EQ(failureOf([&] { files.readLine(1); }), ErrorNumber::InputPastEndOfFile);
+  EXPECT_EQ(fs.callsOf(Op::Read), 2);
+}
+
+TEST_F(FileFacilityTest, ALineLongerThanATextIsError5) {
+  fs.addFile("/BOARD/X", std::string(32767, 'a') + "\r\n" + std::string(32768, 'b'));
+  open("X", FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).length(), 32767);
+}
+
+TEST_F(FileFacilityTest, WritesANewFileInBlocksOf512ThatReplacesTheOldOneAtClose) {
+  fs.addFile("/BOARD/OUT.BBS", std::string(2000, 'o'));
+  open("OUT.BBS", FileMode::WriteLines);
+  // Nothing is handed over until 512 bytes wait and one more comes.
+  files.writeText(1, std::string(510, 'a'), true);
+  EXPECT_EQ(fs.callsOf(Op::Write), 0);
+  files.writeText(1, text::Text("b"), false);
+  EXPECT_EQ(fs.callsOf(Op::Write), 1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(2000, 'o'));
+  files.writeText(1, "", true);
+  files.close(1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(510, 'a') + "\r\nb\r\n");
+  EXPECT_EQ(fs.callsOf(Op::Truncate), 0);
+  EXPECT_EQ(fs.callsOf(Op::Write), 2);
+  EXPECT_EQ(fs.callsOf(Op::Finish), 1);
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(FileFacilityTest, AFileWrittenInPlaceIsCutAtTheFirstHandOver) {
+  fs.addFile("/BOARD/OUT.BBS", std::string(2000, 'o'));
+  fs.writeInPlace("/BOARD/OUT.BBS");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, std::string(510, 'a'), true);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS").size(), 2000u);
+  EXPECT_EQ(fs.callsOf(Op::Write), 0);
+  files.writeText(1, text::Text("b"), false);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(510, 'a') + "\r\n");
+  files.writeText(1, "", true);
+  files.close(1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(510, 'a') + "\r\nb\r\n");
+  EXPECT_EQ(fs.callsOf(Op::Truncate), 1);
+  EXPECT_EQ(fs.callsOf(Op::Write), 2);
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(FileFacilityTest, AFailedRunDropsTheNewFileAndKeepsTheOld) {
+  fs.addFile("/BOARD/OUT.BBS", "old screen");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, std::string(600, 'n'), true);
+  files.closeAllAfterFailure();
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old screen");
+  EXPECT_FALSE(files.isOpen());
+  EXPECT_EQ(fs.openHandles(), 0);
+  // Written in place, it keeps what it got and the bytes still waiting.
+  fs.writeInPlace("/BOARD/OUT.BBS");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, std::string(600, 'n'), true);
+  files.closeAllAfterFailure();
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(600, 'n') + "\r\n");
+}
+
+TEST_F(FileFacilityTest, AFileNothingWasWrittenToIsEmptyAfterClose) {
+  fs.addFile("/BOARD/OUT.BBS", "old contents");
+  open("out.bbs", FileMode::WriteLines);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old contents");
+  files.close(1);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "");
+  EXPECT_EQ(fs.callsOf(Op::Write), 0);
+}
+
+TEST_F(FileFacilityTest, WritesEveryByteUnchanged) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, all, true);
+  files.closeAll();
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), all + "\r\n");
+  EXPECT_FALSE(files.isOpen());
+}
+
+TEST_F(FileFacilityTest, RecordsAreReadOneHostReadEachAndPaddedWithZeros) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('A' + i % 26);
+  fs.addFile("/BOARD/USERS.DAT", bytes);
+  open("USERS.DAT", FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 1000);
+  std::array<std::byte, 256> record{};
+  files.readRecord(1, 4, record);
+  const std::string_view got(reinterpret_cast<const char*>(record.data()), record.size());
+  EXPECT_EQ(got.substr(0, 232), std::string_view(bytes).substr(768));
+  EXPECT_EQ(got.substr(232), std::string(24, '\0'));
+  files.readRecord(1, 9, record);
+  EXPECT_EQ(std::count(record.begin(), record.end(), std::byte{0}), 256);
+  EXPECT_EQ(fs.callsOf(Op::ReadAt), 2);
+  EXPECT_EQ(fs.calls().back().offset, 8 * 256);
+  EXPECT_EQ(fs.callsOf(Op::Read), 0);
+  files.close(1);
+}
+
+TEST_F(FileFacilityTest, AMissingRecordFileIsCreatedEmpty) {
+  open("USERS.DAT", FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 0);
+  files.close(1);
+  EXPECT_EQ(fs.contents("/BOARD/USERS.DAT"), "");
+}
+
+TEST_F(FileFacilityTest, ARecordFileIsOpenedForReadingOnly) {
+  fs.addFile("/BOARD/USERS.DAT", std::string(256, 'u'));
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::AccessRefused);
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::WriteOnly, F::AccessRefused);
+  open("USERS.DAT", FileMode::Records, 256);
+  EXPECT_EQ(fs.callsOf(Op::Open), 1);
+  std::array<std::byte, 256> record{};
+  EXPECT_EQ(files.readRecord(1, 1, record), 256u);
+  EXPECT_EQ(record[0], std::byte{'u'});
+  files.close(1);
+
+  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::AccessRefused);
+  EXPECT_EQ(failureOf([&] { open("USERS.DAT", FileMode::Records, 256); }),
+            ErrorNumber::PathFileAccessError);
+  EXPECT_FALSE(files.isOpen());
+}
+
+TEST_F(FileFacilityTest, NamesMeetHostFilesRegardlessOfCase) {
+  fs.addDirectory("/data");
+  fs.addDirectory("/data/Main");
+  fs.addFile("/data/Main/users.dat", std::string(256, 'x'));
+  fs.addFile("/data/Main/Users.Dat", std::string(512, 'y'));  // first in byte order
+  open("C:\\DATA\\MAIN\\USERS.DAT", FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 512);
+  files.close(1);
+  // An exact match wins.
+  fs.addFile("/data/Main/USERS.DAT", "");
+  open("/data/main/users.dat", FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 0);
+  files.close(1);
+  // A new file takes the upper-case spelling.
+  open("c:\\data\\main\\ages.bbs", FileMode::WriteLines);
+  files.close(1);
+  EXPECT_TRUE(fs.exists("/data/Main/AGES.BBS"));
+}
+
+TEST_F(FileFacilityTest, MissingFilesAndDirectories) {
+  EXPECT_EQ(failureOf([&] { open("KESTRL.CFG", FileMode::ReadLines); }), ErrorNumber::FileNotFound);
+  for (FileMode mode : {FileMode::ReadLines, FileMode::WriteLines, FileMode::Records}) {
+    EXPECT_EQ(failureOf([&] { open("C:\\NOWHERE\\X.DAT", mode, 256); }), ErrorNumber::PathNotFound);
+  }
+  fs.addFile("/BOARD/PLAIN", "");
+  EXPECT_EQ(failureOf([&] { open("PLAIN\\X", FileMode::WriteLines); }), ErrorNumber::PathNotFound);
+  EXPECT_EQ(fs.openHandles(), 0);
+  EXPECT_EQ(pool.used(), 0u);
+}
+
+TEST_F(FileFacilityTest, AShortWriteIsDiskFullAndClosesTheFileAtOnce) {
+  // A new file is dropped and the old one stays; written in place, the file
+  // keeps what the medium took.
+  for (const bool inPlace : {false, true}) {
+    FakeFileSystem board("/BOARD");
+    board.addFile("/BOARD/OUT.BBS", "old");
+    if (inPlace) board.writeInPlace("/BOARD/OUT.BBS");
+    FileFacility facility(board);
+    facility.open(text::Text("OUT.BBS"), 1, FileMode::WriteLines);
+    board.shortWriteNext(100);
+    EXPECT_EQ(failureOf([&] { facility.writeText(1, std::string(600, 'a'), false); }),
+              ErrorNumber::DiskFull);
+    EXPECT_FALSE(facility.isOpen());
+    EXPECT_EQ(board.openHandles(), 0);
+    EXPECT_EQ(board.contents("/BOARD/OUT.BBS"), inPlace ? std::string(100, 'a') : "old");
+    facility.closeAllAfterFailure();
+    EXPECT_EQ(board.callsOf(Op::Write), 1);
+  }
+}
+
+TEST_F(FileFacilityTest, AWriteErrorAtCloseIsReportedAndTheFileClosed) {
+  fs.addFile("/BOARD/OUT.BBS", "old");
+  open("OUT.BBS", FileMode::WriteLines);
+  files.writeText(1, "abc", true);
+  fs.failNext(Op::Sync, F::IoError);
+  EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
+  EXPECT_FALSE(files.isOpen());
+  EXPECT_EQ(fs.openHandles(), 0);
+  fs.failNext(Op::Finish, F::IoError);
+  open("OUT.BBS", FileMode::WriteLines);
+  EXPECT_EQ(failureOf([&] { files.close(1); }), ErrorNumber::DeviceFault);
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old");
+}
+
+TEST_F(FileFacilityTest, TheBlockTakesRoomInTheMemoryForTexts) {
+  const text::Text filler1(std::string(30000, 'f'));  // 30002 bytes
+  const text::Text filler2(std::string(29820, 'f'));  // 29822 bytes
+  const text::Text name("USERS.DAT");                 // 12: 542 are left, too few for a block
+  const std::size_t before = pool.used();
+  EXPECT_EQ(failureOf([&] { files.open(name, 1, FileMode::Records, 256); }),
+            ErrorNumber::OutOfMemory);
+  EXPECT_EQ(pool.used(), before);
+  EXPECT_EQ(fs.callsOf(Op::Open), 0);
+}
+
+}  // namespace
+}  // namespace kestrl::files

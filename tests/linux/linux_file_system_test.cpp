@@ -1,0 +1,137 @@
+#include "linux/linux_file_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+
+#include "files/file_facility.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl::linux {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory tree that is the working directory while it lives.
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  fs::path root;
+  fs::path previous;
+  text::TextPool pool;
+  text::ScopedTextPool scope{pool};
+  linux::LinuxFileSystem host;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/kXXXXXX";  // short enough for a given 8.3 name
+    root = ::mkdtemp(pattern);
+    previous = fs::current_path();
+    fs::current_path(root);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(root);
+  }
+  void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+};
+
+TEST_F(LinuxFileSystemTest, NamesMatchHostFilesRegardlessOfCase) {
+  write(root / "Board" / "main" / "users.dat", std::string(512, 'u'));
+  write(root / "kestrl.cfg", "a\r\n");
+  files::FileFacility files(host);
+  files.open(text::Text("KESTRL.CFG"), 1, files::FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).bytes(), "a");
+  files.close(1);
+  files.open(text::Text("board\\MAIN\\Users.Dat"), 1, files::FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 512);
+  files.close(1);
+  const std::string absolute = "C:" + (root / "BOARD" / "MAIN" / "AGES.BBS").string();
+  files.open(text::Text(absolute), 1, files::FileMode::WriteLines);
+  files.writeText(1, "x", true);
+  files.close(1);
+  EXPECT_EQ(read(root / "Board" / "main" / "AGES.BBS"), "x\r\n");
+}
+
+TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {
+  write(root / "AGES.BBS", std::string(3000, 'o'));
+  fs::permissions(root / "AGES.BBS",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  files::FileFacility files(host);
+  files.open(text::Text("AGES.BBS"), 1, files::FileMode::WriteLines);
+  files.writeText(1, std::string(600, 'n'), true);  // one block handed over
+  EXPECT_EQ(read(root / "AGES.BBS"), std::string(3000, 'o'));
+  files.close(1);
+  EXPECT_EQ(read(root / "AGES.BBS"), std::string(600, 'n') + "\r\n");
+  EXPECT_EQ(fs::status(root / "AGES.BBS").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(LinuxFileSystemTest, AnAbandonedNewFileLeavesTheOldAndNothingBeside) {
+  write(root / "AGES.BBS", "old");
+  const auto rewrite = host.openRewrite((root / "AGES.BBS").string());
+  ASSERT_TRUE(rewrite.ok());
+  EXPECT_FALSE(rewrite.value.inPlace);
+  const std::string bytes = "new";
+  host.write(rewrite.value.handle, std::as_bytes(std::span(bytes)));
+  host.abandonRewrite(rewrite.value.handle);
+  EXPECT_EQ(read(root / "AGES.BBS"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
+  write(root / "AGES.BBS", "old");
+  fs::create_hard_link(root / "AGES.BBS", root / "OTHER.BBS");
+  for (const std::string& path : {(root / "AGES.BBS").string(), std::string("/dev/null")}) {
+    const auto rewrite = host.openRewrite(path);
+    ASSERT_TRUE(rewrite.ok()) << path;
+    EXPECT_TRUE(rewrite.value.inPlace) << path;
+    EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
+  }
+  EXPECT_EQ(read(root / "OTHER.BBS"), "old");  // nothing was cut or written
+}
+
+TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {
+  write(root / "screens" / "AGES.BBS", "old");
+  fs::create_symlink("screens/AGES.BBS", root / "AGES.BBS");
+  files::FileFacility files(host);
+  files.open(text::Text("AGES.BBS"), 1, files::FileMode::WriteLines);
+  files.writeText(1, "new", true);
+  files.close(1);
+  EXPECT_TRUE(fs::is_symlink(root / "AGES.BBS"));
+  EXPECT_EQ(read(root / "screens" / "AGES.BBS"), "new\r\n");
+}
+
+TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {
+  using F = host::HostFailure;
+  const auto none = host.open((root / "none").string(), host::Access::ReadOnly, false).error;
+  EXPECT_EQ(none.failure, F::NotFound);
+  EXPECT_EQ(none.text, "No such file or directory");
+  EXPECT_EQ(host.open((root / "x" / "y").string(), host::Access::WriteOnly, true).error.failure,
+            F::NotFound);
+  EXPECT_EQ(host.open(root.string(), host::Access::WriteOnly, true).error.failure,
+            F::NotRegularFile);
+  EXPECT_EQ(host.kindOf(root.string()).value, host::PathKind::Directory);
+  EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
+  const auto opened = host.open("/dev/null", host::Access::WriteOnly, false);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_FALSE(host.truncate(opened.value).failed());  // nothing to cut on a device
+  EXPECT_FALSE(host.sync(opened.value).failed());
+  EXPECT_EQ(host.kindOfHandle(opened.value).value, host::HandleKind::CharacterDevice);
+  EXPECT_FALSE(host.close(opened.value).failed());
+}
+
+}  // namespace
+}  // namespace kestrl::linux
