@@ -5,24 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/text_screen.h"
+
 namespace kestrl::console {
 
-// One character cell: a code-page-437 byte and its colour pair.
-struct Cell {
-  unsigned char byte = ' ';
-  std::uint8_t foreground = 7;  // 0-15
-  std::uint8_t background = 0;  // 0-7
-  bool operator==(const Cell&) const = default;
-};
-
-// The colour text screen of 25 rows by 80 columns, rows and columns from 1.
+// The colour text screen of 25 rows by 80 columns, rows and columns from 1;
+// a cell's background is 0-7.
 // Rows 1 to 24 are the text area, which is written and scrolled; row 25 is
 // only ever blanked. The cursor stands where the next character goes; after
 // a character in column 80 it waits at the end of its row (column 81).
 class ScreenModel {
  public:
   static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kColumns = pc::kColumns;
   static constexpr int kTextRows = 24;
 
   ScreenModel();
@@ -38,9 +33,10 @@ class ScreenModel {
   // Moves the cursor to column 1 of the next row, scrolling at row 24.
   void endLine();
 
-  const Cell& cell(int row, int column) const {
+  const pc::Cell& cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
   }
+  const pc::Row& row(int number) const { return cells_[static_cast<std::size_t>(number - 1)]; }
   int cursorRow() const { return row_; }
   // 81 while the cursor waits at the end of a full row.
   int cursorColumn() const { return column_; }
@@ -55,11 +51,9 @@ class ScreenModel {
   void put(unsigned char byte);
   void control(unsigned char byte);
   void blankRow(int row);
-  std::array<Cell, kColumns>& rowCells(int row) {
-    return cells_[static_cast<std::size_t>(row - 1)];
-  }
+  pc::Row& rowCells(int row) { return cells_[static_cast<std::size_t>(row - 1)]; }
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::array<pc::Row, kRows> cells_{};
   int row_ = 1;
   int column_ = 1;
   std::uint8_t foreground_ = 7;

@@ -8,7 +8,7 @@ namespace kestrl::console {
 class ScreenModel;
 
 // Draws a ScreenModel on an ECMA-48 terminal, in the terminal's top-left
-// corner, with the 16 colours of the PC palette. Every byte of a cell is
+// corner, with the 16 colours of the PC palette (pc/terminal_colours.h). Every byte of a cell is
 // shown as a glyph (UTF-8, or the plain byte where that is printable), so a
 // byte of the model can never act as a control on the terminal.
 class TerminalPainter {
@@ -26,9 +26,6 @@ class TerminalPainter {
   // What puts the terminal back when the run cannot end as it should (a
   // signal, memory running out): colours reset, cursor shown, a fresh line.
   static constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h\r\n";
-
-  // The SGR parameters for a colour pair, "37;40" for light grey on black.
-  static std::string colourParameters(int foreground, int background);
 
  private:
   bool utf8_;

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "console/code_page_437.h"
-#include "console/display_preview.h"
 #include "files/file_facility.h"
 #include "host/terminal.h"
+#include "pc/code_page_437.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
 #include "run/program_run.h"
 #include "run/run_settings.h"
+#include "screen/display_preview.h"
 #include "screen/display_screen.h"
+#include "screen/screen_reader.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"
@@ -231,7 +232,7 @@ void Check::warnAboutConfiguration() {
     const std::string_view letter = firstUtf8Letter(shown[i]->bytes());
     if (letter.empty()) continue;
     std::string seen;
-    for (char byte : letter) seen += console::utf8GlyphOf(static_cast<unsigned char>(byte));
+    for (char byte : letter) seen += pc::utf8GlyphOf(static_cast<unsigned char>(byte));
     warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
          ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
          quoted(letter) + " as " + quoted(seen) + ". Write the line in code page 437.");
@@ -266,7 +267,7 @@ void Check::warnAboutScreen() {
     const std::size_t end = screen.find("\r\n");
     const std::string_view text = screen.substr(0, end);
     screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
-    const int columns = console::visibleColumns(text);
+    const int columns = screen::visibleColumns(text);
     if (columns < 80) continue;
     warn("Line " + std::to_string(line) + " of the display screen shows " +
          std::to_string(columns) +
@@ -316,7 +317,7 @@ void Check::print() {
 
   if (dry_.written()) {
     out += "\nThe display screen as the board's callers will see it:\n\n";
-    out += console::displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
+    out += screen::displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
   }
 
   if (failure_) {

@@ -84,14 +84,5 @@ TEST(ScreenConsole, ControlBytesFromTextNeverReachTheTerminal) {
   EXPECT_NE(painted.find("?[2J?1m?"), std::string::npos);
 }
 
-TEST(TerminalPainter, MapsThePcPaletteToSgr) {
-  EXPECT_EQ(TerminalPainter::colourParameters(7, 0), "37;40");
-  EXPECT_EQ(TerminalPainter::colourParameters(14, 0), "93;40");
-  EXPECT_EQ(TerminalPainter::colourParameters(10, 0), "92;40");
-  EXPECT_EQ(TerminalPainter::colourParameters(15, 0), "97;40");
-  EXPECT_EQ(TerminalPainter::colourParameters(1, 4), "34;41");
-  EXPECT_EQ(TerminalPainter::colourParameters(6, 3), "33;46");
-}
-
 }  // namespace
 }  // namespace kestrl::console

@@ -1,4 +1,4 @@
-#include "console/code_page_437.h"
+#include "pc/code_page_437.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace kestrl::console {
+namespace kestrl::pc {
 namespace {
 
 // Debian's console-data lists, for each byte, the glyph and its aliases.
@@ -51,4 +51,4 @@ TEST(CodePage437, EncodesGlyphsAsUtf8) {
 }
 
 }  // namespace
-}  // namespace kestrl::console
+}  // namespace kestrl::pc

@@ -1,10 +1,10 @@
-#include "console/display_preview.h"
+#include "screen/display_preview.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kestrl::console {
+namespace kestrl::screen {
 namespace {
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
@@ -39,11 +39,5 @@ TEST(DisplayPreview, BytesShowAsTheirCodePage437Glyphs) {
   EXPECT_EQ(displayPreview("\xDA\x01", false, false), "\xDA?" + spaces(78) + "\n");
 }
 
-TEST(DisplayPreview, VisibleColumnsLeaveOutTheColourCodes) {
-  EXPECT_EQ(visibleColumns("@X0FHeading"), 7);
-  EXPECT_EQ(visibleColumns("   @X09\xB3@X03x@X05 12 @X09\xB3"), 10);
-  EXPECT_EQ(visibleColumns("@X0"), 3);
-}
-
 }  // namespace
-}  // namespace kestrl::console
+}  // namespace kestrl::screen

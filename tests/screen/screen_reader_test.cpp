@@ -1,0 +1,30 @@
+#include "screen/screen_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kestrl::screen {
+namespace {
+
+TEST(ScreenReader, VisibleColumnsLeaveOutTheColourCodes) {
+  EXPECT_EQ(visibleColumns("@X0FHeading"), 7);
+  EXPECT_EQ(visibleColumns("   @X09\xB3@X03x@X05 12 @X09\xB3"), 10);
+  EXPECT_EQ(visibleColumns("@X0"), 3);
+}
+
+TEST(ScreenReader, CellsHoldTheShownBytesAndTheColoursAsWritten) {
+  // @X9C: light red (12) on 9, the background's high bit kept for a screen
+  // that shows it bright; "@Xzz" is text; colours go on into the next row.
+  const auto rows = screenRows("a@X9Cb@Xzz\r\n\x01");
+  ASSERT_EQ(rows.size(), 2u);
+  const pc::Cell expected[] = {{'a', 7, 0},  {'b', 12, 9}, {'@', 12, 9},
+                               {'X', 12, 9}, {'z', 12, 9}, {'z', 12, 9}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(rows[0][i], expected[i]) << i;
+  EXPECT_EQ(rows[0][6], pc::Cell{});
+  EXPECT_EQ(rows[1][0], (pc::Cell{'\x01', 12, 9}));
+  EXPECT_TRUE(screenRows("").empty());
+}
+
+}  // namespace
+}  // namespace kestrl::screen
