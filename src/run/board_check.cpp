@@ -12,6 +12,7 @@
 #include "files/file_facility.h"
 #include "host/terminal.h"
 #include "pc/code_page_437.h"
+#include "pc/text_screen.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
 #include "run/program_run.h"
@@ -268,11 +269,11 @@ void Check::warnAboutScreen() {
     const std::string_view text = screen.substr(0, end);
     screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
     const int columns = screen::visibleColumns(text);
-    if (columns < 80) continue;
+    if (columns < pc::kColumns) continue;
     warn("Line " + std::to_string(line) + " of the display screen shows " +
-         std::to_string(columns) +
-         " characters: the board's 80-column screen goes on with it in the next row" +
-         (columns == 80 ? ", and leaves that row empty." : "."));
+         std::to_string(columns) + " characters: the board's " + std::to_string(pc::kColumns) +
+         "-column screen goes on with it in the next row" +
+         (columns == pc::kColumns ? ", and leaves that row empty." : "."));
   }
 }
 
