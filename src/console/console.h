@@ -43,8 +43,6 @@ class ScreenConsole final : public Console {
   void endLine() override;
   void finish() override;
 
-  const ScreenModel& model() const { return model_; }
-
  private:
   void show();
 

@@ -43,7 +43,7 @@ class ScreenModel {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
 
-  // Rows changed since the last takeChanges(), and bells sounded.
+  // Rows changed since the last takeChangedRows(), and bells sounded.
   std::bitset<kRows> takeChangedRows();
   int takeBells();
 
