@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/terminal.h"
-#include "pc/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::console {
 
@@ -46,7 +46,7 @@ void StreamConsole::clearScreen() {
 }
 
 void StreamConsole::writeText(std::string_view bytes) {
-  if (column_ != 1 && static_cast<int>(bytes.size()) > pc::kColumns - column_ + 1) endLine();
+  if (column_ != 1 && static_cast<int>(bytes.size()) > screen::kColumns - column_ + 1) endLine();
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) {

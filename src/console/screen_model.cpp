@@ -25,7 +25,7 @@ bool isControl(unsigned char byte) {
 ScreenModel::ScreenModel() { changed_.set(); }
 
 void ScreenModel::blankRow(int row) {
-  rowCells(row).fill(pc::Cell{' ', foreground_, background_});
+  rowCells(row).fill(screen::Cell{' ', foreground_, background_});
   changed_.set(static_cast<std::size_t>(row - 1));
 }
 
@@ -66,7 +66,8 @@ void ScreenModel::writeText(std::string_view bytes) {
 
 void ScreenModel::put(unsigned char byte) {
   if (column_ > kColumns) endLine();
-  rowCells(row_)[static_cast<std::size_t>(column_ - 1)] = pc::Cell{byte, foreground_, background_};
+  rowCells(row_)[static_cast<std::size_t>(column_ - 1)] =
+      screen::Cell{byte, foreground_, background_};
   changed_.set(static_cast<std::size_t>(row_ - 1));
   ++column_;
 }

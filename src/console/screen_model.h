@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::console {
 
@@ -17,7 +17,7 @@ namespace kestrl::console {
 class ScreenModel {
  public:
   static constexpr int kRows = 25;
-  static constexpr int kColumns = pc::kColumns;
+  static constexpr int kColumns = screen::kColumns;
   static constexpr int kTextRows = 24;
 
   ScreenModel();
@@ -33,10 +33,10 @@ class ScreenModel {
   // Moves the cursor to column 1 of the next row, scrolling at row 24.
   void endLine();
 
-  const pc::Cell& cell(int row, int column) const {
+  const screen::Cell& cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
   }
-  const pc::Row& row(int number) const { return cells_[static_cast<std::size_t>(number - 1)]; }
+  const screen::Row& row(int number) const { return cells_[static_cast<std::size_t>(number - 1)]; }
   int cursorRow() const { return row_; }
   // 81 while the cursor waits at the end of a full row.
   int cursorColumn() const { return column_; }
@@ -51,9 +51,9 @@ class ScreenModel {
   void put(unsigned char byte);
   void control(unsigned char byte);
   void blankRow(int row);
-  pc::Row& rowCells(int row) { return cells_[static_cast<std::size_t>(row - 1)]; }
+  screen::Row& rowCells(int row) { return cells_[static_cast<std::size_t>(row - 1)]; }
 
-  std::array<pc::Row, kRows> cells_{};
+  std::array<screen::Row, kRows> cells_{};
   int row_ = 1;
   int column_ = 1;
   std::uint8_t foreground_ = 7;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/screen_model.h"
-#include "pc/terminal_colours.h"
+#include "screen/terminal_colours.h"
 
 namespace kestrl::console {
 
@@ -27,7 +27,7 @@ std::string TerminalPainter::paint(ScreenModel& model) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (!changed.test(static_cast<std::size_t>(row - 1))) continue;
     out += cursorTo(row, 1);
-    pc::appendTerminalCells(out, model.row(row), utf8_);
+    screen::appendTerminalCells(out, model.row(row), utf8_);
   }
   for (int bells = model.takeBells(); bells > 0; --bells) out += '\a';
   out += cursorAt(model);

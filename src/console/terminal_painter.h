@@ -8,9 +8,9 @@ namespace kestrl::console {
 class ScreenModel;
 
 // Draws a ScreenModel on an ECMA-48 terminal, in the terminal's top-left
-// corner, with the 16 colours of the PC palette (pc/terminal_colours.h). Every byte of a cell is
-// shown as a glyph (UTF-8, or the plain byte where that is printable), so a
-// byte of the model can never act as a control on the terminal.
+// corner, with the 16 colours of the PC palette (screen/terminal_colours.h). Every byte of a cell
+// is shown as a glyph (UTF-8, or the plain byte where that is printable), so a byte of the model
+// can never act as a control on the terminal.
 class TerminalPainter {
  public:
   explicit TerminalPainter(bool utf8) : utf8_(utf8) {}

@@ -11,15 +11,15 @@
 #include "base/run_error.h"
 #include "files/file_facility.h"
 #include "host/terminal.h"
-#include "pc/code_page_437.h"
-#include "pc/text_screen.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
 #include "run/program_run.h"
 #include "run/run_settings.h"
+#include "screen/code_page_437.h"
 #include "screen/display_preview.h"
 #include "screen/display_screen.h"
 #include "screen/screen_reader.h"
+#include "screen/text_screen.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"
@@ -233,7 +233,7 @@ void Check::warnAboutConfiguration() {
     const std::string_view letter = firstUtf8Letter(shown[i]->bytes());
     if (letter.empty()) continue;
     std::string seen;
-    for (char byte : letter) seen += pc::utf8GlyphOf(static_cast<unsigned char>(byte));
+    for (char byte : letter) seen += screen::utf8GlyphOf(static_cast<unsigned char>(byte));
     warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
          ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
          quoted(letter) + " as " + quoted(seen) + ". Write the line in code page 437.");
@@ -269,11 +269,11 @@ void Check::warnAboutScreen() {
     const std::string_view text = screen.substr(0, end);
     screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
     const int columns = screen::visibleColumns(text);
-    if (columns < pc::kColumns) continue;
+    if (columns < screen::kColumns) continue;
     warn("Line " + std::to_string(line) + " of the display screen shows " +
-         std::to_string(columns) + " characters: the board's " + std::to_string(pc::kColumns) +
+         std::to_string(columns) + " characters: the board's " + std::to_string(screen::kColumns) +
          "-column screen goes on with it in the next row" +
-         (columns == pc::kColumns ? ", and leaves that row empty." : "."));
+         (columns == screen::kColumns ? ", and leaves that row empty." : "."));
   }
 }
 

@@ -1,20 +1,20 @@
 #include "screen/display_preview.h"
 
-#include "pc/code_page_437.h"
-#include "pc/terminal_colours.h"
-#include "pc/text_screen.h"
+#include "screen/code_page_437.h"
 #include "screen/screen_reader.h"
+#include "screen/terminal_colours.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::screen {
 
 std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
   std::string out;
-  for (const pc::Row& row : screenRows(bytes)) {
+  for (const screen::Row& row : screenRows(bytes)) {
     if (colour) {
-      pc::appendTerminalCells(out, row, utf8);
+      screen::appendTerminalCells(out, row, utf8);
       out += "\x1b[0m";
     } else {
-      for (const pc::Cell& cell : row) out += pc::terminalGlyphOf(cell.byte, utf8);
+      for (const screen::Cell& cell : row) out += screen::terminalGlyphOf(cell.byte, utf8);
     }
     out += '\n';
   }

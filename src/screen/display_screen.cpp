@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "files/file_facility.h"
-#include "pc/text_screen.h"
+#include "screen/text_screen.h"
 #include "text/number_to_text.h"
 #include "text/text.h"
 #include "text/whole_number.h"
@@ -32,7 +32,7 @@ constexpr std::string_view kFooterStart = "                   " "@X0F"sv;
 static_assert(kTopBorder.size() == 19 + 4 + 1 + 25 + 1 + 6 + 1);
 static_assert(kBottomBorder.size() == 19 + 1 + 25 + 1 + 6 + 1);
 // The box fits in a row of the callers' screen, which would wrap it.
-static_assert(kBottomBorder.size() < pc::kColumns);
+static_assert(kBottomBorder.size() < screen::kColumns);
 
 // Each label shows as 25 characters once its colour code is taken out.
 constexpr std::array<std::string_view, kAgeGroupRows> kBucketLabels = {
@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, kAgeGroupRows> kBucketLabels = {
 // and 37); a title too long to centre is written from column 1.
 int titleIndent(const text::Text& title) {
   const int indent =
-      text::wholeNumber16((static_cast<double>(pc::kColumns) - title.length()) / 2 - 4);
+      text::wholeNumber16((static_cast<double>(screen::kColumns) - title.length()) / 2 - 4);
   return indent < 0 ? 0 : indent;
 }
 

@@ -32,23 +32,23 @@ int visibleColumns(std::string_view line) {
   return columns;
 }
 
-std::vector<pc::Row> screenRows(std::string_view bytes) {
-  std::vector<pc::Row> rows;
-  pc::Row row{};
+std::vector<screen::Row> screenRows(std::string_view bytes) {
+  std::vector<screen::Row> rows;
+  screen::Row row{};
   int column = 0;
   forEachShownByte(bytes, [&](unsigned char byte, int foreground, int background) {
     if (byte == '\r') return;
     if (byte == '\n') {
       rows.push_back(row);
-      row = pc::Row{};
+      row = screen::Row{};
       column = 0;
       return;
     }
-    row[static_cast<std::size_t>(column)] = pc::Cell{byte, static_cast<std::uint8_t>(foreground),
-                                                     static_cast<std::uint8_t>(background)};
-    if (++column == pc::kColumns) {
+    row[static_cast<std::size_t>(column)] = screen::Cell{
+        byte, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
+    if (++column == screen::kColumns) {
       rows.push_back(row);
-      row = pc::Row{};
+      row = screen::Row{};
       column = 0;
     }
   });

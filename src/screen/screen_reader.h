@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::screen {
 
@@ -40,10 +40,10 @@ void forEachShownByte(std::string_view bytes, Show show) {
 int visibleColumns(std::string_view line);
 
 // The rows of the callers' screen that show `bytes`: CR is passed over and LF
-// ends a row; a line goes on in the next row after pc::kColumns shown bytes,
+// ends a row; a line goes on in the next row after screen::kColumns shown bytes,
 // so one of exactly that many leaves an empty row after it. A last line
 // without its LF is a row too. Each cell holds the shown byte and its
 // colours (a background of 8-15 as it is written).
-std::vector<pc::Row> screenRows(std::string_view bytes);
+std::vector<screen::Row> screenRows(std::string_view bytes);
 
 }  // namespace kestrl::screen

@@ -30,7 +30,7 @@ TEST(ScreenModel, ClearBlanksEveryRowInTheCurrentColours) {
   model.clear();
   EXPECT_EQ(cursorOf(model), (Cursor{1, 1}));
   for (int row : {1, 24, 25}) {
-    EXPECT_EQ(model.cell(row, 80), (pc::Cell{' ', 14, 1}));
+    EXPECT_EQ(model.cell(row, 80), (screen::Cell{' ', 14, 1}));
     EXPECT_EQ(rowText(model, row), "");
   }
 }
@@ -40,8 +40,8 @@ TEST(ScreenModel, ColoursApplyToWhatIsWrittenAfter) {
   model.writeText("a");
   model.setColours(10, 0);
   model.writeText("b");
-  EXPECT_EQ(model.cell(1, 1), (pc::Cell{'a', 7, 0}));
-  EXPECT_EQ(model.cell(1, 2), (pc::Cell{'b', 10, 0}));
+  EXPECT_EQ(model.cell(1, 1), (screen::Cell{'a', 7, 0}));
+  EXPECT_EQ(model.cell(1, 2), (screen::Cell{'b', 10, 0}));
 }
 
 TEST(ScreenModel, ATextThatDoesNotFitStartsOnAFreshRow) {
@@ -81,7 +81,7 @@ TEST(ScreenModel, EndingTheLineOnRow24ScrollsTheTextArea) {
   EXPECT_EQ(rowText(model, 1), "row2");
   EXPECT_EQ(rowText(model, 23), "row24");
   EXPECT_EQ(rowText(model, 24), "");
-  EXPECT_EQ(model.cell(24, 1), (pc::Cell{' ', 15, 0}));
+  EXPECT_EQ(model.cell(24, 1), (screen::Cell{' ', 15, 0}));
   EXPECT_EQ(rowText(model, 25), "");
   EXPECT_EQ(cursorOf(model), (Cursor{24, 1}));
   // Wrapping past column 80 of row 24 scrolls as well.

@@ -18,11 +18,11 @@ TEST(ScreenReader, CellsHoldTheShownBytesAndTheColoursAsWritten) {
   // that shows it bright; "@Xzz" is text; colours go on into the next row.
   const auto rows = screenRows("a@X9Cb@Xzz\r\n\x01");
   ASSERT_EQ(rows.size(), 2u);
-  const pc::Cell expected[] = {{'a', 7, 0},  {'b', 12, 9}, {'@', 12, 9},
-                               {'X', 12, 9}, {'z', 12, 9}, {'z', 12, 9}};
+  const screen::Cell expected[] = {{'a', 7, 0},  {'b', 12, 9}, {'@', 12, 9},
+                                   {'X', 12, 9}, {'z', 12, 9}, {'z', 12, 9}};
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(rows[0][i], expected[i]) << i;
-  EXPECT_EQ(rows[0][6], pc::Cell{});
-  EXPECT_EQ(rows[1][0], (pc::Cell{'\x01', 12, 9}));
+  EXPECT_EQ(rows[0][6], screen::Cell{});
+  EXPECT_EQ(rows[1][0], (screen::Cell{'\x01', 12, 9}));
   EXPECT_TRUE(screenRows("").empty());
 }
 

@@ -1,10 +1,10 @@
-#include "pc/terminal_colours.h"
+#include "screen/terminal_colours.h"
 
 #include <array>
 
-#include "pc/code_page_437.h"
+#include "screen/code_page_437.h"
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 
 namespace {
 
@@ -36,4 +36,4 @@ void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf
   }
 }
 
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

@@ -1,4 +1,4 @@
-#include "pc/code_page_437.h"
+#include "screen/code_page_437.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 namespace {
 
 // Debian's console-data lists, for each byte, the glyph and its aliases.
@@ -51,4 +51,4 @@ TEST(CodePage437, EncodesGlyphsAsUtf8) {
 }
 
 }  // namespace
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

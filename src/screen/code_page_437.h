@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 
 // The Unicode code point of the glyph that code page 437 shows for `byte`,
 // including the pictures of bytes 1-31 and 127; byte 0 shows as a blank.
@@ -16,4 +16,4 @@ std::string utf8GlyphOf(unsigned char byte);
 // control (32-126, 160-255), else "?".
 std::string terminalGlyphOf(unsigned char byte, bool utf8);
 
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

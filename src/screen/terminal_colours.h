@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "pc/text_screen.h"
+#include "screen/text_screen.h"
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 
 // The SGR number (0-7, after 30 for a foreground or 40 for a background) of
 // the base colour of PC colour `colour`, its low three bits: the PC palette
@@ -19,7 +19,7 @@ std::string sgrParameters(int foreground, int background);
 
 // Appends `cells` as a terminal shows them: an SGR colour sequence before the
 // first cell and wherever the colours shown change, and each cell's glyph
-// (pc/code_page_437.h, UTF-8 when `utf8`).
+// (screen/code_page_437.h, UTF-8 when `utf8`).
 void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf8);
 
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

@@ -1,8 +1,8 @@
-#include "pc/code_page_437.h"
+#include "screen/code_page_437.h"
 
 #include <array>
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::string terminalGlyphOf(unsigned char byte, bool utf8) {
   return std::string(1, printable ? static_cast<char>(byte) : '?');
 }
 
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

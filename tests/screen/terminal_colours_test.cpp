@@ -1,10 +1,10 @@
-#include "pc/terminal_colours.h"
+#include "screen/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 namespace {
 
 TEST(TerminalColours, MapsThePcPaletteToSgr) {
@@ -25,4 +25,4 @@ TEST(TerminalColours, ASequenceWhereTheColoursShownChange) {
 }
 
 }  // namespace
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen

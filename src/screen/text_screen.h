@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kestrl::pc {
+namespace kestrl::screen {
 
 // The columns of the PC's colour text screen, the board's callers' and the
 // console's alike.
@@ -22,4 +22,4 @@ struct Cell {
 // A row of the screen; a row never written is blank, light grey on black.
 using Row = std::array<Cell, kColumns>;
 
-}  // namespace kestrl::pc
+}  // namespace kestrl::screen
