@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,17 +12,15 @@
 #include "host/terminal.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
-#include "run/program_run.h"
 #include "run/run_settings.h"
+#include "run/run_steps.h"
 #include "screen/code_page_437.h"
 #include "screen/display_preview.h"
 #include "screen/display_screen.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 #include "stats/age_buckets.h"
-#include "stats/run_date.h"
 #include "stats/user_file_scan.h"
-#include "text/date_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -31,7 +28,8 @@ namespace kestrl::run {
 
 namespace {
 
-enum Step { kConfiguration, kUserFile, kDisplayFile };
+// The files a run works with, in the order of the steps that open them.
+enum FileRole { kConfiguration, kUserFile, kDisplayFile };
 constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user file",
                                                         "display file"};
 constexpr std::array<std::string_view, 3> kStepNames = {
@@ -114,7 +112,7 @@ std::string quoted(std::string_view text) {
   return result;
 }
 
-class Check {
+class Check : private StepHooks {
  public:
   Check(Host& host, const RunSettings& settings)
       : host_(host), settings_(settings), dry_(host.fileSystem), files_(dry_, settings.drives) {}
@@ -123,18 +121,18 @@ class Check {
 
  private:
   struct Failure {
-    Step step;
+    FileRole step;
     ErrorNumber number;
     std::string hostText;
   };
 
-  void runSteps();
+  void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
   void warnAboutConfiguration();
   void warnAboutUserFile();
   void warnAboutScreen();
   void print();
   void warn(std::string text) { warnings_.push_back(std::move(text)); }
-  bool reached(Step step) const { return static_cast<int>(step) <= static_cast<int>(reached_); }
+  bool reached(FileRole step) const { return static_cast<int>(step) <= static_cast<int>(reached_); }
 
   Host& host_;
   const RunSettings& settings_;
@@ -147,13 +145,38 @@ class Check {
   stats::AgeBuckets buckets_;
   std::optional<stats::UserFileScan> scan_;
   std::array<files::FileFacility::ResolvedName, 3> names_;
-  Step reached_ = kConfiguration;
+  FileRole reached_ = kConfiguration;
   std::optional<Failure> failure_;
   std::vector<std::string> warnings_;
 };
 
+// The file a step works with: the date goes with the configuration, and
+// the progress name and the closing with the display file.
+FileRole roleOf(Step step) {
+  switch (step) {
+    case Step::ReadConfiguration:
+    case Step::TakeRunDate:
+      return kConfiguration;
+    case Step::ScanUserFile:
+      return kUserFile;
+    case Step::ProgressName:
+    case Step::WriteDisplayScreen:
+    case Step::WriteFurtherForms:
+    case Step::CloseAll:
+      break;
+  }
+  return kDisplayFile;
+}
+
 int Check::run() {
-  runSteps();
+  StepResults results = runSteps(files_, host_.clock, *this);
+  config_ = std::move(results.config);
+  buckets_ = results.buckets;
+  scan_ = results.scan;
+  if (results.failure) {
+    reached_ = roleOf(results.failure->step);
+    failure_ = Failure{reached_, results.failure->number, std::move(results.failure->hostText)};
+  }
   warnAboutConfiguration();
   warnAboutUserFile();
   warnAboutScreen();
@@ -162,36 +185,9 @@ int Check::run() {
   return warnings_.empty() ? 0 : 1;
 }
 
-void Check::runSteps() {
-  try {
-    try {
-      config_.emplace(readConfiguration(files_));
-      names_[kConfiguration] = files_.lastName();
-      buckets_.reset();
-      const stats::RunDate runDate = stats::runDateFrom(text::dateText(host_.clock));
-      buckets_.takeRunDate(runDate);
-      reached_ = kUserFile;
-      scan_ = scanUserFile(files_, config_->userDir, buckets_);
-      names_[kUserFile] = files_.lastName();
-      reached_ = kDisplayFile;
-      // The name of the progress line, joined as the run joins it.
-      join(config_->screenBase, ".BBS");
-      screen::writeDisplayScreen(
-          files_, {config_->screenBase, config_->heading, config_->footer, config_->title},
-          buckets_.counters());
-      names_[kDisplayFile] = files_.lastName();
-      files_.closeAll();
-    } catch (const std::bad_alloc&) {
-      throw RunError(ErrorNumber::OutOfMemory);
-    }
-  } catch (const RunError& error) {
-    names_[reached_] = files_.lastName();
-    failure_ = Failure{reached_, error.number(), std::string(error.hostText())};
-    try {
-      files_.closeAllAfterFailure();
-    } catch (const RunError&) {
-    }
-  }
+void Check::resolved(Step step, const files::FileFacility::ResolvedName& name) {
+  reached_ = roleOf(step);
+  names_[reached_] = name;
 }
 
 void Check::warnAboutConfiguration() {
@@ -256,7 +252,7 @@ void Check::warnAboutUserFile() {
 }
 
 void Check::warnAboutScreen() {
-  for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
+  for (FileRole step : {kConfiguration, kUserFile, kDisplayFile}) {
     const files::FileFacility::ResolvedName& name = names_[step];
     if (!name.foundIgnoringCase) continue;
     warn(lastComponent(name.hostPath) + " was found for " + lastComponent(name.dosName) +
@@ -285,7 +281,7 @@ void Check::print() {
     out += " in " + working.value;
   }
   out += "\n\nFiles\n";
-  for (Step step : {kConfiguration, kUserFile, kDisplayFile}) {
+  for (FileRole step : {kConfiguration, kUserFile, kDisplayFile}) {
     if (!reached(step)) continue;
     const files::FileFacility::ResolvedName& name = names_[step];
     char role[32];

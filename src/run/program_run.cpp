@@ -2,22 +2,16 @@
 
 #include <cstdint>
 #include <new>
-#include <optional>
 
 #include "base/run_error.h"
 #include "console/console.h"
-#include "files/file_facility.h"
 #include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
-#include "run/configuration.h"
 #include "run/error_report.h"
 #include "run/run_settings.h"
 #include "screen/display_screen.h"
 #include "stats/age_buckets.h"
-#include "stats/run_date.h"
-#include "stats/user_file_scan.h"
-#include "text/date_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -78,7 +72,7 @@ class TerminalRunGuard {
   bool consoleFinished_ = false;
 };
 
-class Run {
+class Run : private StepHooks {
  public:
   Run(Host& host, const RunSettings& settings)
       : host_(host), settings_(settings), files_(host.fileSystem, settings.drives) {}
@@ -87,7 +81,9 @@ class Run {
 
  private:
   int reportedRun();
-  void steps();
+  void beginStep(Step step) override;
+  void progressName(const text::Text& name) override;
+  void failed(Step step, const RunError& error) override;
   void report(ErrorNumber number);
   void waitForKey();
   void at(Site site) { site_ = site; }
@@ -106,38 +102,48 @@ class Run {
   Site site_ = Site::ReadConfiguration;
 };
 
-void Run::steps() {
-  console_->clearScreen();
-  console_->endLine();
-  console_->setColours(kBrightWhite, kBlack);
-  console_->printLine(kBanner);
-  console_->printLine(kCredit);
-  console_->endLine();
+Site siteOf(Step step) {
+  switch (step) {
+    case Step::ReadConfiguration:
+      return Site::ReadConfiguration;
+    case Step::TakeRunDate:
+      return Site::TakeRunDate;
+    case Step::ScanUserFile:
+      return Site::ScanUserFile;
+    case Step::ProgressName:
+      return Site::ProgressName;
+    case Step::WriteDisplayScreen:
+    case Step::WriteFurtherForms:  // the run writes none
+      return Site::WriteDisplayScreen;
+    case Step::CloseAll:
+      return Site::CloseAll;
+  }
+  return Site::CloseAll;
+}
 
-  at(Site::ReadConfiguration);
-  const ConfigLines config = readConfiguration(files_);
+// The console's lines come before the steps they go with: the banner before
+// the first, the progress line's start before its name is joined.
+void Run::beginStep(Step step) {
+  if (step == Step::ReadConfiguration) {
+    console_->clearScreen();
+    console_->endLine();
+    console_->setColours(kBrightWhite, kBlack);
+    console_->printLine(kBanner);
+    console_->printLine(kCredit);
+    console_->endLine();
+  } else if (step == Step::ProgressName) {
+    console_->setColours(kYellow, kBlack);
+    console_->writeText(kProgress);
+    console_->setColours(kLightGreen, kBlack);
+  }
+  at(siteOf(step));
+}
 
-  stats::AgeBuckets buckets;
-  buckets.reset();
-  at(Site::TakeRunDate);
-  const stats::RunDate runDate = stats::runDateFrom(text::dateText(host_.clock));
-  buckets.takeRunDate(runDate);
+void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
-  at(Site::ScanUserFile);
-  scanUserFile(files_, config.userDir, buckets);
-
-  console_->setColours(kYellow, kBlack);
-  console_->writeText(kProgress);
-  console_->setColours(kLightGreen, kBlack);
-  at(Site::ProgressName);
-  console_->printLine(join(config.screenBase, ".BBS").bytes());
-
-  at(Site::WriteDisplayScreen);
-  screen::writeDisplayScreen(
-      files_, {config.screenBase, config.heading, config.footer, config.title}, buckets.counters());
-
-  at(Site::CloseAll);
-  files_.closeAll();
+void Run::failed(Step step, const RunError& error) {
+  at(siteOf(step));
+  report(error.number());
 }
 
 int Run::execute() {
@@ -160,25 +166,10 @@ int Run::execute() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.dumbTerminal);
-  std::optional<ErrorNumber> failure;
-  try {
-    try {
-      steps();
-    } catch (const std::bad_alloc&) {
-      throw RunError(ErrorNumber::OutOfMemory);
-    }
-  } catch (const RunError& error) {
-    failure = error.number();
-    report(error.number());
-    try {
-      at(Site::CloseAll);
-      files_.closeAllAfterFailure();
-    } catch (const RunError& closing) {
-      report(closing.number());
-    }
-    if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
-  }
-  return failure ? static_cast<int>(*failure) : 0;
+  const StepResults results = runSteps(files_, host_.clock, *this);
+  if (!results.failure) return 0;
+  if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
+  return static_cast<int>(results.failure->number);
 }
 
 void Run::report(ErrorNumber number) {

@@ -3,22 +3,9 @@
 #include <span>
 #include <string_view>
 
-namespace kestrl::host {
-class Clock;
-class Environment;
-class FileSystem;
-class Terminal;
-}  // namespace kestrl::host
+#include "run/run_steps.h"
 
 namespace kestrl::run {
-
-// What the run needs of the host.
-struct Host {
-  host::FileSystem& fileSystem;
-  host::Clock& clock;
-  host::Terminal& terminal;
-  host::Environment& environment;
-};
 
 // The program, as the command line asks. No argument: the whole run (banner,
 // configuration, scan of the user file, progress line, display screen); a

@@ -1,0 +1,77 @@
+#include "run/run_steps.h"
+
+#include <new>
+
+#include "screen/display_screen.h"
+#include "stats/run_date.h"
+#include "text/date_text.h"
+#include "text/text.h"
+
+namespace kestrl::run {
+
+namespace {
+
+// The steps up to the first failure; `step` follows them.
+void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
+                  StepResults& results, Step& step) {
+  auto begin = [&](Step next) {
+    step = next;
+    hooks.beginStep(next);
+  };
+
+  begin(Step::ReadConfiguration);
+  const ConfigLines& config = results.config.emplace(readConfiguration(files));
+  hooks.resolved(Step::ReadConfiguration, files.lastName());
+
+  results.buckets.reset();
+  begin(Step::TakeRunDate);
+  const stats::RunDate runDate = stats::runDateFrom(text::dateText(clock));
+  results.buckets.takeRunDate(runDate);
+
+  begin(Step::ScanUserFile);
+  results.scan = scanUserFile(files, config.userDir, results.buckets);
+  hooks.resolved(Step::ScanUserFile, files.lastName());
+
+  begin(Step::ProgressName);
+  hooks.progressName(join(config.screenBase, ".BBS"));
+
+  begin(Step::WriteDisplayScreen);
+  screen::writeDisplayScreen(files,
+                             {config.screenBase, config.heading, config.footer, config.title},
+                             results.buckets.counters());
+  hooks.resolved(Step::WriteDisplayScreen, files.lastName());
+
+  if (hooks.wantsFurtherForms()) {
+    begin(Step::WriteFurtherForms);
+    hooks.writeFurtherForms(files, config, results.buckets);
+  }
+
+  begin(Step::CloseAll);
+  files.closeAll();
+}
+
+}  // namespace
+
+StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks) {
+  StepResults results;
+  Step step = Step::ReadConfiguration;
+  try {
+    try {
+      stepsInOrder(files, clock, hooks, results, step);
+    } catch (const std::bad_alloc&) {
+      throw RunError(ErrorNumber::OutOfMemory);
+    }
+  } catch (const RunError& error) {
+    hooks.resolved(step, files.lastName());
+    hooks.failed(step, error);
+    results.failure = StepFailure{step, error.number(), std::string(error.hostText())};
+    try {
+      files.closeAllAfterFailure();
+    } catch (const RunError& closing) {
+      hooks.failed(Step::CloseAll, closing);
+    }
+  }
+  return results;
+}
+
+}  // namespace kestrl::run

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/run_error.h"
+#include "files/file_facility.h"
+#include "run/configuration.h"
+#include "stats/age_buckets.h"
+#include "stats/user_file_scan.h"
+
+namespace kestrl::host {
+class Clock;
+class Environment;
+class FileSystem;
+class Terminal;
+}  // namespace kestrl::host
+
+namespace kestrl::text {
+class Text;
+}  // namespace kestrl::text
+
+namespace kestrl::run {
+
+// What the run needs of the host.
+struct Host {
+  host::FileSystem& fileSystem;
+  host::Clock& clock;
+  host::Terminal& terminal;
+  host::Environment& environment;
+};
+
+// The steps of a run, in their order.
+enum class Step {
+  ReadConfiguration,   // KESTRL.CFG
+  TakeRunDate,         // the date, for the ages
+  ScanUserFile,        // USERS.DAT, counted in the age groups
+  ProgressName,        // the display file's name, joined for the progress line
+  WriteDisplayScreen,  // the .BBS display file
+  WriteFurtherForms,   // the hooks' further forms of the screen, when they write any
+  CloseAll,            // every file still open
+};
+
+// Where a mode (the run, --check, …) takes part in the steps. Each hook but
+// failed() is called inside the steps, so what it throws (RunError, or no
+// memory: error 7) is a failure of the step under way.
+class StepHooks {
+ public:
+  virtual ~StepHooks() = default;
+  // The step begins: a failure from here on is the failure of `step`.
+  virtual void beginStep(Step /*step*/) {}
+  // The display file's name, joined as the progress line shows it.
+  virtual void progressName(const text::Text& /*name*/) {}
+  // The host name that the file of `step` resolved to: after the step that
+  // opens it, and after the step that failed.
+  virtual void resolved(Step /*step*/, const files::FileFacility::ResolvedName& /*name*/) {}
+  // Writes further forms of the screen (each its own file, through `files`)
+  // after the display file; gives false when it writes none, as by default.
+  virtual bool wantsFurtherForms() const { return false; }
+  virtual void writeFurtherForms(files::FileFacility& /*files*/, const ConfigLines& /*config*/,
+                                 const stats::AgeBuckets& /*buckets*/) {}
+  // The steps failed in `step`: called once for the failure that ended them,
+  // before the files are closed, and again (step CloseAll) when closing the
+  // files after it fails too. Not a step: what it throws ends the steps.
+  virtual void failed(Step /*step*/, const RunError& /*error*/) {}
+};
+
+// What the steps ended in.
+struct StepFailure {
+  Step step;
+  ErrorNumber number;
+  std::string hostText;  // the host's words for it, when it came from the host
+};
+
+// What the steps found, as far as they came.
+struct StepResults {
+  std::optional<ConfigLines> config;        // from ReadConfiguration on
+  stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
+  std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
+  std::optional<StepFailure> failure;       // none when every step succeeded
+};
+
+// Runs the steps through `files` and `hooks`: reads the configuration, takes
+// the run date from `clock`, scans the user file into the age groups, joins
+// the progress name, writes the display screen (and the hooks' further
+// forms) and closes every file. The first failure (RunError, or no memory:
+// error 7) ends them; every file is then closed as after a failure. Gives
+// what they found; throws only what failed() throws, or running out of
+// memory in failed() or while closing after a failure.
+StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks);
+
+}  // namespace kestrl::run
