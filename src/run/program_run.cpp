@@ -10,8 +10,6 @@
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/run_settings.h"
-#include "screen/display_screen.h"
-#include "stats/age_buckets.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -22,8 +20,6 @@ namespace {
 constexpr std::string_view kBanner = "Kestrelbundhaven v1.0                    08-20-93";
 constexpr std::string_view kCredit = "Counts the users of a board in twelve age groups.";
 static_assert(kBanner.size() == 49 && kCredit.size() == 49);
-static_assert(stats::AgeBuckets::kCount == screen::kAgeGroupRows,
-              "one row of the box per age group");
 
 constexpr std::string_view kProgress = "Creating Display Screen: ";
 constexpr std::string_view kKeyPrompt = "Hit any key to return to system";

@@ -6,6 +6,7 @@
 
 #include "files/file_facility.h"
 #include "screen/text_screen.h"
+#include "stats/age_groups.h"
 #include "text/number_to_text.h"
 #include "text/text.h"
 #include "text/whole_number.h"
@@ -34,15 +35,31 @@ static_assert(kBottomBorder.size() == 19 + 1 + 25 + 1 + 6 + 1);
 // The box fits in a row of the callers' screen, which would wrap it.
 static_assert(kBottomBorder.size() < screen::kColumns);
 
-// Each label shows as 25 characters once its colour code is taken out.
-constexpr std::array<std::string_view, kAgeGroupRows> kBucketLabels = {
-    "       @X039 and under       ", "       @X0310   -   14       ",
-    "       @X0315   -   19       ", "       @X0320   -   24       ",
-    "       @X0325   -   29       ", "       @X0330   -   34       ",
-    "       @X0335   -   39       ", "       @X0340   -   44       ",
-    "       @X0345   -   49       ", "       @X0350   -   54       ",
-    "       @X0355   -   59       ", "       @X0360 and over       ",
-};
+// An age group's label, in the colour of the labels, shows as 25 characters:
+// 11 between blanks, the dash of a five-year group spaced "10   -   14".
+constexpr std::string_view kLabelStart = "       @X03";
+constexpr std::string_view kLabelDash = "   -   ";
+constexpr std::string_view kLabelEnd = "       ";
+constexpr std::size_t kLabelWidth = 11;
+static_assert(kLabelStart.size() - 4 + kLabelWidth + kLabelEnd.size() == 25);
+static_assert([] {
+  for (const stats::AgeGroup& group : stats::kAgeGroups) {
+    const std::size_t shown =
+        group.first.size() + (group.last.empty() ? 0 : kLabelDash.size() + group.last.size());
+    if (shown != kLabelWidth) return false;
+  }
+  return true;
+}());
+
+void writeLabel(files::FileFacility& files, const stats::AgeGroup& group) {
+  files.writeText(files::kFileNumber, kLabelStart, false);
+  files.writeText(files::kFileNumber, group.first, false);
+  if (!group.last.empty()) {
+    files.writeText(files::kFileNumber, kLabelDash, false);
+    files.writeText(files::kFileNumber, group.last, false);
+  }
+  files.writeText(files::kFileNumber, kLabelEnd, false);
+}
 
 // The title's indent centres it on the box (its middle between columns 36
 // and 37); a title too long to centre is written from column 1.
@@ -70,9 +87,9 @@ void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& te
   files.writeText(files::kFileNumber, join(text::blanks(titleIndent(texts.title)), texts.title),
                   true);
   files.writeText(files::kFileNumber, kTopBorder, true);
-  for (std::size_t k = 0; k < kBucketLabels.size(); ++k) {
+  for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
     files.writeText(files::kFileNumber, kRowStart, false);
-    files.writeText(files::kFileNumber, kBucketLabels[k], false);
+    writeLabel(files, stats::kAgeGroups[k]);
     files.writeText(files::kFileNumber, kCellEdge, false);
     files.writeText(files::kFileNumber, countCell(counts[k]), false);
     files.writeText(files::kFileNumber, kCellEdge, true);

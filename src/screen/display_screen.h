@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "stats/age_groups.h"
+
 namespace kestrl::files {
 class FileFacility;
 }  // namespace kestrl::files
@@ -13,7 +15,7 @@ class Text;
 namespace kestrl::screen {
 
 // The number of age groups the box shows, one row each.
-inline constexpr int kAgeGroupRows = 12;
+inline constexpr int kAgeGroupRows = stats::kAgeGroupCount;
 
 // The configuration's texts that the display screen carries.
 struct DisplayScreenTexts {

@@ -34,7 +34,9 @@ void AgeBuckets::takeRunDate(const RunDate& runDate) {
 
 int AgeBuckets::bucketFor(float age) {
   int bucket = 0;
-  while (bucket < kCount - 1 && !(age < kUpperBounds[static_cast<std::size_t>(bucket)])) ++bucket;
+  while (bucket < kCount - 1 && !(age < kAgeGroups[static_cast<std::size_t>(bucket)].upperBound)) {
+    ++bucket;
+  }
   return bucket;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "stats/age_groups.h"
 #include "stats/birth_date_piece.h"
 #include "text/text_pool.h"
 
@@ -14,10 +15,10 @@ namespace kestrl::stats {
 
 struct RunDate;
 
-// The twelve age groups and their single-precision counters.
+// The counters of the twelve age groups (kAgeGroups), in single precision.
 class AgeBuckets {
  public:
-  static constexpr int kCount = 12;
+  static constexpr int kCount = kAgeGroupCount;
   static constexpr std::size_t kBirthDateWidth = 9;
 
   // Sets every counter to 0.
@@ -71,14 +72,14 @@ class AgeBuckets {
   static int bucketFor(float age);
 
  private:
-  static constexpr std::array<float, kCount - 1> kUpperBounds = {10, 15, 20, 25, 30, 35,
-                                                                 40, 45, 50, 55, 60};
   // The group of each whole age from 0 to 99, as bucketFor gives it.
   static constexpr std::array<unsigned char, 100> kBucketOfWholeAge = [] {
     std::array<unsigned char, 100> buckets{};
     for (std::size_t age = 0; age < buckets.size(); ++age) {
       unsigned char bucket = 0;
-      while (bucket < kCount - 1 && !(static_cast<float>(age) < kUpperBounds[bucket])) ++bucket;
+      while (bucket < kCount - 1 && !(static_cast<float>(age) < kAgeGroups[bucket].upperBound)) {
+        ++bucket;
+      }
       buckets[age] = bucket;
     }
     return buckets;
