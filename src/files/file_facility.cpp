@@ -247,16 +247,6 @@ std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
   return length.value;
 }
 
-std::size_t FileFacility::readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
-                                     std::span<std::byte> record) {
-  FileBlock& block = blockFor(fileNumber, FileMode::Records);
-  const std::int64_t offset = (recordNumber - 1) * block.recordLength;
-  const auto got = fileSystem_.readAt(block.handle, record, offset);
-  if (!got.ok()) readFailed(got.error);
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(got.value), record.end(), kZero);
-  return got.value;
-}
-
 void FileFacility::readFailed(const host::HostError& error) { hostFailure(error, HostStep::Read); }
 
 void FileFacility::close(std::int16_t fileNumber) {

@@ -81,20 +81,17 @@ class FileFacility {
   void writeText(std::int16_t fileNumber, std::string_view bytes, bool endOfLine);
   // The file's length in bytes; reads no data.
   std::int64_t fileLength(std::int16_t fileNumber);
-  // Reads record `recordNumber` (from 1) into `record`, whose size is the
-  // record length; what lies past the end of the file reads as zero bytes.
-  // Gives how many of the record's bytes the file held: 0 for a record that
-  // lies wholly past its end.
-  std::size_t readRecord(std::int16_t fileNumber, std::int64_t recordNumber,
-                         std::span<std::byte> record);
-  // Reads records `first` to `last` into `record` as readRecord does,
-  // checking the file once for all of them, and gives each to `visit` (which
-  // takes the record) as soon as it is in; a record that lies wholly past the
-  // end of the file (it has shrunk) ends the reading. Gives how many records
-  // were visited.
-  template <typename Visit>
+  // Reads records `first` to `last` (from 1) of the record length into
+  // `record`, checking the file once for all of them, and gives each to
+  // `visit` (which takes the record) as soon as it is in; what lies past the
+  // end of the file reads as zero bytes, and a record that lies wholly past
+  // it (the file has shrunk) ends the reading. `atFirst` is called once,
+  // when the first record is in and before it is visited: what the visits
+  // all need is taken there, and what it throws ends the reading. Gives how
+  // many records were visited. Failures of the host are RunErrors.
+  template <typename Visit, typename AtFirst = decltype([] {})>
   std::int64_t forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
-                             std::span<std::byte> record, Visit visit);
+                             std::span<std::byte> record, Visit visit, AtFirst atFirst = {});
   // Hands waiting bytes over and closes; a WriteLines file is then pushed to
   // the medium and put in place of the old one. Nothing open under the
   // number is no error.
@@ -128,27 +125,38 @@ class FileFacility {
   ResolvedName lastName_;
 };
 
-template <typename Visit>
+template <typename Visit, typename AtFirst>
 std::int64_t FileFacility::forEachRecord(std::int16_t fileNumber, std::int64_t first,
                                          std::int64_t last, std::span<std::byte> record,
-                                         Visit visit) {
+                                         Visit visit, AtFirst atFirst) {
+  // A whole record, after the first, takes one comparison: the first record
+  // and a short one take the other way, as `whole` matches no count of bytes
+  // until the first record is in.
   struct Sink final : host::RecordSink {
-    Sink(std::span<std::byte> buffer, Visit visitor) : record(buffer), visit(visitor) {}
+    Sink(std::span<std::byte> buffer, Visit visitor, AtFirst first)
+        : record(buffer), whole(buffer.size() + 1), visit(visitor), atFirst(first) {}
     bool take(std::size_t got) override {
-      if (got != record.size()) [[unlikely]]
-        return takeShort(got);
+      if (got != whole) [[unlikely]]
+        return takeOther(got);
       visit(std::span<const std::byte>(record));
       return true;
     }
-    bool takeShort(std::size_t got) {
+    // Out of line, so that the way of a whole record saves no registers.
+    [[gnu::noinline]] bool takeOther(std::size_t got) {
       if (got == 0) return false;
+      if (whole != record.size()) {
+        atFirst();
+        whole = record.size();
+      }
       std::fill(record.begin() + static_cast<std::ptrdiff_t>(got), record.end(), std::byte{0});
       visit(std::span<const std::byte>(record));
       return true;
     }
     std::span<std::byte> record;
+    std::size_t whole;
     Visit visit;
-  } sink(record, visit);
+    AtFirst atFirst;
+  } sink(record, visit, atFirst);
   const FileBlock& block = blockFor(fileNumber, FileMode::Records);
   if (last < first) return 0;
   const auto visited = fileSystem_.readRecords(

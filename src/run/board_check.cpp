@@ -20,6 +20,7 @@
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 #include "stats/age_buckets.h"
+#include "stats/age_groups.h"
 #include "stats/user_file_scan.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -34,9 +35,6 @@ constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user f
                                                         "display file"};
 constexpr std::array<std::string_view, 3> kStepNames = {
     "reading the configuration", "reading the user file", "writing the display screen"};
-constexpr std::array<std::string_view, stats::AgeBuckets::kCount> kAgeGroups = {
-    "9 and under", "10 - 14", "15 - 19", "20 - 24", "25 - 29", "30 - 34",
-    "35 - 39",     "40 - 44", "45 - 49", "50 - 54", "55 - 59", "60 and over"};
 constexpr std::array<std::string_view, 7> kLineNames = {"",
                                                         "",
                                                         "the user file's directory",
@@ -44,7 +42,6 @@ constexpr std::array<std::string_view, 7> kLineNames = {"",
                                                         "the heading",
                                                         "the footer",
                                                         "the title"};
-constexpr std::int64_t kRecordLength = 256;
 
 // The lines of a configuration file as the line reader takes them: CR LF or
 // a lone CR ends a line, an LF alone does not, byte 26 ends the data.
@@ -100,6 +97,16 @@ bool hasDriveLetter(std::string_view name) {
 std::string lastComponent(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+// An age group's label as the check shows it: "10 - 14".
+std::string labelOf(const stats::AgeGroup& group) {
+  std::string label(group.first);
+  if (!group.last.empty()) {
+    label += " - ";
+    label += group.last;
+  }
+  return label;
 }
 
 // Built a piece at a time: GCC 12 warns falsely of "+" on short texts at -O3.
@@ -244,9 +251,10 @@ void Check::warnAboutUserFile() {
     return;
   }
   if (scan_->records == 0) warn("The user file holds no records.");
-  if (const std::int64_t part = scan_->length % kRecordLength; part != 0) {
+  if (const std::int64_t part = scan_->length % stats::kRecordLength; part != 0) {
     warn("The user file's length, " + std::to_string(scan_->length) +
-         " bytes, is not a whole number of 256-byte records: its last " + std::to_string(part) +
+         " bytes, is not a whole number of " + std::to_string(stats::kRecordLength) +
+         "-byte records: its last " + std::to_string(part) +
          " bytes are no record and are not counted.");
   }
 }
@@ -301,12 +309,14 @@ void Check::print() {
     out += "\nUsers: " + std::to_string(scan_->records) + " record" +
            (scan_->records == 1 ? "" : "s") + ", " + std::to_string(unreadable) +
            " of them with a birth date that cannot be read\n";
+    // Two columns of six groups each.
+    static_assert(stats::kAgeGroupCount == 12);
     for (int row = 0; row < 6; ++row) {
       char line[96];
       std::snprintf(line, sizeof line, "  %-12s %8.0f      %-12s %8.0f\n",
-                    std::string(kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
+                    labelOf(stats::kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
                     static_cast<double>(buckets_.counter(row)),
-                    std::string(kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
+                    labelOf(stats::kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
                     static_cast<double>(buckets_.counter(row + 6)));
       out += line;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrl::files {
@@ -14,14 +15,19 @@ namespace kestrl::stats {
 
 class AgeBuckets;
 
+// The user file's records: their length, and where in each the birth date
+// field lies (AgeBuckets::kBirthDateWidth bytes).
+inline constexpr std::int16_t kRecordLength = 256;
+inline constexpr std::size_t kBirthDateOffset = 91;
+
 // What a scan found in the user file.
 struct UserFileScan {
   std::int64_t length = 0;   // the file's length in bytes when it was opened
   std::int64_t records = 0;  // the records read and counted
 };
 
-// Counts every whole 256-byte record of `userDir` + "USERS.DAT" in the age
-// buckets, by its birth date at offset 91. A missing user file is created
+// Counts every whole record (kRecordLength bytes) of `userDir` + "USERS.DAT" in the age
+// buckets, by its birth date at kBirthDateOffset. A missing user file is created
 // empty and counts no one. Failures are those of the file facility.
 UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
                           AgeBuckets& buckets);

@@ -181,12 +181,17 @@ TEST_F(FileFacilityTest, RecordsAreReadOneHostReadEachAndPaddedWithZeros) {
   open("USERS.DAT", FileMode::Records, 256);
   EXPECT_EQ(files.fileLength(1), 1000);
   std::array<std::byte, 256> record{};
-  files.readRecord(1, 4, record);
-  const std::string_view got(reinterpret_cast<const char*>(record.data()), record.size());
-  EXPECT_EQ(got.substr(0, 232), std::string_view(bytes).substr(768));
-  EXPECT_EQ(got.substr(232), std::string(24, '\0'));
-  files.readRecord(1, 9, record);
-  EXPECT_EQ(std::count(record.begin(), record.end(), std::byte{0}), 256);
+  std::vector<std::string> visited;
+  auto keep = [&](std::span<const std::byte> read) {
+    visited.emplace_back(reinterpret_cast<const char*>(read.data()), read.size());
+  };
+  EXPECT_EQ(files.forEachRecord(1, 4, 4, record, keep), 1);
+  ASSERT_EQ(visited.size(), 1u);
+  EXPECT_EQ(visited[0].substr(0, 232), std::string_view(bytes).substr(768));
+  EXPECT_EQ(visited[0].substr(232), std::string(24, '\0'));
+  // A record wholly past the end is none, and ends the reading.
+  EXPECT_EQ(files.forEachRecord(1, 9, 10, record, keep), 0);
+  EXPECT_EQ(visited.size(), 1u);
   EXPECT_EQ(fs.callsOf(Op::ReadAt), 2);
   EXPECT_EQ(fs.calls().back().offset, 8 * 256);
   EXPECT_EQ(fs.callsOf(Op::Read), 0);
@@ -207,7 +212,7 @@ TEST_F(FileFacilityTest, ARecordFileIsOpenedForReadingOnly) {
   open("USERS.DAT", FileMode::Records, 256);
   EXPECT_EQ(fs.callsOf(Op::Open), 1);
   std::array<std::byte, 256> record{};
-  EXPECT_EQ(files.readRecord(1, 1, record), 256u);
+  EXPECT_EQ(files.forEachRecord(1, 1, 1, record, [](std::span<const std::byte>) {}), 1);
   EXPECT_EQ(record[0], std::byte{'u'});
   files.close(1);
 

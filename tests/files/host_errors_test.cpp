@@ -72,7 +72,7 @@ std::optional<E> errorAt(F hostError, Moment moment) {
       case Moment::ReadRecord:
         files.open(text::Text("USERS.DAT"), 1, FileMode::Records, 256);
         fs.failNext(Op::ReadAt, hostError);
-        files.readRecord(1, 1, record);
+        files.forEachRecord(1, 1, 1, record, [](std::span<const std::byte>) {});
         break;
       case Moment::Length:
         files.open(text::Text("USERS.DAT"), 1, FileMode::Records, 256);
