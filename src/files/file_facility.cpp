@@ -37,11 +37,6 @@ HostStep openStep(FileMode mode) {
   return HostStep::OpenReadLines;
 }
 
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 FileFacility::FileFacility(host::FileSystem& fileSystem, DriveMap drives)

@@ -59,4 +59,9 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
   return match;
 }
 
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
 }  // namespace kestrl::files

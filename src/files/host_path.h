@@ -24,4 +24,8 @@ struct HostPathMatch {
 // never taken for missing.
 HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
 
+// The directory that holds the host file `path` ("/board/users.dat" is in
+// "/board"): "/" for one in the root directory, or a path with no '/'.
+std::string parentOf(const std::string& path);
+
 }  // namespace kestrl::files

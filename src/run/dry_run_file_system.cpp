@@ -1,5 +1,7 @@
 #include "run/dry_run_file_system.h"
 
+#include "files/host_path.h"
+
 namespace kestrl::run {
 
 namespace {
@@ -11,11 +13,6 @@ constexpr host::HostError kNotFound{host::HostFailure::NotFound, "No such file o
 constexpr host::HostError kNotDirectory{host::HostFailure::PathNotFound, "Not a directory"};
 constexpr host::HostError kIsDirectory{host::HostFailure::NotRegularFile, "Is a directory"};
 constexpr host::HostError kNotReadOnly{host::HostFailure::AccessRefused, "Only read by a dry run"};
-
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -34,7 +31,7 @@ host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, h
   }
   if (!create || opened.error.failure != host::HostFailure::NotFound) return opened;
   // Created empty where the directory is there to hold it.
-  const auto parent = host_.kindOf(parentOf(path));
+  const auto parent = host_.kindOf(files::parentOf(path));
   if (!parent.ok()) return {-1, parent.error};
   if (parent.value != host::PathKind::Directory) return {-1, kNotFound};
   wouldCreate_ = path;
@@ -68,7 +65,7 @@ host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle
 }
 
 host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
-  const auto parent = host_.kindOf(parentOf(path));
+  const auto parent = host_.kindOf(files::parentOf(path));
   if (!parent.ok()) return {{}, parent.error};
   if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
   if (parent.value != host::PathKind::Directory) return {{}, kNotDirectory};

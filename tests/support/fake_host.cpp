@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "files/host_path.h"
+
 namespace kestrl::testing {
 
 namespace {
@@ -103,11 +105,6 @@ host::HostError FakeFileSystem::plannedFailure(Op op, const std::string& path, s
   return {};
 }
 
-std::string FakeFileSystem::parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {workingDirectory_, {}}; }
 
 host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
@@ -142,7 +139,7 @@ host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, hos
   if (directories_.count(path)) {
     if (access != host::Access::ReadOnly) return {-1, failed(host::HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
-    const std::string parent = parentOf(path);
+    const std::string parent = files::parentOf(path);
     if (files_.count(parent)) return {-1, failed(host::HostFailure::PathNotFound)};
     if (!create || !directories_.count(parent)) return {-1, failed(host::HostFailure::NotFound)};
     files_[path] = "";
@@ -164,7 +161,7 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
     return {{}, failed(refusal->second)};
   }
   if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
-  const std::string parent = parentOf(path);
+  const std::string parent = files::parentOf(path);
   if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
   if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
   const host::Handle handle = nextHandle_++;

@@ -97,7 +97,6 @@ class FakeFileSystem : public host::FileSystem {
 
   host::HostError plannedFailure(Op op, const std::string& path, std::size_t size = 0,
                                  std::int64_t offset = 0);
-  static std::string parentOf(const std::string& path);
 
   std::string workingDirectory_;
   std::map<std::string, std::string> files_;
