@@ -39,8 +39,11 @@ class RecordSink {
   virtual bool take(std::size_t got) = 0;
 };
 
-// The host file system, one call per host operation. Paths are absolute host
-// paths. No call throws; each failure is reported as a HostError.
+// The host file system. Each call is one host operation, but readRecords:
+// a loop of readAt (its body here, for a host that has no better one), which
+// a host may do with less work per record. Paths are absolute host paths. No
+// call throws, and each failure is reported as a HostError; only what a
+// RecordSink throws passes through readRecords.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
