@@ -11,7 +11,6 @@
 #include <ctime>
 #include <utility>
 
-#include "base/scope_guard.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 
@@ -22,6 +21,32 @@ namespace kestrl::linux {
 static_assert(sizeof(off_t) == 8, "file offsets of 64 bits (_FILE_OFFSET_BITS=64)");
 
 namespace {
+
+// An open descriptor, closed when it goes out of scope unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int release() { return std::exchange(descriptor_, -1); }
+  // Closes the descriptor held, if any, and holds `descriptor`.
+  void reset(int descriptor = -1) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
 
 bool isRegular(host::Handle handle) {
   struct stat status {};
@@ -142,58 +167,56 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   const auto target = replacedFile(path);
   if (!target.ok()) return {{}, target.error};
   const auto [directoryPath, name] = directoryAndName(target.value);
+  Descriptor directory(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.isOpen()) return {{}, lastHostError()};
   PendingRewrite rewrite;
   rewrite.name = name;
-  rewrite.directory = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (rewrite.directory < 0) return {{}, lastHostError()};
-  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  rewrite.directory = directory.get();
 
   struct stat old {};
-  const bool exists = ::fstatat(rewrite.directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = ::fstatat(directory.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return {{}, lastHostError()};
   // Opening the old file for writing (it is neither cut nor changed) asks the
   // host whether it may be written at all: a read-only file, a running
   // program's or one that another program holds is refused as before. A pipe
   // opened for writing would wait for a reader: it fails at once instead.
-  host::Handle handle = -1;
+  Descriptor oldFile;
   if (exists) {
-    handle = ::openat(rewrite.directory, name.c_str(),
-                      O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) return {{}, lastHostError()};
-    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-    if (::fstat(handle, &old) != 0) {
-      const host::HostError error = lastHostError();
-      ::close(handle);
-      return {{}, error};
-    }
+    oldFile.reset(::openat(directory.get(), name.c_str(),
+                           O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!oldFile.isOpen()) return {{}, lastHostError()};
+    ::fcntl(oldFile.get(), F_SETFL, ::fcntl(oldFile.get(), F_GETFL) & ~O_NONBLOCK);
+    if (::fstat(oldFile.get(), &old) != 0) return {{}, lastHostError()};
   }
   // Devices, pipes and files with other names are written in place; so is a
   // file that may be written where its directory may not have files added.
   bool inPlace = exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1);
+  Descriptor file;
   if (!inPlace) {
     const auto created = createReplacement(rewrite);
     if (created.ok()) {
+      file.reset(created.value);
       if (exists) {
         // The new file keeps the old one's owner, group and permissions,
         // where this process may give them.
-        if (::fchown(created.value, old.st_uid, old.st_gid) != 0) {
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
           [[maybe_unused]] const int groupOnly =
-              ::fchown(created.value, static_cast<uid_t>(-1), old.st_gid);
+              ::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid);
         }
-        ::fchmod(created.value, old.st_mode & 07777);
-        ::close(handle);
+        ::fchmod(file.get(), old.st_mode & 07777);
       }
-      handle = created.value;
     } else if (exists && created.error.failure == host::HostFailure::AccessRefused) {
       inPlace = true;
     } else {
-      if (exists) ::close(handle);
       return {{}, created.error};
     }
   }
+  if (inPlace) file = std::move(oldFile);
   rewrite.inPlace = inPlace;
-  closeDirectory.dismiss();
+  const host::Handle handle = file.get();
   rewrites_[handle] = std::move(rewrite);
+  directory.release();
+  file.release();
   return {{handle, inPlace}, {}};
 }
 
@@ -224,51 +247,44 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   if (found == rewrites_.end()) return close(handle);
   PendingRewrite rewrite = std::move(found->second);
   rewrites_.erase(found);
-  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  const Descriptor directory(rewrite.directory);
   if (rewrite.inPlace) return close(handle);
 
   // No signal may come between naming the new file and putting it in place.
   HeldSignals held;
   auto drop = [&](host::HostError error) {
     if (!rewrite.temporaryName.empty())
-      ::unlinkat(rewrite.directory, rewrite.temporaryName.c_str(), 0);
+      ::unlinkat(directory.get(), rewrite.temporaryName.c_str(), 0);
     clearTemporaryUndo();
     return error;
   };
+  Descriptor file(handle);
   if (rewrite.temporaryName.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
     for (int attempt = 0; attempt < 100 && rewrite.temporaryName.empty(); ++attempt) {
       const std::string name = temporaryNameFor(rewrite.name);
-      if (::linkat(AT_FDCWD, self.c_str(), rewrite.directory, name.c_str(), AT_SYMLINK_FOLLOW) ==
-              0 ||
+      if (::linkat(AT_FDCWD, self.c_str(), directory.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
           (errno == ENOENT &&
-           ::linkat(handle, "", rewrite.directory, name.c_str(), AT_EMPTY_PATH) == 0)) {
+           ::linkat(handle, "", directory.get(), name.c_str(), AT_EMPTY_PATH) == 0)) {
         rewrite.temporaryName = name;
       } else if (errno != EEXIST) {
-        const host::HostError error = lastHostError();
-        ::close(handle);
-        return error;
+        return lastHostError();
       }
     }
-    if (rewrite.temporaryName.empty()) {
-      ::close(handle);
-      return hostErrorFor(EEXIST);
-    }
+    if (rewrite.temporaryName.empty()) return hostErrorFor(EEXIST);
   }
-  if (const host::HostError closed = close(handle); closed.failed()) return drop(closed);
-  if (::renameat(rewrite.directory, rewrite.temporaryName.c_str(), rewrite.directory,
+  if (const host::HostError closed = close(file.release()); closed.failed()) return drop(closed);
+  if (::renameat(directory.get(), rewrite.temporaryName.c_str(), directory.get(),
                  rewrite.name.c_str()) != 0) {
     return drop(lastHostError());
   }
   clearTemporaryUndo();
 
   // The new name reaches the medium too.
-  const int directory = ::openat(rewrite.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return {};
-  host::HostError synced;
-  if (::fsync(directory) != 0 && errno != EINVAL) synced = lastHostError();
-  ::close(directory);
-  return synced;
+  const Descriptor listing(::openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing.isOpen()) return {};
+  if (::fsync(listing.get()) != 0 && errno != EINVAL) return lastHostError();
+  return {};
 }
 
 void LinuxFileSystem::abandonRewrite(host::Handle handle) {
