@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "run/run_steps.h"
 #include "screen/code_page_437.h"
 #include "screen/display_preview.h"
-#include "screen/display_screen.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 #include "stats/age_buckets.h"
@@ -127,12 +125,6 @@ class Check : private StepHooks {
   int run();
 
  private:
-  struct Failure {
-    FileRole step;
-    ErrorNumber number;
-    std::string hostText;
-  };
-
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
   void warnAboutConfiguration();
   void warnAboutUserFile();
@@ -148,12 +140,10 @@ class Check : private StepHooks {
   text::TextPool pool_;
   text::ScopedTextPool poolScope_{pool_};
   files::FileFacility files_;
-  std::optional<ConfigLines> config_;
-  stats::AgeBuckets buckets_;
-  std::optional<stats::UserFileScan> scan_;
+  StepResults steps_;
+  // The host names of the files, as far as the steps came.
   std::array<files::FileFacility::ResolvedName, 3> names_;
   FileRole reached_ = kConfiguration;
-  std::optional<Failure> failure_;
   std::vector<std::string> warnings_;
 };
 
@@ -176,19 +166,12 @@ FileRole roleOf(Step step) {
 }
 
 int Check::run() {
-  StepResults results = runSteps(files_, host_.clock, *this);
-  config_ = std::move(results.config);
-  buckets_ = results.buckets;
-  scan_ = results.scan;
-  if (results.failure) {
-    reached_ = roleOf(results.failure->step);
-    failure_ = Failure{reached_, results.failure->number, std::move(results.failure->hostText)};
-  }
+  steps_ = runSteps(files_, host_.clock, *this);
   warnAboutConfiguration();
   warnAboutUserFile();
   warnAboutScreen();
   print();
-  if (failure_) return static_cast<int>(failure_->number);
+  if (steps_.failure) return static_cast<int>(steps_.failure->number);
   return warnings_.empty() ? 0 : 1;
 }
 
@@ -203,21 +186,21 @@ void Check::warnAboutConfiguration() {
     warn(
         "KESTRL.CFG's lines end in LF alone, so kestrl reads the file as one line. Give it "
         "CR LF line ends: sed -i 's/$/\\r/' KESTRL.CFG (or unix2dos KESTRL.CFG).");
-  } else if (failure_ && failure_->step == kConfiguration &&
-             failure_->number == ErrorNumber::InputPastEndOfFile) {
+  } else if (steps_.failure && roleOf(steps_.failure->step) == kConfiguration &&
+             steps_.failure->number == ErrorNumber::InputPastEndOfFile) {
     warn("KESTRL.CFG has " + std::to_string(raw.count) + " line" + (raw.count == 1 ? "" : "s") +
          "; it needs seven.");
   }
-  if (!config_) return;
+  if (!steps_.config) return;
 
-  const std::string_view userDir = config_->userDir.bytes();
+  const std::string_view userDir = steps_.config->userDir.bytes();
   if (!userDir.empty() && userDir.back() != '\\' && userDir.back() != '/') {
     warn("Line 3, the user file's directory " + quoted(userDir) +
          ", does not end in a separator: with USERS.DAT it names " +
          quoted(std::string(userDir) + "USERS.DAT") + ". End it with \\, as in " +
          quoted(std::string(userDir) + "\\") + ".");
   }
-  const std::array<std::string_view, 2> names = {userDir, config_->screenBase.bytes()};
+  const std::array<std::string_view, 2> names = {userDir, steps_.config->screenBase.bytes()};
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!hasDriveLetter(names[i])) continue;
     const char letter = static_cast<char>(names[i][0] & ~0x20);
@@ -230,8 +213,8 @@ void Check::warnAboutConfiguration() {
          ". For a board run in a DOS emulator, set " + variable +
          " to the directory that stands for its " + letter + ": drive.");
   }
-  const std::array<const text::Text*, 3> shown = {&config_->heading, &config_->footer,
-                                                  &config_->title};
+  const std::array<const text::Text*, 3> shown = {&steps_.config->heading, &steps_.config->footer,
+                                                  &steps_.config->title};
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string_view letter = firstUtf8Letter(shown[i]->bytes());
     if (letter.empty()) continue;
@@ -244,15 +227,15 @@ void Check::warnAboutConfiguration() {
 }
 
 void Check::warnAboutUserFile() {
-  if (!scan_) return;
+  if (!steps_.scan) return;
   const files::FileFacility::ResolvedName& name = names_[kUserFile];
   if (dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
     warn(name.dosName + " is not there: a run creates it empty and counts no one.");
     return;
   }
-  if (scan_->records == 0) warn("The user file holds no records.");
-  if (const std::int64_t part = scan_->length % stats::kRecordLength; part != 0) {
-    warn("The user file's length, " + std::to_string(scan_->length) +
+  if (steps_.scan->records == 0) warn("The user file holds no records.");
+  if (const std::int64_t part = steps_.scan->length % stats::kRecordLength; part != 0) {
+    warn("The user file's length, " + std::to_string(steps_.scan->length) +
          " bytes, is not a whole number of " + std::to_string(stats::kRecordLength) +
          "-byte records: its last " + std::to_string(part) +
          " bytes are no record and are not counted.");
@@ -304,10 +287,10 @@ void Check::print() {
     out += '\n';
   }
 
-  if (scan_) {
-    const std::int64_t unreadable = buckets_.unreadableBirthDates();
-    out += "\nUsers: " + std::to_string(scan_->records) + " record" +
-           (scan_->records == 1 ? "" : "s") + ", " + std::to_string(unreadable) +
+  if (steps_.scan) {
+    const std::int64_t unreadable = steps_.buckets.unreadableBirthDates();
+    out += "\nUsers: " + std::to_string(steps_.scan->records) + " record" +
+           (steps_.scan->records == 1 ? "" : "s") + ", " + std::to_string(unreadable) +
            " of them with a birth date that cannot be read\n";
     // Two columns of six groups each.
     static_assert(stats::kAgeGroupCount == 12);
@@ -315,9 +298,9 @@ void Check::print() {
       char line[96];
       std::snprintf(line, sizeof line, "  %-12s %8.0f      %-12s %8.0f\n",
                     labelOf(stats::kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
-                    static_cast<double>(buckets_.counter(row)),
+                    static_cast<double>(steps_.buckets.counter(row)),
                     labelOf(stats::kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
-                    static_cast<double>(buckets_.counter(row + 6)));
+                    static_cast<double>(steps_.buckets.counter(row + 6)));
       out += line;
     }
   }
@@ -327,14 +310,16 @@ void Check::print() {
     out += screen::displayPreview(*dry_.written(), colour, terminal.speaksUtf8());
   }
 
-  if (failure_) {
-    const files::FileFacility::ResolvedName& name = names_[failure_->step];
-    out += "\nThe run would fail while " + std::string(kStepNames[failure_->step]) + ":\n  ";
-    if (!name.hostPath.empty()) out += name.hostPath + (failure_->hostText.empty() ? "" : ": ");
-    out += failure_->hostText.empty() ? "" : failure_->hostText;
-    if (!name.hostPath.empty() || !failure_->hostText.empty()) out += "\n  ";
-    out += "error " + std::to_string(static_cast<int>(failure_->number)) + ", " +
-           std::string(errorMessage(failure_->number)) + "\n";
+  if (steps_.failure) {
+    const StepFailure& failure = *steps_.failure;
+    const FileRole role = roleOf(failure.step);
+    const files::FileFacility::ResolvedName& name = names_[role];
+    out += "\nThe run would fail while " + std::string(kStepNames[role]) + ":\n  ";
+    if (!name.hostPath.empty()) out += name.hostPath + (failure.hostText.empty() ? "" : ": ");
+    out += failure.hostText;
+    if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
+    out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +
+           std::string(errorMessage(failure.number)) + "\n";
   }
 
   out += warnings_.empty() ? "\nNo warnings.\n" : "\nWarnings:\n";
