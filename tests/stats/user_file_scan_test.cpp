@@ -77,15 +77,19 @@ TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 256, 512, 768}));
 }
 
+// A host on which the user file shrinks after its length was taken: it was
+// four records long.
+struct Shrinking final : testing::FakeFileSystem {
+  Shrinking() : FakeFileSystem("/BOARD") {}
+  host::HostResult<std::int64_t> length(host::Handle handle) override {
+    FakeFileSystem::length(handle);
+    return {4 * 256, {}};
+  }
+};
+
 TEST_F(UserFileScanTest, RecordsNoLongerThereEndTheScan) {
-  // The file shrank after its length was taken: only what is there counts.
-  struct Shrinking final : testing::FakeFileSystem {
-    Shrinking() : FakeFileSystem("/BOARD") {}
-    host::HostResult<std::int64_t> length(host::Handle handle) override {
-      FakeFileSystem::length(handle);
-      return {4 * 256, {}};
-    }
-  } shrinking;
+  // Only what is there counts.
+  Shrinking shrinking;
   shrinking.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
   files::FileFacility facility(shrinking);
   scanUserFile(facility, text::Text(""), buckets);
@@ -106,6 +110,13 @@ TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
   EXPECT_EQ(fs.callsOf(Op::ReadAt), 1);  // the first record was read
   files.closeAll();
   EXPECT_EQ(text::TextPool::kCapacity - pool.used(), files::FileFacility::kBlockCharge + 22);
+
+  // Nor does a file whose records are all gone by the time they are read.
+  Shrinking shrunk;
+  shrunk.addFile("/BOARD/USERS.DAT", "");
+  files::FileFacility facility(shrunk);
+  EXPECT_EQ(scanUserFile(facility, text::Text(""), buckets).records, 0);
+  EXPECT_EQ(shrunk.callsOf(Op::ReadAt), 1);
 }
 
 TEST_F(UserFileScanTest, AMissingUserFileIsCreatedEmptyAndCountsNoOne) {
