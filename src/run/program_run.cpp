@@ -137,8 +137,11 @@ void Run::beginStep(Step step) {
 
 void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
+// The report gives the site that the step took once its console lines were
+// out (so a failure while writing them is the step's before); closing the
+// files after a failure has a site of its own.
 void Run::failed(Step step, const RunError& error) {
-  at(siteOf(step));
+  if (step == Step::CloseAll) at(Site::CloseAll);
   report(error.number());
 }
 
