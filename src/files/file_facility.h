@@ -25,6 +25,11 @@ inline constexpr std::int16_t kFileNumber = 1;
 // How a file is open.
 enum class FileMode { ReadLines, Records, WriteLines };
 
+// What forEachRecord does at the first record unless told otherwise.
+struct NothingAtFirst {
+  void operator()() const {}
+};
+
 // The state of one open file.
 struct FileBlock {
   static constexpr std::size_t kBufferSize = 512;
@@ -89,7 +94,7 @@ class FileFacility {
   // when the first record is in and before it is visited: what the visits
   // all need is taken there, and what it throws ends the reading. Gives how
   // many records were visited. Failures of the host are RunErrors.
-  template <typename Visit, typename AtFirst = decltype([] {})>
+  template <typename Visit, typename AtFirst = NothingAtFirst>
   std::int64_t forEachRecord(std::int16_t fileNumber, std::int64_t first, std::int64_t last,
                              std::span<std::byte> record, Visit visit, AtFirst atFirst = {});
   // Hands waiting bytes over and closes; a WriteLines file is then pushed to
