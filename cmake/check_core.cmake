@@ -1,0 +1,95 @@
+# Fails when the core depends on the host. Two checks:
+# - what the core libraries call: every symbol they leave undefined (and do
+#   not define among themselves) must be one of the C and C++ runtime's
+#   functions listed below, so that a file, clock, thread, process or errno
+#   call from a core source stops the build;
+# - how the core sources include: the C++ standard library's headers by
+#   their bare names (<string>, never <x.h> or <sys/x.h>), <cerrno> and
+#   <csignal> not at all, and the project's own by "<layer>/<file>.h".
+#   cmake "-DLIBRARIES=a.a|b.a" "-DSOURCES=a.cpp|b.h" -DNM=nm -DSTAMP=file -P check_core.cmake
+
+cmake_policy(VERSION 3.25)
+string(REPLACE "|" ";" LIBRARIES "${LIBRARIES}")
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+
+# What the core may call, as regular expressions over whole demangled names.
+set(allowed
+  # The C library: memory, lengths and numbers.
+  "mem(chr|cmp|cpy|move|set)" "strlen" "strtod" "snprintf" "copysign"
+  # The C++ runtime: allocation, exceptions, unwinding, type information.
+  "operator (new|delete)(\\[\\])?\\(.*\\)"
+  "__cxa_(allocate_exception|free_exception|throw|rethrow|begin_catch|end_catch|end_cleanup)"
+  "__cxa_(pure_virtual|guard_acquire|guard_release|guard_abort|atexit)" "__dso_handle"
+  "__gxx_personality_v0" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_fail"
+  "_GLOBAL_OFFSET_TABLE_"
+  "vtable for __cxxabiv1::__[a-z_]+_type_info"
+  "(typeinfo|vtable) for std::(exception|bad_alloc|bad_array_new_length|logic_error|length_error|out_of_range|invalid_argument)"
+  "std::(exception|bad_alloc|logic_error|length_error|out_of_range|invalid_argument)::~?[a-z_]+\\(.*\\)( const)?"
+  "std::__throw_(bad_alloc|bad_array_new_length|length_error|logic_error|out_of_range|out_of_range_fmt|invalid_argument)\\(.*\\)"
+  # The containers' out-of-line parts (std::map's tree), and what an
+  # unoptimised build leaves of std::allocator.
+  "std::_Rb_tree_[a-z_]+\\(.*\\)" "std::allocator<char>::~?allocator\\(.*\\)"
+  # ARM EABI's helpers: long division, conversions, unwinding.
+  "__aeabi_[a-z0-9_]+"
+  # The sanitizers' and the fuzzer's instrumentation.
+  "__(asan|ubsan|sanitizer|sancov)_[A-Za-z0-9_]+" "__(start|stop)___sancov_[a-z]+")
+
+function(symbols out library)
+  execute_process(COMMAND ${NM} -C ${ARGN} ${library}
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} cannot list the symbols of ${library}:\n${errors}")
+  endif()
+  # Lines "<value> <type> <name>" or "         U <name>"; object headers end in ':'.
+  string(REGEX REPLACE "\n[^\n]*:\n" "\n" listing "\n${listing}")
+  string(REGEX REPLACE "\n *[0-9a-fA-F]* [A-Za-z] " "\n" listing "${listing}")
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" names "${listing}")
+  list(REMOVE_ITEM names "")
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+set(undefined "")
+set(defined "")
+foreach(library IN LISTS LIBRARIES)
+  symbols(names ${library} --undefined-only)
+  list(APPEND undefined ${names})
+  symbols(names ${library} --defined-only)
+  list(APPEND defined ${names})
+endforeach()
+list(REMOVE_DUPLICATES undefined)
+
+set(problems "")
+foreach(name IN LISTS undefined)
+  if(name IN_LIST defined)
+    continue()
+  endif()
+  set(known FALSE)
+  foreach(pattern IN LISTS allowed)
+    if(name MATCHES "^${pattern}$")
+      set(known TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT known)
+    string(APPEND problems "  calls ${name}\n")
+  endif()
+endforeach()
+
+foreach(source IN LISTS SOURCES)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "<(cerrno|csignal)>")
+      string(APPEND problems "  ${source}: includes <${CMAKE_MATCH_1}>, the host's\n")
+    elseif(line MATCHES "<([^>]+)>" AND NOT CMAKE_MATCH_1 MATCHES "^[a-z_]+$")
+      string(APPEND problems "  ${source}: includes <${CMAKE_MATCH_1}>, a host header\n")
+    elseif(line MATCHES "\"([^\"]+)\"" AND NOT CMAKE_MATCH_1 MATCHES "^[a-z]+/[a-z0-9_]+\\.h$")
+      string(APPEND problems "  ${source}: includes \"${CMAKE_MATCH_1}\", not by its layer\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "The core must not depend on the host:\n${problems}")
+endif()
+file(TOUCH ${STAMP})
