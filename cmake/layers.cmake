@@ -43,10 +43,11 @@ function(kestrl_check_core)
   endforeach()
   list(TRANSFORM libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE library_files)
   list(JOIN library_files "|" library_list)
-  string(REPLACE ";" "|" source_list "${sources}")
+  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/src/ OUTPUT_VARIABLE folders)
+  list(JOIN folders "|" folder_list)
   set(stamp ${CMAKE_BINARY_DIR}/core_checked.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${library_list}" "-DSOURCES=${source_list}"
+    COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${library_list}" "-DFOLDERS=${folder_list}"
             -DNM=${CMAKE_NM} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
     DEPENDS ${libraries} ${sources} ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
     COMMENT "Checking that the core calls and includes nothing of the host"
