@@ -5,13 +5,10 @@
 # held run putting the terminal back. Signals go to the run's own pid.
 KESTRL=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-command -v perl >/dev/null || { echo "perl is not installed"; exit 77; }
+needs_tools tmux perl
 
 source "$HERE/tmux_pane.sh"
 
-banner="Kestrelbundhaven v1.0                    08-20-93"
-credit="Counts the users of a board in twelve age groups."
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -22,8 +19,8 @@ start "$board" "'$KESTRL'"
 finished || fail "normal run did not end"
 expect_equal "rc" 0 "$(cat "$WORK/rc")"
 expect_equal "row 1" "" "$(row 1)"
-expect_equal "row 2" "$banner" "$(row 2)"
-expect_equal "row 3" "$credit" "$(row 3)"
+expect_equal "row 2" "$BANNER_LINE" "$(row 2)"
+expect_equal "row 3" "$CREDIT_LINE" "$(row 3)"
 expect_equal "row 4" "" "$(row 4)"
 expect_equal "row 5" "Creating Display Screen: AGES.BBS" "$(row 5)"
 white49="$(repeat W 49)$(repeat g 31)"
@@ -37,7 +34,7 @@ empty="$WORK/empty"
 mkdir -p "$empty"
 start "$empty" "'$KESTRL'"
 if wait_for_text "Hit any key to return to system"; then
-  expect_equal "report row" "File not found in module KESTRL   at address 1F3A:0047" "$(row 6)"
+  expect_equal "report row" "$(report_line "File not found" 0047)" "$(row 6)"
   expect_equal "row 7" "" "$(row 7)"
   expect_equal "prompt row" "Hit any key to return to system" "$(row 8)"
   expect_equal "report colours" "$(repeat g 80)	$(repeat k 80)" "$(colours 6)"
@@ -54,7 +51,7 @@ fi
 rm -f "$board/KESTRL.CFG"
 mkfifo "$board/KESTRL.CFG"
 start "$board" "stty -g > '$WORK/before'; '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
-if wait_for_text "$credit"; then
+if wait_for_text "$CREDIT_LINE"; then
   tmux -S "$SOCK" send-keys -t t C-c
   sleep 0.5
   pgrep -x kestrl >/dev/null || fail "Ctrl-C ended the run"
@@ -74,7 +71,7 @@ held_run() {
   rm -f "$board/KESTRL.CFG" "$WORK/pid"
   mkfifo "$board/KESTRL.CFG"
   start "$board" "stty -g > '$WORK/before'; sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\"' '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
-  wait_for_text "$credit"
+  wait_for_text "$CREDIT_LINE"
 }
 for signal in TERM HUP USR1 USR2 ALRM XCPU SEGV ABRT; do
   if held_run; then
