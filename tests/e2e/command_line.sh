@@ -142,7 +142,7 @@ case "$CASE" in
     done
     # A failure on a dumb terminal still waits for a key.
     rm "$board/KESTRL.CFG"
-    (cd "$board" && { sleep 1.5; printf x; } | script -qefc "export TERM=dumb; '$KESTRL'" "$WORK/typescript" > /dev/null)
+    (cd "$board" && { sleep_past_key_wait 1000; printf x; } | script -qefc "export TERM=dumb; '$KESTRL'" "$WORK/typescript" > /dev/null)
     expect_equal "TERM dumb, no configuration: exit status" 53 "$?"
     grep -q 'Hit any key to return to system' "$WORK/typescript" || fail "TERM dumb: no key wait"
     grep -q $'\e' "$WORK/typescript" && fail "TERM dumb, key wait: an escape byte reached the terminal"

@@ -90,6 +90,16 @@ BANNER_LINE="Kestrelbundhaven v1.0                    08-20-93"
 CREDIT_LINE="Counts the users of a board in twelve age groups."
 BANNER=$'\r\n'"$BANNER_LINE"$'\r\n'"$CREDIT_LINE"$'\r\n\r\n'
 
+# sleep_past_key_wait MARGIN_MS: sleeps through the Linux terminal's pause
+# before its key wait (a key sent sooner is dropped), and MARGIN_MS more.
+sleep_past_key_wait() {
+  local pause
+  pause=$(sed -n 's/.*kKeyWaitPauseMilliseconds = \([0-9]*\);.*/\1/p' \
+            "$HERE/../../src/linux/linux_terminal.h")
+  [ -n "$pause" ] || { echo "no kKeyWaitPauseMilliseconds in linux_terminal.h"; exit 2; }
+  sleep "$(printf '%d.%03d' $(((pause + $1) / 1000)) $(((pause + $1) % 1000)))"
+}
+
 # report_line MESSAGE SITE: the line that reports an error.
 report_line() { printf '%s in module KESTRL   at address 1F3A:%s' "$1" "$2"; }
 
