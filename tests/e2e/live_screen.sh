@@ -229,11 +229,13 @@ case "$CASE" in
       fail "the scan was not cut short: ${count[11]} users of 60 and over"
     ;;
   nohup_hangup)
-    # Under nohup a hangup during the scan does not end the run.
+    # Under nohup a hangup during the scan does not end the run. The tracer
+    # sees the signal even though it is ignored: records are read both
+    # before and after it.
     needs_strace
     command -v nohup >/dev/null || skip "no nohup"
     board "$WORK/a" 1000 AGES
-    (cd "$WORK/a" && strace -f -o /dev/null -e trace=pread64 -e inject=pread64:delay_enter=1000 \
+    (cd "$WORK/a" && strace -f -o "$WORK/trace" -e trace=pread64 -e inject=pread64:delay_enter=1000 \
        sh -c 'echo $$ > "$0"; exec nohup "$1" > /dev/null 2>&1 < /dev/null' "$WORK/pid" "$KESTRL";
      echo $? > "$WORK/status") &
     runner=$!
@@ -242,6 +244,10 @@ case "$CASE" in
     kill -HUP "$(cat "$WORK/pid")"
     wait "$runner"
     expect_equal "exit status after SIGHUP under nohup" 0 "$(cat "$WORK/status")"
+    read -r before after < <(awk '/--- SIGHUP / { hup = 1 } / pread64\(/ { if (hup) a++; else b++ }
+                                  END { print b + 0, a + 0 }' "$WORK/trace")
+    echo "records read before the hangup: $before, after it: $after"
+    [ "$before" -gt 0 ] && [ "$after" -gt 0 ] || fail "the hangup did not land during the scan"
     grep -q '^@X0F' "$WORK/a/AGES.BBS" || fail "no display screen written"
     ;;
   *) unknown_case ;;
