@@ -5,8 +5,11 @@
 #   call from a core source stops the build;
 # - how the core sources include: the C++ standard library's headers by
 #   their bare names (<string>, never <x.h> or <sys/x.h>), <cerrno> and
-#   <csignal> not at all, and the project's own by "<layer>/<file>.h".
-#   cmake "-DLIBRARIES=a.a|b.a" "-DFOLDERS=src/a|src/b" -DNM=nm [-DSTAMP=file] -P check_core.cmake
+#   <csignal> not at all, and the project's own by "<layer>/<file>.h"; and
+#   they never name errno or one of the host's error codes (which reach them
+#   through the standard headers all the same).
+#   cmake "-DLIBRARIES=a.a|b.a" ["-DFOLDERS=src/a|src/b" -DCOMPILER=c++] -DNM=nm
+#         [-DSTAMP=file] -P check_core.cmake
 
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" LIBRARIES "${LIBRARIES}")
@@ -82,7 +85,28 @@ foreach(folder IN LISTS FOLDERS)
   file(GLOB folder_sources ${folder}/*.h ${folder}/*.cpp)
   list(APPEND sources ${folder_sources})
 endforeach()
+# The host's error codes, as its C library defines them.
+set(codes "")
+if(sources)
+  execute_process(COMMAND ${COMPILER} -dM -E -x c++ -include errno.h /dev/null
+                  OUTPUT_VARIABLE macros RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot list the host's error codes with ${COMPILER}")
+  endif()
+  string(REGEX MATCHALL "#define E[A-Z0-9]+ " codes "${macros}")
+  list(TRANSFORM codes REPLACE "#define (E[A-Z0-9]+) " "\\1")
+endif()
+
 foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "errno|E[A-Z0-9]")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "[A-Za-z0-9_]+" words "${line}")
+    foreach(word IN LISTS words)
+      if(word STREQUAL "errno" OR word IN_LIST codes)
+        string(APPEND problems "  ${source}: names ${word}\n")
+      endif()
+    endforeach()
+  endforeach()
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
     if(line MATCHES "<(cerrno|csignal)>")

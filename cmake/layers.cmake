@@ -28,7 +28,7 @@ endfunction()
 # their libraries call nothing of the host (only the C and C++ runtime's
 # functions listed in cmake/check_core.cmake) and that their sources include
 # the standard library's headers by bare name and the project's own by layer
-# path. kestrl and every target of the build wait for it.
+# path, and never name errno or the host's error codes. kestrl waits for it.
 function(kestrl_check_core)
   set(sources)
   set(libraries)
@@ -48,7 +48,7 @@ function(kestrl_check_core)
   set(stamp ${CMAKE_BINARY_DIR}/core_checked.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${library_list}" "-DFOLDERS=${folder_list}"
-            -DNM=${CMAKE_NM} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
+            -DCOMPILER=${CMAKE_CXX_COMPILER} -DNM=${CMAKE_NM} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
     DEPENDS ${libraries} ${sources} ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
     COMMENT "Checking that the core calls and includes nothing of the host"
     VERBATIM)
