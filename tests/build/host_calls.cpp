@@ -1,5 +1,9 @@
-// What the core must never call: a file, a clock, a thread, a process. The
-// core's check must refuse a library built of this.
+// What the core must never call (a file, a clock, a thread, a process) nor
+// include (<cerrno>, a header not by its layer path) nor name (errno). The
+// core's check must refuse this folder and a library built of it.
+#include "host_calls.h"
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,5 +23,5 @@ int hostCalls() {
   std::thread thread([] {});
   thread.join();
   result += std::system("true");
-  return result;
+  return result + errno;
 }
