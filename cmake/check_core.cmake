@@ -28,12 +28,15 @@ set(allowed
   "vtable for __cxxabiv1::__[a-z_]+_type_info"
   "(typeinfo|vtable) for std::(exception|bad_alloc|bad_array_new_length|logic_error|length_error|out_of_range|invalid_argument)"
   "std::(exception|bad_alloc|logic_error|length_error|out_of_range|invalid_argument)::~?[a-z_]+\\(.*\\)( const)?"
-  "std::__throw_(bad_alloc|bad_array_new_length|length_error|logic_error|out_of_range|out_of_range_fmt|invalid_argument)\\(.*\\)"
-  # The containers' out-of-line parts (std::map's tree), and what an
-  # unoptimised build leaves of std::allocator.
-  "std::_Rb_tree_[a-z_]+\\(.*\\)" "std::allocator<char>::~?allocator\\(.*\\)"
-  # ARM EABI's helpers: long division, conversions, unwinding.
-  "__aeabi_[a-z0-9_]+"
+  "std::__throw_(bad_alloc|bad_array_new_length|length_error|logic_error|out_of_range|out_of_range_fmt|invalid_argument|bad_function_call)\\(.*\\)"
+  # The containers' out-of-line parts (std::map's tree, the hash tables'
+  # hash and sizes), and what an unoptimised build leaves of std::allocator.
+  "std::_Rb_tree_[a-z_]+\\(.*\\)" "std::_Hash_bytes\\(.*\\)"
+  "std::__detail::_Prime_rehash_policy::_M_[a-z_]+\\(.*\\) const"
+  "std::allocator<char>::~?allocator\\(.*\\)"
+  # The compiler's arithmetic helpers, and ARM EABI's: long division,
+  # conversions, bit counts, unwinding.
+  "__(u?divti3|u?modti3|popcount[sdt]i2|clz[sdt]i2|ctz[sdt]i2)" "__aeabi_[a-z0-9_]+"
   # The sanitizers' and the fuzzer's instrumentation.
   "__(asan|ubsan|sanitizer|sancov)_[A-Za-z0-9_]+" "__(start|stop)___sancov_[a-z]+")
 
