@@ -24,27 +24,33 @@ function(kestrl_layer name)
   endif()
 endfunction()
 
-# kestrl_check_core_sources(LAYER...): before any of these layers is built,
-# checks that their sources include no host header (only the C++ standard
-# library's and the project's own, by their layer paths) and never name the
-# host's error codes.
-function(kestrl_check_core_sources)
+# kestrl_check_core(LAYER...): once these layers are built, checks that
+# their libraries call nothing of the host (only the C and C++ runtime's
+# functions listed in cmake/check_core.cmake) and that their sources include
+# the standard library's headers by bare name and the project's own by layer
+# path, and never name errno or the host's error codes. kestrl waits for it.
+function(kestrl_check_core)
   set(sources)
+  set(libraries)
   foreach(layer IN LISTS ARGN)
     file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.h
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
     list(APPEND sources ${layer_sources})
+    get_target_property(type kestrl_${layer} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND libraries kestrl_${layer})
+    endif()
   endforeach()
-  set(stamp ${CMAKE_BINARY_DIR}/core_sources_checked.stamp)
-  string(REPLACE ";" "|" source_list "${sources}")
+  list(TRANSFORM libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE library_files)
+  list(JOIN library_files "|" library_list)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/src/ OUTPUT_VARIABLE folders)
+  list(JOIN folders "|" folder_list)
+  set(stamp ${CMAKE_BINARY_DIR}/core_checked.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} "-DSOURCES=${source_list}" -DCOMPILER=${CMAKE_CXX_COMPILER} -DSTAMP=${stamp}
-            -P ${CMAKE_SOURCE_DIR}/cmake/check_core_sources.cmake
-    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/check_core_sources.cmake
-    COMMENT "Checking that the core includes no host header"
+    COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${library_list}" "-DFOLDERS=${folder_list}"
+            -DCOMPILER=${CMAKE_CXX_COMPILER} -DNM=${CMAKE_NM} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
+    DEPENDS ${libraries} ${sources} ${CMAKE_SOURCE_DIR}/cmake/check_core.cmake
+    COMMENT "Checking that the core calls and includes nothing of the host"
     VERBATIM)
-  add_custom_target(kestrl_core_sources_checked DEPENDS ${stamp})
-  foreach(layer IN LISTS ARGN)
-    add_dependencies(kestrl_${layer} kestrl_core_sources_checked)
-  endforeach()
+  add_custom_target(kestrl_core_checked ALL DEPENDS ${stamp})
 endfunction()

@@ -106,7 +106,7 @@ void LinuxTerminal::endRun() {
 }
 
 void LinuxTerminal::waitForKey() {
-  sleepMilliseconds(500);
+  sleepMilliseconds(kKeyWaitPauseMilliseconds);
   termios current{};
   const bool haveModes = ::tcgetattr(STDIN_FILENO, &current) == 0;
   termios oneKey = current;

@@ -22,6 +22,11 @@ class LinuxTerminal final : public host::Terminal {
   void endRun() override;
   void waitForKey() override;
 
+  // waitForKey first pauses this long, then drops what was typed before: a
+  // key pressed while the report was being read is not taken. The terminal
+  // tests read this line to send their key after the pause.
+  static constexpr long kKeyWaitPauseMilliseconds = 500;
+
  private:
   bool stdinIsTerminal_;
   bool stdoutIsTerminal_;

@@ -38,7 +38,7 @@ attempt() {
     fail "$label: exit status $status, expected $allowed"
   fi
   if [ "$status" -ne 0 ]; then
-    tr -d '\r' < "$WORK/out" | grep -qE "^($reports) in module KESTRL   at address 1F3A:00[0-9A-F]{2}\$" ||
+    tr -d '\r' < "$WORK/out" | grep -qE "^$(report_line "($reports)" '00[0-9A-F]{2}')\$" ||
       fail "$label: status $status without a report"
   fi
   # The user file may be created; nothing else appears or changes.

@@ -53,8 +53,7 @@ case "$CASE" in
     done
     snapshot "$board" > "$WORK/after"
     expect_bytes "the board's tree" "$WORK/before" "$WORK/after"
-    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
-      export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    if can_strace; then
       for option in --help --version -h '/?' --bogus; do
         (cd "$board" && strace -f -e trace=%file,%desc -o "$WORK/trace" "$KESTRL" "$option" \
            > /dev/null 2>&1 < /dev/null)
@@ -116,13 +115,10 @@ case "$CASE" in
     # that is not there.
     for line3 in 'C:\..\BOARD\' 'D:\BOARD\'; do
       printf 'one\r\ntwo\r\n%s\r\nAGES\r\nH\r\nF\r\nT\r\n' "$line3" > "$dosc/BOARD/KESTRL.CFG"
-      (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$dosc" "$KESTRL" > "$WORK/out" < /dev/null)
-      status=$?
+      run_in "$dosc/BOARD" env KESTRL_DRIVE_C="$dosc"
       case $line3 in
-        C:*) expect_equal "$line3: exit status" 64 "$status"
-             grep -qF "Bad file name in module KESTRL   at address 1F3A:0075" "$WORK/out" || fail "$line3: no report" ;;
-        D:*) expect_equal "$line3: exit status" 68 "$status"
-             grep -qF "Device unavailable in module KESTRL   at address 1F3A:0075" "$WORK/out" || fail "$line3: no report" ;;
+        C:*) expect_report 64 "Bad file name" 0075 "$line3" ;;
+        D:*) expect_report 68 "Device unavailable" 0075 "$line3" ;;
       esac
     done
     printf 'one\r\ntwo\r\nC:\\BOARD\\\r\nAGES\r\nH\r\nF\r\nT\r\n' > "$dosc/BOARD/KESTRL.CFG"
@@ -146,14 +142,11 @@ case "$CASE" in
     done
     # A failure on a dumb terminal still waits for a key.
     rm "$board/KESTRL.CFG"
-    (cd "$board" && { sleep 1.5; printf x; } | script -qefc "export TERM=dumb; '$KESTRL'" "$WORK/typescript" > /dev/null)
+    (cd "$board" && { sleep_past_key_wait 1000; printf x; } | script -qefc "export TERM=dumb; '$KESTRL'" "$WORK/typescript" > /dev/null)
     expect_equal "TERM dumb, no configuration: exit status" 53 "$?"
     grep -q 'Hit any key to return to system' "$WORK/typescript" || fail "TERM dumb: no key wait"
     grep -q $'\e' "$WORK/typescript" && fail "TERM dumb, key wait: an escape byte reached the terminal"
     ;;
-  *)
-    echo "unknown case $CASE"
-    exit 2
-    ;;
+  *) unknown_case ;;
 esac
 finish

@@ -29,6 +29,27 @@ skip() {
   echo "skipped: $*"
   exit 77
 }
+needs_root() { [ "$(id -u)" -eq 0 ] || skip "needs root"; }
+# needs_tools TOOL...: each on the PATH, or the test is skipped.
+needs_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+  done
+}
+# can_strace: strace is installed and may trace here (not in every
+# container). LeakSanitizer cannot run under a tracer: it is turned off.
+can_strace() {
+  command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null || return 1
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+needs_strace() { can_strace || skip "strace is not installed or cannot trace here"; }
+
+# A script of cases runs the one named by its first argument.
+unknown_case() {
+  echo "unknown case $CASE"
+  exit 2
+}
 
 fail() {
   echo "FAIL: $*"
@@ -61,6 +82,44 @@ record() {
 write_config() {
   printf 'Kestrel Nest\r\nSysop\r\n%s\r\n%s\r\nKestrel Nest\r\nCounted every night\r\n%s\r\n' \
     "$2" "$3" "${4-Our callers by age}" > "$1"
+}
+
+# The console's fixed lines: the banner, the credit, and the bytes a run
+# writes first to a redirected output.
+BANNER_LINE="Kestrelbundhaven v1.0                    08-20-93"
+CREDIT_LINE="Counts the users of a board in twelve age groups."
+BANNER=$'\r\n'"$BANNER_LINE"$'\r\n'"$CREDIT_LINE"$'\r\n\r\n'
+
+# sleep_past_key_wait MARGIN_MS: sleeps through the Linux terminal's pause
+# before its key wait (a key sent sooner is dropped), and MARGIN_MS more.
+sleep_past_key_wait() {
+  local pause
+  pause=$(sed -n 's/.*kKeyWaitPauseMilliseconds = \([0-9]*\);.*/\1/p' \
+            "$HERE/../../src/linux/linux_terminal.h")
+  [ -n "$pause" ] || { echo "no kKeyWaitPauseMilliseconds in linux_terminal.h"; exit 2; }
+  sleep "$(printf '%d.%03d' $(((pause + $1) / 1000)) $(((pause + $1) % 1000)))"
+}
+
+# report_line MESSAGE SITE: the line that reports an error.
+report_line() { printf '%s in module KESTRL   at address 1F3A:%s' "$1" "$2"; }
+
+# run_in DIR [COMMAND PREFIX...]: runs kestrl in DIR with no input; its
+# output in $WORK/out and $WORK/err, its status in $status.
+run_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$@" "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
+  status=$?
+}
+
+# expect_report NUMBER MESSAGE SITE [LABEL]: the last run (its status in
+# $status, its output in $WORK/out) ended with error NUMBER and reported
+# MESSAGE at SITE. LABEL is the case's name by default.
+expect_report() {
+  local label=${4:-${CASE:-run}}
+  expect_equal "$label: exit status" "$1" "$status"
+  grep -qF "$(report_line "$2" "$3")" "$WORK/out" ||
+    fail "$label: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
 }
 
 finish() {

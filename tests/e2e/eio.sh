@@ -9,9 +9,9 @@ CASE=$1
 KESTRL=$(realpath "$2")
 EIO_FS=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
-[ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 77; }
-[ -c /dev/fuse ] || { echo "no /dev/fuse"; exit 77; }
-command -v fusermount3 >/dev/null || { echo "no fusermount3"; exit 77; }
+needs_root
+[ -c /dev/fuse ] || skip "no /dev/fuse"
+needs_tools fusermount3
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -26,8 +26,7 @@ fs=$!
 for _ in $(seq 50); do mountpoint -q "$board" && break; sleep 0.1; done
 if ! mountpoint -q "$board"; then
   kill "$fs" 2>/dev/null
-  echo "cannot mount: $(cat "$WORK/fuse.err")"
-  exit 77
+  skip "cannot mount: $(cat "$WORK/fuse.err")"
 fi
 trap 'fusermount3 -u "$board" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
 
@@ -41,9 +40,7 @@ case $CASE in
 esac
 read -r number message <<< "${expected% *}"
 site=${expected##* }
-expect_equal "$CASE: exit status" "$number" "$status"
-grep -qF "$message in module KESTRL   at address 1F3A:$site" "$WORK/out" ||
-  fail "$CASE: no report '$message' at $site in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+expect_report "$number" "$message" "$site"
 expect_equal "$CASE: the old display screen" old "$(cat "$board/AGES.BBS")"
 # The directory cannot be listed in one case: ask for each name instead.
 for name in AGES.BBS KESTRL.CFG "$users"; do

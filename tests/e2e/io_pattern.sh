@@ -6,8 +6,7 @@
 KESTRL=$(realpath "$1")
 MAKE_USERS=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-command -v strace >/dev/null || { echo "strace is not installed"; exit 77; }
-strace -o /dev/null true 2>/dev/null || { echo "strace cannot trace here"; exit 77; }
+needs_strace
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -19,8 +18,6 @@ mkdir -p "$board"
 } > "$board/KESTRL.CFG"
 expect_equal "configuration size" 1300 "$(stat -c %s "$board/KESTRL.CFG")"
 
-# LeakSanitizer cannot run under a tracer.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$board" && strace -f -s 64 \
    -e trace=openat,open,read,pread64,write,close,ftruncate,lseek,linkat,renameat,renameat2 \
    -o "$WORK/trace" "$KESTRL" > /dev/null < /dev/null)

@@ -7,13 +7,6 @@ KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
 
-needs_strace() {
-  command -v strace >/dev/null || skip "strace is not installed"
-  strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
-  # LeakSanitizer cannot run under a tracer.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-}
-
 # board DIR USERS SCREENBASE [HEADING]: a board with USERS records and a
 # heading of HEADING bytes (3000 by default: a screen of several blocks).
 board() {
@@ -172,10 +165,8 @@ case "$CASE" in
     expect_bytes "own link: the target holds the new screen" "$WORK/new.BBS" "$WORK/screens/AGES.BBS"
     printf 'old' > "$WORK/screens/AGES.BBS"
     chown -h nobody "$WORK/a/AGES.BBS"
-    (cd "$WORK/a" && "$KESTRL" > "$WORK/out" < /dev/null)
-    expect_equal "another user's link: exit status" 70 "$?"
-    grep -qF "Permission denied in module KESTRL   at address 1F3A:00B8" "$WORK/out" ||
-      fail "another user's link: no report"
+    run_in "$WORK/a"
+    expect_report 70 "Permission denied" 00B8 "another user's link"
     expect_equal "another user's link: the target" old "$(head -c 20 "$WORK/screens/AGES.BBS")"
     [ -L "$WORK/a/AGES.BBS" ] || fail "another user's link: the link was replaced"
     rm "$WORK/a/AGES.BBS"
@@ -238,11 +229,13 @@ case "$CASE" in
       fail "the scan was not cut short: ${count[11]} users of 60 and over"
     ;;
   nohup_hangup)
-    # Under nohup a hangup during the scan does not end the run.
+    # Under nohup a hangup during the scan does not end the run. The tracer
+    # sees the signal even though it is ignored: records are read both
+    # before and after it.
     needs_strace
     command -v nohup >/dev/null || skip "no nohup"
     board "$WORK/a" 1000 AGES
-    (cd "$WORK/a" && strace -f -o /dev/null -e trace=pread64 -e inject=pread64:delay_enter=1000 \
+    (cd "$WORK/a" && strace -f -o "$WORK/trace" -e trace=pread64 -e inject=pread64:delay_enter=1000 \
        sh -c 'echo $$ > "$0"; exec nohup "$1" > /dev/null 2>&1 < /dev/null' "$WORK/pid" "$KESTRL";
      echo $? > "$WORK/status") &
     runner=$!
@@ -251,11 +244,12 @@ case "$CASE" in
     kill -HUP "$(cat "$WORK/pid")"
     wait "$runner"
     expect_equal "exit status after SIGHUP under nohup" 0 "$(cat "$WORK/status")"
+    read -r before after < <(awk '/--- SIGHUP / { hup = 1 } / pread64\(/ { if (hup) a++; else b++ }
+                                  END { print b + 0, a + 0 }' "$WORK/trace")
+    echo "records read before the hangup: $before, after it: $after"
+    [ "$before" -gt 0 ] && [ "$after" -gt 0 ] || fail "the hangup did not land during the scan"
     grep -q '^@X0F' "$WORK/a/AGES.BBS" || fail "no display screen written"
     ;;
-  *)
-    echo "unknown case $CASE"
-    exit 2
-    ;;
+  *) unknown_case ;;
 esac
 finish

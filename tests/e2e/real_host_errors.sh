@@ -7,28 +7,11 @@ PRELOAD=$(realpath "$4")
 shift 4
 source "$(dirname "$0")/common.sh"
 
-[ "$(id -u)" -eq 0 ] || skip "needs root"
+needs_root
 
 board="$WORK/board"
 mkdir -p "$board"
-banner=$'\r\nKestrelbundhaven v1.0                    08-20-93\r\nCounts the users of a board in twelve age groups.\r\n\r\n'
 { record '03-15-61 '; record '08-20-43 '; } > "$board/USERS.DAT"
-
-# run_in DIR [COMMAND PREFIX...]: runs kestrl in DIR; output in $WORK/out,
-# status in $status.
-run_in() {
-  local dir=$1
-  shift
-  (cd "$dir" && "$@" "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
-  status=$?
-}
-
-# expect_report NUMBER MESSAGE SITE
-expect_report() {
-  expect_equal "$CASE: exit status" "$1" "$status"
-  grep -qF "$2 in module KESTRL   at address 1F3A:$3" "$WORK/out" ||
-    fail "$CASE: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
-}
 
 # A display screen big enough to fill small media: a heading of 6000 bytes.
 big_config() {
@@ -161,9 +144,6 @@ case "$CASE" in
     run_in "$board" env LD_PRELOAD="$PRELOAD" KESTRL_TEST_NOFILE=3
     expect_report 53 "File not found" 0047
     ;;
-  *)
-    echo "unknown case $CASE"
-    exit 2
-    ;;
+  *) unknown_case ;;
 esac
 finish

@@ -3,10 +3,8 @@
 # exit status.
 KESTRL=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-command -v faketime >/dev/null || { echo "faketime is not installed"; exit 77; }
+needs_tools faketime
 export TZ=UTC
-
-banner=$'\r\nKestrelbundhaven v1.0                    08-20-93\r\nCounts the users of a board in twelve age groups.\r\n\r\n'
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -28,7 +26,7 @@ for day in 1993-08-20 2001-06-30 2026-12-23; do
   printf 'old and longer %4000s' "" > "$board/AGES.BBS"
   (cd "$board" && faketime "$day 12:00:00" "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
   expect_equal "$day: exit status" 0 "$?"
-  printf '%sCreating Display Screen: AGES.BBS\r\n' "$banner" > "$WORK/expected"
+  printf '%sCreating Display Screen: AGES.BBS\r\n' "$BANNER" > "$WORK/expected"
   expect_bytes "$day: console bytes" "$WORK/expected" "$WORK/out"
   expect_bytes "$day: display file" "$HERE/golden/board-$day.BBS" "$board/AGES.BBS"
   [ -s "$WORK/err" ] && fail "$day: something on stderr"
@@ -43,9 +41,9 @@ for base in "${dots}AGES1" "${dots}AGES12"; do
   (cd "$board" && faketime "1993-08-20 12:00:00" "$KESTRL" > "$WORK/out" < /dev/null)
   expect_equal "${#base}: exit status" 0 "$?"
   if [ ${#base} -eq 51 ]; then
-    printf '%sCreating Display Screen: %s.BBS\r\n' "$banner" "$base" > "$WORK/expected"
+    printf '%sCreating Display Screen: %s.BBS\r\n' "$BANNER" "$base" > "$WORK/expected"
   else
-    printf '%sCreating Display Screen: \r\n%s.BBS\r\n' "$banner" "$base" > "$WORK/expected"
+    printf '%sCreating Display Screen: \r\n%s.BBS\r\n' "$BANNER" "$base" > "$WORK/expected"
   fi
   expect_bytes "display name of $((${#base} + 4))" "$WORK/expected" "$WORK/out"
 done
@@ -54,8 +52,8 @@ done
 write_config "$board/KESTRL.CFG" "" 'C:\NOWHERE\AGES'
 (cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
 expect_equal "missing display directory: exit status" 76 "$?"
-printf '%sCreating Display Screen: C:\\NOWHERE\\AGES.BBS\r\n\r\nPath not found in module KESTRL   at address 1F3A:00B8\r\n' \
-  "$banner" > "$WORK/expected"
+printf '%sCreating Display Screen: C:\\NOWHERE\\AGES.BBS\r\n\r\n%s\r\n' \
+  "$BANNER" "$(report_line "Path not found" 00B8)" > "$WORK/expected"
 expect_bytes "missing display directory: console bytes" "$WORK/expected" "$WORK/out"
 
 # A title too long to centre is written from column 1.
@@ -70,7 +68,7 @@ empty="$WORK/empty"
 mkdir -p "$empty"
 (cd "$empty" && "$KESTRL" > "$WORK/out" < /dev/null)
 expect_equal "no configuration: exit status" 53 "$?"
-printf '%s\r\nFile not found in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
+printf '%s\r\n%s\r\n' "$BANNER" "$(report_line "File not found" 0047)" > "$WORK/expected"
 expect_bytes "no configuration: console bytes" "$WORK/expected" "$WORK/out"
 [ -z "$(ls -A "$empty")" ] || fail "no configuration: files were left behind"
 

@@ -5,13 +5,10 @@
 # held run putting the terminal back. Signals go to the run's own pid.
 KESTRL=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-command -v perl >/dev/null || { echo "perl is not installed"; exit 77; }
+needs_tools tmux perl
 
 source "$HERE/tmux_pane.sh"
 
-banner="Kestrelbundhaven v1.0                    08-20-93"
-credit="Counts the users of a board in twelve age groups."
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -22,8 +19,8 @@ start "$board" "'$KESTRL'"
 finished || fail "normal run did not end"
 expect_equal "rc" 0 "$(cat "$WORK/rc")"
 expect_equal "row 1" "" "$(row 1)"
-expect_equal "row 2" "$banner" "$(row 2)"
-expect_equal "row 3" "$credit" "$(row 3)"
+expect_equal "row 2" "$BANNER_LINE" "$(row 2)"
+expect_equal "row 3" "$CREDIT_LINE" "$(row 3)"
 expect_equal "row 4" "" "$(row 4)"
 expect_equal "row 5" "Creating Display Screen: AGES.BBS" "$(row 5)"
 white49="$(repeat W 49)$(repeat g 31)"
@@ -37,27 +34,34 @@ empty="$WORK/empty"
 mkdir -p "$empty"
 start "$empty" "'$KESTRL'"
 if wait_for_text "Hit any key to return to system"; then
-  expect_equal "report row" "File not found in module KESTRL   at address 1F3A:0047" "$(row 6)"
+  expect_equal "report row" "$(report_line "File not found" 0047)" "$(row 6)"
   expect_equal "row 7" "" "$(row 7)"
   expect_equal "prompt row" "Hit any key to return to system" "$(row 8)"
   expect_equal "report colours" "$(repeat g 80)	$(repeat k 80)" "$(colours 6)"
   expect_equal "cursor hidden while waiting" "1" "$(cursor | cut -d' ' -f3 | tr 01 10)"
-  sleep 0.7
+  sleep_past_key_wait 200
   tmux -S "$SOCK" send-keys -t t x
   finished || fail "the key did not end the run"
   expect_equal "rc after the key" 53 "$(cat "$WORK/rc")"
   expect_equal "cursor after the key" "0 8 1" "$(cursor)"
 fi
 
-# Ctrl-C while the run waits for its configuration (a FIFO) does not end it,
-# and the terminal's modes are the same afterwards.
-rm -f "$board/KESTRL.CFG"
-mkfifo "$board/KESTRL.CFG"
-start "$board" "stty -g > '$WORK/before'; '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
-if wait_for_text "$credit"; then
+# A run held waiting for its configuration (a FIFO), with the terminal's
+# modes before and after it. The run's pid is written by the shell that
+# becomes it.
+held_run() {
+  rm -f "$board/KESTRL.CFG" "$WORK/pid"
+  mkfifo "$board/KESTRL.CFG"
+  start "$board" "stty -g > '$WORK/before'; sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\"' '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
+  wait_for_text "$CREDIT_LINE"
+}
+
+# Ctrl-C while the run is held does not end it, and the terminal's modes are
+# the same afterwards.
+if held_run; then
   tmux -S "$SOCK" send-keys -t t C-c
   sleep 0.5
-  pgrep -x kestrl >/dev/null || fail "Ctrl-C ended the run"
+  kill -0 "$(cat "$WORK/pid")" 2>/dev/null || fail "Ctrl-C ended the run"
   write_config "$WORK/config" "" "AGES"
   cat "$WORK/config" > "$board/KESTRL.CFG"
   finished || fail "held run did not end"
@@ -68,14 +72,7 @@ if wait_for_text "$credit"; then
 fi
 
 # Each signal that ends a held run: the terminal is put back (cursor shown,
-# modes as before) and the process dies of the signal. The run's pid is
-# written by the shell that becomes it.
-held_run() {
-  rm -f "$board/KESTRL.CFG" "$WORK/pid"
-  mkfifo "$board/KESTRL.CFG"
-  start "$board" "stty -g > '$WORK/before'; sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\"' '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
-  wait_for_text "$credit"
-}
+# modes as before) and the process dies of the signal.
 for signal in TERM HUP USR1 USR2 ALRM XCPU SEGV ABRT; do
   if held_run; then
     expect_equal "cursor hidden during the run" "0" "$(cursor | cut -d' ' -f3)"
@@ -93,7 +90,7 @@ done
 for key in Up F1 F5 é; do
   start "$empty" "'$KESTRL'; stty -icanon min 0 time 5; dd bs=64 count=1 2>/dev/null | od -An -tx1 > '$WORK/left'"
   if wait_for_text "Hit any key to return to system"; then
-    sleep 0.7
+    sleep_past_key_wait 200
     if [ "$key" = é ]; then tmux -S "$SOCK" send-keys -t t -l "$key"; else tmux -S "$SOCK" send-keys -t t "$key"; fi
     finished || fail "$key did not end the key wait"
     expect_equal "left in the terminal's input after $key" "" "$(tr -d ' \n' < "$WORK/left")"

@@ -8,8 +8,8 @@ MAKE_USERS=$(realpath "$2")
 REFERENCE=$(realpath "$3")
 REFERENCE_USERS=$(realpath "$4")
 source "$(dirname "$0")/common.sh"
-command -v faketime >/dev/null || { echo "faketime is not installed"; exit 77; }
-[ -x "$REFERENCE" ] || { echo "no reference build at $REFERENCE"; exit 77; }
+needs_tools faketime
+[ -x "$REFERENCE" ] || skip "no reference build at $REFERENCE"
 export TZ=UTC
 
 # compare LABEL DIR: runs both builds in DIR (each on a copy) on three dates.

@@ -6,12 +6,11 @@ source "$(dirname "$0")/common.sh"
 
 board="$WORK/board"
 mkdir -p "$board"
-banner=$'\r\nKestrelbundhaven v1.0                    08-20-93\r\nCounts the users of a board in twelve age groups.\r\n\r\n'
 
 { printf 'one\r\ntwo\r\n'; head -c 32768 /dev/zero | tr '\0' 'x'; printf '\r\n'; } > "$board/KESTRL.CFG"
 (cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
 expect_equal "line of 32768: exit status" 5 "$?"
-printf '%s\r\nIllegal function call in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
+printf '%s\r\n%s\r\n' "$BANNER" "$(report_line "Illegal function call" 0047)" > "$WORK/expected"
 expect_bytes "line of 32768: report" "$WORK/expected" "$WORK/out"
 
 : > "$board/KESTRL.CFG"
@@ -20,7 +19,7 @@ for line in 1 2 3 4 5 6 7; do
 done
 (cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
 expect_equal "seven lines of 9000: exit status" 14 "$?"
-printf '%s\r\nOut of string space in module KESTRL   at address 1F3A:0047\r\n' "$banner" > "$WORK/expected"
+printf '%s\r\n%s\r\n' "$BANNER" "$(report_line "Out of string space" 0047)" > "$WORK/expected"
 expect_bytes "seven lines of 9000: report" "$WORK/expected" "$WORK/out"
 
 # A line of exactly 32767 still reads; joined with its colour code it is too

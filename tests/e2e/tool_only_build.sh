@@ -5,7 +5,7 @@
 #   tool_only_build.sh SOURCE_DIR
 SOURCE=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-[ "$(id -u)" -eq 0 ] || skip "needs root"
+needs_root
 command -v unshare >/dev/null || skip "no unshare"
 unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
 

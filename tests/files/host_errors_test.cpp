@@ -131,13 +131,11 @@ TEST(HostErrors, EachConditionOfTheFailureTableEndsWithItsError) {
       {F::WouldBlock, Moment::ReadRecord, E::PermissionDenied},
       // too many files, no room for an entry
       {F::TooManyOpenFiles, Moment::OpenWriteLines, E::TooManyFiles},
-      {F::TooManyOpenFiles, Moment::OpenWriteLines, E::TooManyFiles},
       {F::TooManyOpenFiles, Moment::OpenReadLines, E::FileNotFound},
       {F::TooManyOpenFiles, Moment::OpenRecords, E::PathFileAccessError},
       {F::MediumFull, Moment::OpenWriteLines, E::TooManyFiles},
       {F::MediumFull, Moment::OpenRecords, E::TooManyFiles},
       // the medium full while writing
-      {F::MediumFull, Moment::HandOver, E::DiskFull},
       {F::MediumFull, Moment::HandOver, E::DiskFull},
       {F::FileTooLarge, Moment::HandOver, E::DiskFull},
       // devices

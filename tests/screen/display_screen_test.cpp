@@ -72,12 +72,32 @@ TEST_F(DisplayScreenTest, EmptyHeadingFooterAndTitle) {
 }
 
 TEST_F(DisplayScreenTest, TitlesAreCentredOnTheBox) {
+  // Line 2 of the screen for each length of title. The other lines are
+  // those of title21.BBS, the whole screen for a title of 21.
   const std::string pattern = "The quick brown fox jumps over the lazy dog, ";
   const std::string text = pattern + pattern + pattern;
-  for (int length : {1, 3, 5, 21, 23, 71, 73, 74, 80}) {
-    EXPECT_EQ(write("H", "F", text.substr(0, static_cast<std::size_t>(length))), std::nullopt);
-    EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("title" + std::to_string(length) + ".BBS"))
-        << "title of " << length;
+  const struct {
+    int length;
+    std::string line2;
+  } cases[] = {
+      {1, std::string(36, ' ') + "T"},
+      {3, std::string(34, ' ') + "The"},
+      {5, std::string(34, ' ') + "The q"},
+      {21, std::string(26, ' ') + "The quick brown fox j"},
+      {23, std::string(24, ' ') + "The quick brown fox jum"},
+      {71, "The quick brown fox jumps over the lazy dog, The quick brown fox jumps "},
+      {73, "The quick brown fox jumps over the lazy dog, The quick brown fox jumps ov"},
+      {74, "The quick brown fox jumps over the lazy dog, The quick brown fox jumps ove"},
+      {80, "The quick brown fox jumps over the lazy dog, The quick brown fox jumps over the "},
+  };
+  const std::string whole = golden("title21.BBS");
+  const std::size_t line2 = whole.find("\r\n") + 2;
+  const std::size_t line3 = whole.find("\r\n", line2) + 2;
+  for (const auto& c : cases) {
+    EXPECT_EQ(write("H", "F", text.substr(0, static_cast<std::size_t>(c.length))), std::nullopt);
+    EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"),
+              whole.substr(0, line2) + c.line2 + "\r\n" + whole.substr(line3))
+        << "title of " << c.length;
   }
 }
 

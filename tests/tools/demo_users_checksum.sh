@@ -3,7 +3,7 @@
 #   demo_users_checksum.sh MAKE_DEMO_USERS
 MAKE_USERS=$(realpath "$1")
 source "$(dirname "$0")/../e2e/common.sh"
-command -v sha256sum >/dev/null || { echo "no sha256sum"; exit 77; }
+needs_tools sha256sum
 
 # RECORDS SEED CHECKSUM
 while read -r records seed expected; do
