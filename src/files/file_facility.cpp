@@ -226,9 +226,9 @@ void FileFacility::handOver(FileBlock& block) {
   }
   if (written.ok() || meansMediumFull(written.error.failure)) {
     // The medium took less than it was handed: the file is closed at once
-    // and keeps what it took.
+    // and keeps what it took. The host's words, when it gave any, go with it.
     closeHost();
-    throw RunError(ErrorNumber::DiskFull);
+    throw RunError(ErrorNumber::DiskFull, written.ok() ? std::string_view() : written.error.text);
   }
   hostFailure(written.error, HostStep::Write);
 }

@@ -1,7 +1,10 @@
 #include "run/program_run.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "base/run_error.h"
 #include "console/console.h"
@@ -47,9 +50,9 @@ enum class Site : std::uint16_t {
 // when the run could not finish its console.
 class TerminalRunGuard {
  public:
-  TerminalRunGuard(host::Terminal& terminal, bool dumbTerminal)
+  TerminalRunGuard(host::Terminal& terminal, bool plainConsole)
       : terminal_(terminal),
-        restore_(terminal.stdoutIsTerminal() && !dumbTerminal ? console::TerminalPainter::kRestore
+        restore_(terminal.stdoutIsTerminal() && !plainConsole ? console::TerminalPainter::kRestore
                                                               : "") {
     terminal_.beginRun(restore_);
   }
@@ -68,6 +71,28 @@ class TerminalRunGuard {
   bool consoleFinished_ = false;
 };
 
+// The line on the standard error after a failed run, for whoever runs the
+// board unattended (cron mails it, the journal keeps it at warning
+// priority): "kestrl: <path>: <words> (error N)", or "kestrl: <words>
+// (error N)" without a path; the words are the host's, else the error's
+// message. Written in pieces, so that it needs no memory.
+void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunError& error) {
+  const std::string_view words =
+      error.hostText().empty() ? errorMessage(error.number()) : error.hostText();
+  std::array<char, 16> number{};
+  const auto written = std::to_chars(number.data(), number.data() + number.size(),
+                                     static_cast<int>(error.number()));
+  terminal.writeError("kestrl: ");
+  if (!path.empty()) {
+    terminal.writeError(path);
+    terminal.writeError(": ");
+  }
+  terminal.writeError(words);
+  terminal.writeError(" (error ");
+  terminal.writeError(std::string_view(number.data(), written.ptr));
+  terminal.writeError(")\n");
+}
+
 class Run : private StepHooks {
  public:
   Run(Host& host, const RunSettings& settings)
@@ -76,6 +101,7 @@ class Run : private StepHooks {
   int execute();
 
  private:
+  int consoleRun();
   int reportedRun();
   void beginStep(Step step) override;
   void progressName(const text::Text& name) override;
@@ -96,6 +122,10 @@ class Run : private StepHooks {
   files::FileFacility files_;
   std::unique_ptr<console::Console> console_;
   Site site_ = Site::ReadConfiguration;
+  // The failure that ended the run, and whether it was in a step that
+  // opens a file (the file facility's last name is then that file).
+  std::optional<RunError> failure_;
+  bool failureInFile_ = false;
 };
 
 Site siteOf(Step step) {
@@ -141,12 +171,27 @@ void Run::progressName(const text::Text& name) { console_->printLine(name.bytes(
 // out (so a failure while writing them is the step's before); closing the
 // files after a failure has a site of its own.
 void Run::failed(Step step, const RunError& error) {
+  if (!failure_) {
+    failure_ = error;
+    failureInFile_ = site_ != Site::TakeRunDate && site_ != Site::ProgressName;
+  }
   if (step == Step::CloseAll) at(Site::CloseAll);
   report(error.number());
 }
 
+// The run, then, once the terminal is put back, the line on the standard
+// error after a failure: below the report and the key wait on a terminal.
 int Run::execute() {
-  TerminalRunGuard guard(host_.terminal, settings_.dumbTerminal);
+  const int status = consoleRun();
+  if (failure_) {
+    writeErrorLine(host_.terminal, failureInFile_ ? files_.lastName().hostPath : std::string_view(),
+                   *failure_);
+  }
+  return status;
+}
+
+int Run::consoleRun() {
+  TerminalRunGuard guard(host_.terminal, settings_.plainConsole);
   try {
     const int status = reportedRun();
     console_->finish();
@@ -159,12 +204,14 @@ int Run::execute() {
     host_.terminal.writeOut("\r\n");
     host_.terminal.writeOut(line.text());
     host_.terminal.writeOut("\r\n");
+    failure_.emplace(ErrorNumber::OutOfMemory);
+    failureInFile_ = false;
     return static_cast<int>(ErrorNumber::OutOfMemory);
   }
 }
 
 int Run::reportedRun() {
-  console_ = console::makeConsole(host_.terminal, settings_.dumbTerminal);
+  console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
   const StepResults results = runSteps(files_, host_.clock, *this);
   if (!results.failure) return 0;
   if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();

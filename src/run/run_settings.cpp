@@ -19,7 +19,9 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
   }
   const auto term = environment.variable("TERM");
   settings.dumbTerminal = !term || term->empty() || *term == "dumb";
-  settings.noColour = environment.variable("NO_COLOR").has_value();
+  const auto noColour = environment.variable("NO_COLOR");
+  settings.noColour = noColour.has_value();
+  settings.plainConsole = settings.dumbTerminal || (noColour && !noColour->empty());
   return settings;
 }
 

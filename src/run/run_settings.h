@@ -18,6 +18,9 @@ struct RunSettings {
   bool dumbTerminal = false;
   // NO_COLOR is set (to anything): no colours in what is only a report.
   bool noColour = false;
+  // The run's console is the plain byte stream even on a terminal: the
+  // terminal is dumb, or NO_COLOR is set to something (not empty).
+  bool plainConsole = false;
 };
 
 // Reads the settings; the working directory is asked for only to place a

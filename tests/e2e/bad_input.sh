@@ -33,7 +33,13 @@ attempt() {
   status=$?
   snapshot > "$WORK/after"
   if [ "$status" -eq 124 ]; then fail "$label: did not end within 10 s"; return; fi
-  [ -s "$WORK/err" ] && fail "$label: wrote to stderr: $(head -c 300 "$WORK/err")"
+  # A good run says nothing on stderr; a failed one a single line.
+  if [ "$status" -eq 0 ]; then
+    [ -s "$WORK/err" ] && fail "$label: wrote to stderr: $(head -c 300 "$WORK/err")"
+  elif [ "$(wc -l < "$WORK/err")" -ne 1 ] ||
+       ! LC_ALL=C grep -qE "^kestrl: .+ \(error $status\)\$" "$WORK/err"; then
+    fail "$label: status $status, stderr not one line for it: $(head -c 300 "$WORK/err")"
+  fi
   if [ -n "$allowed" ] && ! [[ "$status" =~ ^($allowed)$ ]]; then
     fail "$label: exit status $status, expected $allowed"
   fi

@@ -51,6 +51,21 @@ unknown_case() {
   exit 2
 }
 
+# unshare_mounts COMMAND...: runs COMMAND in a mount namespace of its own,
+# its mounts private. Where they cannot be made private (in a plain chroot,
+# whose root is no mount point) they are taken unchanged, but only when none
+# is shared, so that nothing mounted inside shows outside.
+unshare_mounts() {
+  if unshare -m true 2>/dev/null; then
+    unshare -m "$@"
+  elif ! grep -q ' shared:' /proc/self/mountinfo 2>/dev/null &&
+       unshare -m --propagation unchanged true 2>/dev/null; then
+    unshare -m --propagation unchanged "$@"
+  else
+    return 125
+  fi
+}
+
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
@@ -120,6 +135,14 @@ expect_report() {
   expect_equal "$label: exit status" "$1" "$status"
   grep -qF "$(report_line "$2" "$3")" "$WORK/out" ||
     fail "$label: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+}
+
+# expect_error_line LINE [LABEL]: the last run's standard error (in
+# $WORK/err) is LINE alone.
+expect_error_line() {
+  local label=${2:-${CASE:-run}}
+  expect_equal "$label: the line on stderr" "$1" "$(cat "$WORK/err")"
+  [ "$(wc -l < "$WORK/err")" -eq 1 ] || fail "$label: stderr is not one line"
 }
 
 finish() {

@@ -1,13 +1,12 @@
 # Failures the real host can be made to produce, each its own test:
 #   real_host_errors.sh CASE KESTRL MAKE_USERS FD_LIMIT_PRELOAD
-# A case whose condition cannot be set up here exits 77 (skipped).
+# A case whose condition cannot be set up here exits 77 (skipped); only the
+# cases that mount need root.
 CASE=$1
 KESTRL=$(realpath "$2")
 PRELOAD=$(realpath "$4")
 shift 4
 source "$(dirname "$0")/common.sh"
-
-needs_root
 
 board="$WORK/board"
 mkdir -p "$board"
@@ -21,13 +20,14 @@ big_config() {
 }
 case "$CASE" in
   disk_full_tmpfs)
+    needs_root
     command -v unshare >/dev/null || skip "no unshare"
-    unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+    unshare_mounts true || skip "cannot make a mount namespace"
     mkdir -p "$WORK/small"
     big_config "" "C:$WORK/small/AGES"
     # 4 KiB of room for a display screen of about 7 KiB: the old screen stays
     # and no new file is left.
-    unshare -m bash -c "mount -t tmpfs -o size=4k tmpfs '$WORK/small' &&
+    unshare_mounts bash -c "mount -t tmpfs -o size=4k tmpfs '$WORK/small' &&
       printf 'old screen' > '$WORK/small/AGES.BBS' &&
       cd '$board' && '$KESTRL' > '$WORK/out' < /dev/null; echo \$? > '$WORK/status';
       cp '$WORK/small/AGES.BBS' '$WORK/left.BBS'; ls -A '$WORK/small' > '$WORK/listing'"
@@ -42,6 +42,7 @@ case "$CASE" in
     big_config "" "AGES"
     run_in "$board"
     expect_report 61 "Disk full" 00B8
+    expect_error_line "kestrl: $board/AGES.BBS: No space left on device (error 61)"
     ;;
   fsize_limit)
     command -v prlimit >/dev/null || skip "no prlimit"
@@ -49,11 +50,13 @@ case "$CASE" in
     printf 'old screen' > "$board/AGES.BBS"
     run_in "$board" prlimit --fsize=1000
     expect_report 61 "Disk full" 00B8
+    expect_error_line "kestrl: $board/AGES.BBS: Disk full (error 61)"
     expect_equal "the old display screen" "old screen" "$(cat "$board/AGES.BBS")"
     expect_equal "nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
     ;;
   read_only_display | read_only_users)
-    unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+    needs_root
+    unshare_mounts true || skip "cannot make a mount namespace"
     mkdir -p "$WORK/ro"
     cp "$board/USERS.DAT" "$WORK/ro/USERS.DAT"
     printf 'old' > "$WORK/ro/AGES.BBS"
@@ -62,7 +65,7 @@ case "$CASE" in
     else
       big_config "C:$WORK/ro/" "AGES"
     fi
-    unshare -m bash -c "mount --bind '$WORK/ro' '$WORK/ro' && mount -o remount,bind,ro '$WORK/ro' &&
+    unshare_mounts bash -c "mount --bind '$WORK/ro' '$WORK/ro' && mount -o remount,bind,ro '$WORK/ro' &&
       cd '$board' && '$KESTRL' > '$WORK/out' < /dev/null; echo \$? > '$WORK/status'" ||
       skip "cannot mount read-only"
     status=$(cat "$WORK/status")
@@ -75,9 +78,13 @@ case "$CASE" in
     fi
     ;;
   access_refused_display | access_refused_users)
-    command -v setpriv >/dev/null || skip "no setpriv"
-    drop="setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
-    $drop true 2>/dev/null || skip "cannot drop capabilities"
+    # Root is refused only without the capabilities that override access.
+    drop=""
+    if [ "$(id -u)" -eq 0 ]; then
+      command -v setpriv >/dev/null || skip "no setpriv"
+      drop="setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
+      $drop true 2>/dev/null || skip "cannot drop capabilities"
+    fi
     if [ "$CASE" = access_refused_display ]; then
       printf 'old' > "$board/AGES.BBS"
       chmod 444 "$board/AGES.BBS"
@@ -103,6 +110,7 @@ case "$CASE" in
     kill "$runner"
     wait "$runner" 2>/dev/null
     expect_report 70 "Permission denied" 00B8
+    expect_error_line "kestrl: $board/AGES.BBS: Text file busy (error 70)"
     cmp -s "$(command -v sleep)" "$board/AGES.BBS" || fail "the running program was changed"
     ;;
   directory_as_file)
@@ -110,6 +118,7 @@ case "$CASE" in
     mkdir "$WORK/d1/KESTRL.CFG"
     run_in "$WORK/d1"
     expect_report 75 "Path/File access error" 0047
+    expect_error_line "kestrl: $WORK/d1/KESTRL.CFG: Path/File access error (error 75)"
     big_config "" "AGES"
     cp "$board/KESTRL.CFG" "$WORK/d2/" && mkdir "$WORK/d2/USERS.DAT"
     run_in "$WORK/d2"
@@ -123,6 +132,7 @@ case "$CASE" in
     big_config "" "AGES"
     run_in "$board"
     expect_report 76 "Path not found" 00B8
+    expect_error_line "kestrl: $board/AGES.BBS: Too many levels of symbolic links (error 76)"
     ;;
   name_too_long)
     # A working directory deeper than the host can name.

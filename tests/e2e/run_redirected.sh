@@ -50,8 +50,10 @@ done
 
 # A failure in the display step comes after the whole progress line.
 write_config "$board/KESTRL.CFG" "" 'C:\NOWHERE\AGES'
-(cd "$board" && "$KESTRL" > "$WORK/out" < /dev/null)
+(cd "$board" && "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
 expect_equal "missing display directory: exit status" 76 "$?"
+printf 'kestrl: /NOWHERE/AGES.BBS: No such file or directory (error 76)\n' > "$WORK/expected"
+expect_bytes "missing display directory: stderr" "$WORK/expected" "$WORK/err"
 printf '%sCreating Display Screen: C:\\NOWHERE\\AGES.BBS\r\n\r\n%s\r\n' \
   "$BANNER" "$(report_line "Path not found" 00B8)" > "$WORK/expected"
 expect_bytes "missing display directory: console bytes" "$WORK/expected" "$WORK/out"
@@ -66,8 +68,10 @@ expect_equal "title of 74: line 2" "$title" "$(sed -n 2p "$board/AGES.BBS" | tr 
 # No configuration: error 53, reported into the redirected output.
 empty="$WORK/empty"
 mkdir -p "$empty"
-(cd "$empty" && "$KESTRL" > "$WORK/out" < /dev/null)
+(cd "$empty" && "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
 expect_equal "no configuration: exit status" 53 "$?"
+printf 'kestrl: %s/KESTRL.CFG: No such file or directory (error 53)\n' "$empty" > "$WORK/expected"
+expect_bytes "no configuration: stderr" "$WORK/expected" "$WORK/err"
 printf '%s\r\n%s\r\n' "$BANNER" "$(report_line "File not found" 0047)" > "$WORK/expected"
 expect_bytes "no configuration: console bytes" "$WORK/expected" "$WORK/out"
 [ -z "$(ls -A "$empty")" ] || fail "no configuration: files were left behind"

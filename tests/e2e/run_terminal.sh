@@ -43,7 +43,9 @@ if wait_for_text "Hit any key to return to system"; then
   tmux -S "$SOCK" send-keys -t t x
   finished || fail "the key did not end the run"
   expect_equal "rc after the key" 53 "$(cat "$WORK/rc")"
-  expect_equal "cursor after the key" "0 8 1" "$(cursor)"
+  # Then, with the terminal put back, the line on stderr below.
+  expect_equal "stderr row" "kestrl: $empty/KESTRL.CFG: No such file or directory (error 53)" "$(row 9)"
+  expect_equal "cursor after the key" "0 9 1" "$(cursor)"
 fi
 
 # A run held waiting for its configuration (a FIFO), with the terminal's

@@ -7,7 +7,7 @@ SOURCE=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
 needs_root
 command -v unshare >/dev/null || skip "no unshare"
-unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+unshare_mounts true || skip "cannot make a mount namespace"
 
 # The sources as a fresh clone has them.
 mkdir -p "$WORK/src"
@@ -34,7 +34,7 @@ mkdir -p "$WORK/empty"
   echo "cmake --workflow --preset demo > '$WORK/demo.log' 2>&1"
   echo "echo \$? > '$WORK/status'"
 } > "$WORK/inside.sh"
-unshare -m bash "$WORK/inside.sh" || skip "cannot hide GoogleTest here"
+unshare_mounts bash "$WORK/inside.sh" || skip "cannot hide GoogleTest here"
 
 [ -e "$WORK/not-hidden" ] && fail "GoogleTest could not be hidden"
 expect_equal "the demo workflow's exit status" 0 "$(cat "$WORK/status" 2>/dev/null)"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -90,22 +91,31 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
   EXPECT_TRUE(fs.calls().empty());
 }
 
-TEST_F(ProgramRunTest, ADumbTerminalGetsThePlainStreamAndIsNotCleared) {
+TEST_F(ProgramRunTest, ADumbTerminalOrNoColourGetsThePlainStreamAndIsNotCleared) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
-  for (const std::optional<std::string>& term :
-       {std::optional<std::string>("dumb"), std::optional<std::string>()}) {
-    testing::FakeEnvironment dumb;
-    if (term) {
-      dumb.variables["TERM"] = *term;
-    } else {
-      dumb.variables.erase("TERM");
-    }
+  using Variables = std::map<std::string, std::string, std::less<>>;
+  struct Case {
+    Variables variables;
+    bool plain;
+  };
+  for (const Case& c : std::vector<Case>{{{{"TERM", "dumb"}}, true},
+                                         {{}, true},
+                                         {{{"TERM", ""}}, true},
+                                         {{{"TERM", "xterm"}, {"NO_COLOR", "1"}}, true},
+                                         {{{"TERM", "xterm"}, {"NO_COLOR", ""}}, false},
+                                         {{{"TERM", "xterm"}}, false}}) {
+    testing::FakeEnvironment settings;
+    settings.variables = c.variables;
     FakeTerminal console;
     console.stdinTerminal = console.stdoutTerminal = true;
-    Host host{fs, clock, console, dumb};
+    Host host{fs, clock, console, settings};
     EXPECT_EQ(runProgram(host), 0);
-    EXPECT_EQ(console.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
-    EXPECT_EQ(console.controllingTerminal, "");
+    if (c.plain) {
+      EXPECT_EQ(console.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
+      EXPECT_EQ(console.controllingTerminal, "");
+    } else {
+      EXPECT_NE(console.out.find('\x1b'), std::string::npos);
+    }
   }
 }
 
@@ -235,6 +245,49 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
     }
     EXPECT_EQ(fresh.openHandles(), 0) << c.name;
   }
+}
+
+TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
+  struct Case {
+    std::string name;
+    std::string configuration;
+    std::function<void(FakeFileSystem&)> prepare;
+    int status;
+    std::string error;
+  };
+  const auto none = [](FakeFileSystem&) {};
+  const std::vector<Case> cases = {
+      {"good run", config("", "AGES"), none, 0, ""},
+      {"short configuration", "one\r\ntwo\r\n", none, 62,
+       "kestrl: /BOARD/KESTRL.CFG: Input past end of file (error 62)\n"},
+      {"missing user directory", config("C:\\NONE\\", "AGES"), none, 76,
+       "kestrl: /NONE/USERS.DAT: No such file or directory (error 76)\n"},
+      {"display name too long to join", config("", std::string(32764, 'n')), none, 5,
+       "kestrl: Illegal function call (error 5)\n"},
+      {"disk full", config("", "AGES"), [](FakeFileSystem& board) { board.shortWriteNext(10); },
+       61, "kestrl: /BOARD/AGES.BBS: Disk full (error 61)\n"},
+      // Two reports, one line: the error that gives the exit status.
+      {"writing in place fails, and handing over the rest too", config("", "AGES"),
+       [](FakeFileSystem& board) {
+         board.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
+         board.writeInPlace("/BOARD/AGES.BBS");
+         board.failNext(Op::Write, F::IoError, true);
+       },
+       25, "kestrl: /BOARD/AGES.BBS: Input/output error (error 25)\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fresh("/BOARD");
+    fresh.addFile("/BOARD/KESTRL.CFG", c.configuration);
+    c.prepare(fresh);
+    FakeTerminal console;
+    Host host{fresh, clock, console, environment};
+    EXPECT_EQ(runProgram(host), c.status) << c.name;
+    EXPECT_EQ(console.error, c.error) << c.name;
+  }
+  FakeTerminal console;
+  Host host{fs, clock, console, environment};
+  EXPECT_EQ(runProgram(host), 53);
+  EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
 
 TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
