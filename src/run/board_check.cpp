@@ -8,6 +8,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "host/clock.h"
 #include "host/terminal.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
@@ -40,6 +41,19 @@ constexpr std::array<std::string_view, 7> kLineNames = {"",
                                                         "the heading",
                                                         "the footer",
                                                         "the title"};
+
+// The day this kestrl was built, yyyymmdd: that of its latest changelog
+// entry, which the build takes as its date. A clock that reads earlier has
+// not been set (a board without a clock of its own can boot in 1970).
+constexpr int kBuildDate = KESTRL_BUILD_DATE;
+static_assert(kBuildDate > 20260000 && kBuildDate < 21000000);
+constexpr int kLastYear = 2099;
+
+std::string isoDate(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
 
 // The lines of a configuration file as the line reader takes them: CR LF or
 // a lone CR ends a line, an LF alone does not, byte 26 ends the data.
@@ -126,6 +140,7 @@ class Check : private StepHooks {
 
  private:
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
+  void warnAboutClock();
   void warnAboutConfiguration();
   void warnAboutUserFile();
   void warnAboutScreen();
@@ -167,6 +182,7 @@ FileRole roleOf(Step step) {
 
 int Check::run() {
   steps_ = runSteps(files_, host_.clock, *this);
+  warnAboutClock();
   warnAboutConfiguration();
   warnAboutUserFile();
   warnAboutScreen();
@@ -178,6 +194,20 @@ int Check::run() {
 void Check::resolved(Step step, const files::FileFacility::ResolvedName& name) {
   reached_ = roleOf(step);
   names_[reached_] = name;
+}
+
+void Check::warnAboutClock() {
+  const host::CivilDate today = host_.clock.today();
+  const std::string reads = "The clock reads " + isoDate(today.year, today.month, today.day);
+  if (today.year * 10000 + today.month * 100 + today.day < kBuildDate) {
+    warn(reads + ", earlier than the day this kestrl was built, " +
+         isoDate(kBuildDate / 10000, kBuildDate / 100 % 100, kBuildDate % 100) +
+         ": it has not been set, and every age would be wrong. Set the clock, or let the "
+         "system take the time from the network, before the run.");
+  } else if (today.year > kLastYear) {
+    warn(reads + ", later than " + std::to_string(kLastYear) +
+         ": it is surely wrong, and so would every age be. Set the clock before the run.");
+  }
 }
 
 void Check::warnAboutConfiguration() {

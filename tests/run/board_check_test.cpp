@@ -88,6 +88,12 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
       board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
     };
   };
+  const auto dated = [&standard](host::CivilDate date) {
+    return [date, &standard](Board& board) {
+      standard(config("", "AGES"))(board);
+      board.clock.date_ = date;
+    };
+  };
   const std::vector<Case> cases = {
       {"LF line ends",
        standard("1\n2\n\nAGES\nH\nF\nT\n"),
@@ -213,6 +219,18 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
        standard(config("C:\\BOARD", "AGES")),
        64,
        {"The run would fail while reading the user file:\n  error 64, Bad file name\n"}},
+      {"a clock that was never set",
+       dated({1970, 1, 1}),
+       1,
+       {"The clock reads 1970-01-01, earlier than the day this kestrl was built, ",
+        ": it has not been set, and every age would be wrong. Set the clock, or let the system "
+        "take the time from the network, before the run.\n"}},
+      {"a clock past 2099",
+       dated({2100, 1, 1}),
+       1,
+       {"The clock reads 2100-01-01, later than 2099: it is surely wrong, and so would every age "
+        "be. Set the clock before the run.\n"}},
+      {"the last year of the clock", dated({2099, 12, 31}), 0, {"No warnings."}},
   };
   for (const Case& c : cases) {
     Board board;
