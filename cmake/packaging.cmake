@@ -1,6 +1,7 @@
-# Installing kestrl (cmake --install) and its Debian package (CPack): the
-# binary, the manual page compressed, and README, copyright, changelog and
-# the example configuration under share/doc/kestrl.
+# Installing kestrl (cmake --install, DESTDIR honoured) and its Debian
+# package (CPack): the binary, the manual page compressed, README,
+# copyright, changelog and the example configuration under share/doc/kestrl,
+# and the systemd units under lib/systemd/system.
 
 include(GNUInstallDirs)
 
@@ -21,6 +22,14 @@ set(documentation ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrl)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${documentation})
 install(FILES examples/board/KESTRL.CFG DESTINATION ${documentation}/examples)
+# The nightly run under systemd: a service and a timer for each board
+# (packaging/systemd), naming kestrl where it is installed.
+set(KESTRL_UNIT_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
+foreach(unit IN ITEMS kestrl@.service kestrl@.timer)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/${unit} ${CMAKE_BINARY_DIR}/systemd/${unit}
+                 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/systemd/${unit} DESTINATION lib/systemd/system)
+endforeach()
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME kestrl)
 
@@ -36,12 +45,13 @@ set(CPACK_PACKAGE_CONTACT "kestrl developers <kestrl@packages.kestrl.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "counts a board's users by age for a colour display screen")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS utility: counts a board's users by age for a display screen")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "kestrl reads a bulletin-board system's configuration and its user file\n"
-       "USERS.DAT, counts the users in twelve age groups by their birth dates,\n"
-       "and writes a 17-line colour display screen (.BBS, with @X colour codes\n"
-       "and code-page-437 box characters) for the board to show its callers.")
+       "kestrl reads a BBS's (bulletin-board system's) configuration and its user\n"
+       "file USERS.DAT, counts the users in twelve age groups by their birth\n"
+       "dates, and writes a 17-line colour display screen (.BBS, with @X colour\n"
+       "codes and code-page-437 box characters) for the board to show its\n"
+       "callers. A systemd timer runs it every night for each board.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -49,4 +59,7 @@ set(CPACK_STRIP_FILES ON)
 # The packaged binary is linked statically (KESTRL_STATIC): it needs nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_options.cmake.in
+               ${CMAKE_BINARY_DIR}/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

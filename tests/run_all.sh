@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
 # target, the arm64 and armhf builds with their tests under qemu-user (their
 # screens compared with this machine's), and the three Debian packages,
-# built and checked.
+# built and checked (the amd64 one built twice, to the same bytes).
 #   bash tests/run_all.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +19,4 @@ for target in package:amd64 package-arm64:arm64 package-armhf:armhf; do
   bash tests/package/check_package.sh "build/$preset/packages/kestrl_1.0_${architecture}.deb" \
     "$architecture" build/ci/kestrl build/ci/make_demo_users
 done
+bash tests/package/reproducible.sh . build/package/packages/kestrl_1.0_amd64.deb

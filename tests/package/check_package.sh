@@ -1,8 +1,10 @@
 # Checks a Debian package of kestrl: its control fields (architecture, no
-# dependency), its files, a stripped static binary, lintian without errors,
-# and its binary, unpacked with dpkg -x into a scratch directory, run on the
-# demo board (under qemu-user for another architecture) writing the screen
-# that this machine's build writes.
+# dependency, a description a search for BBS finds), its files, a stripped
+# static binary built hardened (hardening-check), its systemd units
+# (systemd-analyze verify), lintian without errors or warnings, and its
+# binary, unpacked with dpkg -x into a scratch directory, run on the demo
+# board (under qemu-user for another architecture) writing the screen that
+# this machine's build writes.
 #   check_package.sh DEB ARCHITECTURE REFERENCE_KESTRL MAKE_DEMO_USERS
 # With KESTRL_PACKAGE_INSTALL=1 (in CI, as root) a package of this machine's
 # architecture is also installed with dpkg -i, run, and removed.
@@ -21,9 +23,12 @@ for relation in Depends Pre-Depends Recommends; do
 done
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
+field Description | grep -qw BBS || fail "the description does not say BBS"
 
 cat > "$WORK/files.expected" <<'FILES'
 ./usr/bin/kestrl
+./usr/lib/systemd/system/kestrl@.service
+./usr/lib/systemd/system/kestrl@.timer
 ./usr/share/doc/kestrl/README.md
 ./usr/share/doc/kestrl/changelog.gz
 ./usr/share/doc/kestrl/copyright
@@ -42,6 +47,44 @@ binary="$unpacked/usr/bin/kestrl"
 readelf -S "$binary" | grep -qE '\.debug_|\.symtab' && fail "the binary holds debug information or symbols"
 readelf -l "$binary" | grep -q INTERP && fail "the binary is not static"
 readelf -d "$binary" 2>/dev/null | grep -q NEEDED && fail "the binary needs shared libraries"
+grep -q '^License: Expat$' "$unpacked/usr/share/doc/kestrl/copyright" || fail "the copyright file has no licence"
+
+# Hardened as Debian hardens: position-independent where the C library
+# allows a static binary to be (not Debian's armhf), RELRO, BIND_NOW. In a
+# static binary hardening-check cannot see the stack protector (it counts
+# calls to the C library, and there are none to count), and bookworm's
+# toolchain has no control-flow protection: those two tests are not asked for.
+if [ "$ARCH" != armhf ]; then
+  readelf -d "$binary" | grep -q 'Flags: .*PIE' || fail "the binary is not position-independent"
+fi
+if command -v hardening-check >/dev/null; then
+  skips=(--nostackprotector --nocfprotection)
+  [ "$ARCH" = armhf ] && skips+=(--nopie)
+  hardening-check "${skips[@]}" "$binary" > "$WORK/hardening" 2>&1 ||
+    fail "hardening-check: $(cat "$WORK/hardening")"
+else
+  echo "hardening-check (devscripts) is not installed: not run"
+fi
+
+# The systemd units as systemd reads them, for a board in /srv/board,
+# beside this machine's own units (which they are ordered after).
+if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
+  root="$WORK/root"
+  mkdir -p "$root/lib/systemd/system" "$root/srv/board"
+  cp -a /lib/systemd/system/. "$root/lib/systemd/system/"
+  cp -a "$unpacked/usr" "$root/"
+  for unit in service timer; do
+    ln -s "kestrl@.$unit" "$root/usr/lib/systemd/system/kestrl@srv-board.$unit"
+  done
+  systemd-analyze verify --man=no --root="$root" kestrl@srv-board.service kestrl@srv-board.timer \
+    > "$WORK/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$WORK/verify")"
+  [ -s "$WORK/verify" ] && fail "systemd-analyze verify has something to say: $(cat "$WORK/verify")"
+  grep -qx 'WorkingDirectory=%f' "$root/usr/lib/systemd/system/kestrl@.service" ||
+    fail "the service does not run in the board's directory"
+else
+  echo "systemd-analyze is not installed: the units not verified"
+fi
+
 gzip -t "$unpacked/usr/share/man/man1/kestrl.1.gz" || fail "the manual page is not compressed"
 if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$unpacked/usr/share/man/man1/kestrl.1.gz" 2>&1 | grep -q "kestrl - count" ||
@@ -49,7 +92,7 @@ if command -v man >/dev/null; then
 fi
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$DEB" > "$WORK/lintian" 2>&1 || fail "lintian: $(cat "$WORK/lintian")"
+  lintian --fail-on error,warning "$DEB" > "$WORK/lintian" 2>&1 || fail "lintian: $(cat "$WORK/lintian")"
 else
   echo "lintian is not installed: not run"
 fi

@@ -1,0 +1,19 @@
+# Two package builds give the same bytes: the package of build/package is
+# built again from the same sources in another directory, and the two
+# are compared (the time stamps come from the changelog, no path of the
+# build lies in what is built).
+#   reproducible.sh SOURCE_DIR DEB
+SOURCE=$(realpath "$1")
+DEB=$(realpath "$2")
+source "$(dirname "$0")/../e2e/common.sh"
+
+again="$WORK/again"
+(cd "$SOURCE" && cmake --preset package -B "$again" > "$WORK/log" 2>&1 &&
+   cmake --build "$again" >> "$WORK/log" 2>&1 && cd "$again" && cpack >> "$WORK/log" 2>&1) ||
+  { fail "the second build: $(tail -5 "$WORK/log")"; finish; }
+second="$again/packages/$(basename "$DEB")"
+if ! cmp -s "$DEB" "$second"; then
+  fail "the two packages differ"
+  command -v diffoscope >/dev/null && diffoscope "$DEB" "$second" | head -40
+fi
+finish
