@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -45,11 +47,33 @@ bool readByte(unsigned char& byte) {
   }
 }
 
+// systemd names the journal's stream of a service's output in
+// JOURNAL_STREAM ("device:inode"); the standard error is that stream when
+// its descriptor leads to the same file.
+bool standardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  if (stream == nullptr) return false;
+  char* end = nullptr;
+  const unsigned long long device = std::strtoull(stream, &end, 10);
+  if (end == stream || *end != ':') return false;
+  const char* inodeText = end + 1;
+  const unsigned long long inode = std::strtoull(inodeText, &end, 10);
+  if (end == inodeText || *end != '\0') return false;
+  struct stat status {};
+  return ::fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device &&
+         status.st_ino == inode;
+}
+
+// The journal's priority of a line (sd-daemon's "<4>", warning) for what
+// kestrl says on the standard error: a failure or a mistake.
+constexpr std::string_view kWarningPriority = "<4>";
+
 }  // namespace
 
 LinuxTerminal::LinuxTerminal()
     : stdinIsTerminal_(::isatty(STDIN_FILENO) == 1),
-      stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+      stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1),
+      stderrIsJournal_(standardErrorIsJournal()) {}
 
 LinuxTerminal::~LinuxTerminal() {
   if (running_) endRun();
@@ -63,7 +87,12 @@ bool LinuxTerminal::speaksUtf8() {
 
 void LinuxTerminal::writeOut(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
-void LinuxTerminal::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+void LinuxTerminal::writeError(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (stderrIsJournal_ && errorLineStart_) writeAll(STDERR_FILENO, kWarningPriority);
+  writeAll(STDERR_FILENO, bytes);
+  errorLineStart_ = bytes.back() == '\n';
+}
 
 void LinuxTerminal::writeControllingTerminal(std::string_view bytes) {
   const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);

@@ -7,6 +7,8 @@
 namespace kestrl::linux {
 
 // The standard streams and the controlling terminal of a Linux process.
+// Under systemd, what goes to the standard error is logged at warning
+// priority, what goes to the standard output at the service's own.
 class LinuxTerminal final : public host::Terminal {
  public:
   LinuxTerminal();
@@ -30,6 +32,10 @@ class LinuxTerminal final : public host::Terminal {
  private:
   bool stdinIsTerminal_;
   bool stdoutIsTerminal_;
+  // The standard error is the journal's stream (under systemd): each line
+  // written there gets the warning priority.
+  bool stderrIsJournal_;
+  bool errorLineStart_ = true;
   bool running_ = false;
   bool haveModes_ = false;
   termios modes_{};  // the terminal's modes before the run

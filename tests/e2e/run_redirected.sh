@@ -72,6 +72,12 @@ mkdir -p "$empty"
 expect_equal "no configuration: exit status" 53 "$?"
 printf 'kestrl: %s/KESTRL.CFG: No such file or directory (error 53)\n' "$empty" > "$WORK/expected"
 expect_bytes "no configuration: stderr" "$WORK/expected" "$WORK/err"
+# Its standard error the journal's stream (systemd names it in
+# JOURNAL_STREAM): the line at warning priority.
+: > "$WORK/journal"
+(cd "$empty" && JOURNAL_STREAM=$(stat -c '%d:%i' "$WORK/journal") "$KESTRL" > /dev/null 2>> "$WORK/journal" < /dev/null)
+printf '<4>kestrl: %s/KESTRL.CFG: No such file or directory (error 53)\n' "$empty" > "$WORK/expected"
+expect_bytes "no configuration: stderr to the journal" "$WORK/expected" "$WORK/journal"
 printf '%s\r\n%s\r\n' "$BANNER" "$(report_line "File not found" 0047)" > "$WORK/expected"
 expect_bytes "no configuration: console bytes" "$WORK/expected" "$WORK/out"
 [ -z "$(ls -A "$empty")" ] || fail "no configuration: files were left behind"
