@@ -1,0 +1,93 @@
+# The package's systemd units in a booted systemd (by hand, not in CI; as
+# root, with debootstrap and systemd-nspawn):
+#   booted_container.sh ROOT DEB MAKE_USERS
+# ROOT is a Debian root made for it and changed by it, for example
+#   debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm ROOT
+# The package is installed there and three boards are set up: /srv/board,
+# /srv/dos (a DOS board whose C: drive is /srv/dos/c, set in
+# /etc/kestrl/srv-dos.conf) and /srv/broken (no KESTRL.CFG). Their timers are
+# enabled, with stamps of a run three days ago, so that at boot each fires
+# at once (Persistent=true: the missed nights). In the booted container a
+# unit of this script's waits for the three runs, then writes what systemd
+# says of them to ROOT/root/report and powers off. The report is checked:
+# the two screens written, the broken board's service failed with its error
+# number, its line on standard error in the journal at warning priority.
+ROOT=$(realpath "$1")
+DEB=$(realpath "$2")
+MAKE_USERS=$(realpath "$3")
+source "$(dirname "$0")/../e2e/common.sh"
+[ "$(id -u)" -eq 0 ] || skip "needs root"
+command -v systemd-nspawn >/dev/null || skip "no systemd-nspawn"
+[ -x "$ROOT/lib/systemd/systemd" ] || skip "no systemd in $ROOT"
+
+cp "$DEB" "$ROOT/tmp/kestrl.deb"
+chroot "$ROOT" dpkg -i /tmp/kestrl.deb > "$WORK/dpkg.log" 2>&1 || { fail "dpkg -i: $(cat "$WORK/dpkg.log")"; finish; }
+
+rm -rf "$ROOT/srv/board" "$ROOT/srv/dos" "$ROOT/srv/broken" "$ROOT/root/report"
+mkdir -p "$ROOT/srv/board" "$ROOT/srv/dos/c/BOARD" "$ROOT/srv/broken" "$ROOT/etc/kestrl"
+cp "$ROOT/usr/share/doc/kestrl/examples/KESTRL.CFG" "$ROOT/srv/board/"
+"$MAKE_USERS" "$ROOT/srv/board/USERS.DAT"
+write_config "$ROOT/srv/dos/c/BOARD/KESTRL.CFG" 'C:\BOARD\' 'C:\BOARD\AGES'
+{ record '03-15-61 '; record '08-20-43 '; } > "$ROOT/srv/dos/c/BOARD/USERS.DAT"
+echo "KESTRL_DRIVE_C=/srv/dos/c" > "$ROOT/etc/kestrl/srv-dos-c-BOARD.conf"
+
+mkdir -p "$ROOT/var/lib/systemd/timers"
+for board in srv-board srv-dos-c-BOARD srv-broken; do
+  chroot "$ROOT" systemctl enable "kestrl@$board.timer" > /dev/null 2>&1 || fail "enable $board"
+  touch -d '3 days ago' "$ROOT/var/lib/systemd/timers/stamp-kestrl@$board.timer"
+done
+
+cat > "$ROOT/usr/local/sbin/kestrl-report" <<'SCRIPT'
+#!/bin/sh
+# Waits for the three boards' runs, then says what systemd saw.
+for _ in $(seq 120); do
+  done=0
+  for board in srv-board srv-dos-c-BOARD srv-broken; do
+    result=$(systemctl show -p ActiveState --value "kestrl@$board.service")
+    [ "$result" = inactive ] || [ "$result" = failed ] && [ -n "$(systemctl show -p ExecMainExitTimestampMonotonic --value "kestrl@$board.service" | grep -v '^0$')" ] && done=$((done + 1))
+  done
+  [ "$done" -eq 3 ] && break
+  sleep 1
+done
+{
+  echo "== list-timers"; systemctl list-timers --all --no-pager 'kestrl@*'
+  for board in srv-board srv-dos-c-BOARD srv-broken; do
+    echo "== status $board"; systemctl status --no-pager -n 0 "kestrl@$board.service"
+    echo "== result $board $(systemctl show -p Result --value "kestrl@$board.service") $(systemctl show -p ExecMainStatus --value "kestrl@$board.service")"
+  done
+  echo "== journal warning"; journalctl -b --no-pager -o short-monotonic -p warning -u 'kestrl@*'
+  echo "== journal all"; journalctl -b --no-pager -o short-monotonic -u 'kestrl@*'
+} > /root/report 2>&1
+systemctl poweroff
+SCRIPT
+chmod +x "$ROOT/usr/local/sbin/kestrl-report"
+cat > "$ROOT/etc/systemd/system/kestrl-report.service" <<'UNIT'
+[Unit]
+Description=Report the kestrl runs of this boot
+After=multi-user.target
+[Service]
+Type=oneshot
+ExecStart=/usr/local/sbin/kestrl-report
+[Install]
+WantedBy=multi-user.target
+UNIT
+chroot "$ROOT" systemctl enable kestrl-report.service > /dev/null 2>&1
+
+timeout 300 systemd-nspawn -q -b -D "$ROOT" --register=no --keep-unit --console=pipe > "$WORK/boot.log" 2>&1 < /dev/null
+[ -s "$ROOT/root/report" ] || { fail "no report: $(tail -20 "$WORK/boot.log")"; finish; }
+cp "$ROOT/root/report" "${KESTRL_REPORT:-$WORK/report}"
+report="$ROOT/root/report"
+
+[ -s "$ROOT/srv/board/AGES.BBS" ] || fail "no screen for /srv/board"
+grep -q '@X05 *2 ' "$ROOT/srv/dos/c/BOARD/AGES.BBS" 2>/dev/null || fail "no screen for the DOS board"
+grep -q '^== result srv-board success 0$' "$report" || fail "the board's run did not succeed"
+grep -q '^== result srv-dos-c-BOARD success 0$' "$report" || fail "the DOS board's run did not succeed"
+grep -q '^== result srv-broken exit-code 53$' "$report" || fail "the broken board's run did not fail with 53"
+sed -n '/^== status srv-broken/,/^== result/p' "$report" | grep -q 'status=53' ||
+  fail "systemctl status does not show the error"
+sed -n '/^== journal warning/,/^== journal all/p' "$report" |
+  grep -q 'kestrl: /srv/broken/KESTRL.CFG: No such file or directory (error 53)' ||
+  fail "the failure is not in the journal at warning priority"
+sed -n '/^== journal warning/,/^== journal all/p' "$report" | grep -q 'Creating Display Screen' &&
+  fail "the run's own lines are at warning priority too"
+finish
