@@ -5,13 +5,15 @@
 #   debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm ROOT
 # The package is installed there and three boards are set up: /srv/board,
 # /srv/dos (a DOS board whose C: drive is /srv/dos/c, set in
-# /etc/kestrl/srv-dos.conf) and /srv/broken (no KESTRL.CFG). Their timers are
+# /etc/kestrl/srv-dos-c-BOARD.conf; its user file in lower case, which the
+# check warns of) and /srv/broken (no KESTRL.CFG). Their timers are
 # enabled, with stamps of a run three days ago, so that at boot each fires
 # at once (Persistent=true: the missed nights). In the booted container a
 # unit of this script's waits for the three runs, then writes what systemd
 # says of them to ROOT/root/report and powers off. The report is checked:
 # the two screens written, the broken board's service failed with its error
-# number, its line on standard error in the journal at warning priority.
+# number, its line on standard error in the journal at warning priority;
+# the DOS board's check warned, and its run went on.
 ROOT=$(realpath "$1")
 DEB=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -28,7 +30,9 @@ mkdir -p "$ROOT/srv/board" "$ROOT/srv/dos/c/BOARD" "$ROOT/srv/broken" "$ROOT/etc
 cp "$ROOT/usr/share/doc/kestrl/examples/KESTRL.CFG" "$ROOT/srv/board/"
 "$MAKE_USERS" "$ROOT/srv/board/USERS.DAT"
 write_config "$ROOT/srv/dos/c/BOARD/KESTRL.CFG" 'C:\BOARD\' 'C:\BOARD\AGES'
-{ record '03-15-61 '; record '08-20-43 '; } > "$ROOT/srv/dos/c/BOARD/USERS.DAT"
+# In lower case: the check warns (found only regardless of case, status 1),
+# and the run goes on.
+{ record '03-15-61 '; record '08-20-43 '; } > "$ROOT/srv/dos/c/BOARD/users.dat"
 echo "KESTRL_DRIVE_C=/srv/dos/c" > "$ROOT/etc/kestrl/srv-dos-c-BOARD.conf"
 
 mkdir -p "$ROOT/var/lib/systemd/timers"
@@ -82,6 +86,8 @@ report="$ROOT/root/report"
 grep -q '@X05 *2 ' "$ROOT/srv/dos/c/BOARD/AGES.BBS" 2>/dev/null || fail "no screen for the DOS board"
 grep -q '^== result srv-board success 0$' "$report" || fail "the board's run did not succeed"
 grep -q '^== result srv-dos-c-BOARD success 0$' "$report" || fail "the DOS board's run did not succeed"
+sed -n '/^== status srv-dos-c-BOARD/,/^== result/p' "$report" | grep -q 'ExecStartPre=.*status=1/FAILURE' ||
+  fail "the DOS board's check gave no warning"
 grep -q '^== result srv-broken exit-code 53$' "$report" || fail "the broken board's run did not fail with 53"
 sed -n '/^== status srv-broken/,/^== result/p' "$report" | grep -q 'status=53' ||
   fail "systemctl status does not show the error"
