@@ -52,15 +52,18 @@ unknown_case() {
 }
 
 # unshare_mounts COMMAND...: runs COMMAND in a mount namespace of its own,
-# its mounts private. Where they cannot be made private (in a plain chroot,
-# whose root is no mount point) they are taken unchanged, but only when none
-# is shared, so that nothing mounted inside shows outside.
+# its mounts private. Another user than root gets a user namespace with it,
+# in which it may mount. Where the mounts cannot be made private (in a plain
+# chroot, whose root is no mount point) they are taken unchanged, but only
+# when none is shared, so that nothing mounted inside shows outside.
 unshare_mounts() {
-  if unshare -m true 2>/dev/null; then
-    unshare -m "$@"
+  local user=()
+  [ "$(id -u)" -eq 0 ] || user=(-r)
+  if unshare "${user[@]}" -m true 2>/dev/null; then
+    unshare "${user[@]}" -m "$@"
   elif ! grep -q ' shared:' /proc/self/mountinfo 2>/dev/null &&
-       unshare -m --propagation unchanged true 2>/dev/null; then
-    unshare -m --propagation unchanged "$@"
+       unshare "${user[@]}" -m --propagation unchanged true 2>/dev/null; then
+    unshare "${user[@]}" -m --propagation unchanged "$@"
   else
     return 125
   fi

@@ -3,13 +3,12 @@
 # directory (to find users.dat as USERS.DAT) gives 57. Whatever fails, the
 # old display screen stays as it was and nothing is left beside it. kestrl
 # --check, which writes nothing, tells the failures of reading with the
-# host's own words.
+# host's own words. FUSE needs no root (fusermount3 mounts for any user).
 #   eio.sh FILE:HOW KESTRL EIO_FS
 CASE=$1
 KESTRL=$(realpath "$2")
 EIO_FS=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
-needs_root
 [ -c /dev/fuse ] || skip "no /dev/fuse"
 needs_tools fusermount3
 
@@ -30,7 +29,7 @@ if ! mountpoint -q "$board"; then
 fi
 trap 'fusermount3 -u "$board" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
 
-(cd "$board" && timeout 20 "$KESTRL" > "$WORK/out" < /dev/null)
+(cd "$board" && timeout 20 "$KESTRL" > "$WORK/out" 2> "$WORK/err" < /dev/null)
 status=$?
 case $CASE in
   KESTRL.CFG:read) expected="57 Device I/O error 0047" ;;
@@ -41,6 +40,8 @@ esac
 read -r number message <<< "${expected% *}"
 site=${expected##* }
 expect_report "$number" "$message" "$site"
+grep -qE "^kestrl: $board/.*: Input/output error \(error $number\)\$" "$WORK/err" ||
+  fail "$CASE: stderr: $(cat "$WORK/err")"
 expect_equal "$CASE: the old display screen" old "$(cat "$board/AGES.BBS")"
 # The directory cannot be listed in one case: ask for each name instead.
 for name in AGES.BBS KESTRL.CFG "$users"; do

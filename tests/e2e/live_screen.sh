@@ -134,8 +134,12 @@ case "$CASE" in
     (cd "$WORK/a" && "$KESTRL" > /dev/null < /dev/null)
     expect_equal "/dev/null: exit status" 0 "$?"
     [ -c /dev/null ] && [ -L "$WORK/a/AGES.BBS" ] || fail "/dev/null: replaced"
-    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    # Root is kept out of the directory only without the capabilities that
+    # override access; another user is kept out by its mode.
+    drop=""
+    [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
       drop="setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
+    if [ "$(id -u)" -ne 0 ] || [ -n "$drop" ]; then
       rm "$WORK/a/AGES.BBS"
       printf 'old' > "$WORK/a/AGES.BBS"
       chmod 666 "$WORK/a/AGES.BBS"

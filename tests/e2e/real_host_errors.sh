@@ -1,7 +1,7 @@
 # Failures the real host can be made to produce, each its own test:
 #   real_host_errors.sh CASE KESTRL MAKE_USERS FD_LIMIT_PRELOAD
-# A case whose condition cannot be set up here exits 77 (skipped); only the
-# cases that mount need root.
+# A case whose condition cannot be set up here exits 77 (skipped); none
+# needs root (the mounts are made in a user namespace for another user).
 CASE=$1
 KESTRL=$(realpath "$2")
 PRELOAD=$(realpath "$4")
@@ -20,7 +20,6 @@ big_config() {
 }
 case "$CASE" in
   disk_full_tmpfs)
-    needs_root
     command -v unshare >/dev/null || skip "no unshare"
     unshare_mounts true || skip "cannot make a mount namespace"
     mkdir -p "$WORK/small"
@@ -55,7 +54,6 @@ case "$CASE" in
     expect_equal "nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
     ;;
   read_only_display | read_only_users)
-    needs_root
     unshare_mounts true || skip "cannot make a mount namespace"
     mkdir -p "$WORK/ro"
     cp "$board/USERS.DAT" "$WORK/ro/USERS.DAT"

@@ -1,11 +1,10 @@
 # README's run command on a machine without GoogleTest: a copy of the
 # sources builds the tool alone and runs it on the demo board, with
 # GoogleTest's headers, sources and CMake files hidden by empty directories
-# mounted over them (in a mount namespace of this test's own; needs root).
+# mounted over them (in a mount namespace of this test's own).
 #   tool_only_build.sh SOURCE_DIR
 SOURCE=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
-needs_root
 command -v unshare >/dev/null || skip "no unshare"
 unshare_mounts true || skip "cannot make a mount namespace"
 
