@@ -54,12 +54,14 @@ grep -q '^License: Expat$' "$unpacked/usr/share/doc/kestrl/copyright" || fail "t
 # static binary hardening-check cannot see the stack protector (it counts
 # calls to the C library, and there are none to count), and bookworm's
 # toolchain has no control-flow protection: those two tests are not asked for.
+# On armhf, a static binary that is not position-independent has no dynamic
+# section: nothing to bind at start, and no PIE.
 if [ "$ARCH" != armhf ]; then
   readelf -d "$binary" | grep -q 'Flags: .*PIE' || fail "the binary is not position-independent"
 fi
 if command -v hardening-check >/dev/null; then
   skips=(--nostackprotector --nocfprotection)
-  [ "$ARCH" = armhf ] && skips+=(--nopie)
+  [ "$ARCH" = armhf ] && skips+=(--nopie --nobindnow)
   hardening-check "${skips[@]}" "$binary" > "$WORK/hardening" 2>&1 ||
     fail "hardening-check: $(cat "$WORK/hardening")"
 else
