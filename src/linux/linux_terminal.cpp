@@ -60,8 +60,7 @@ bool standardErrorIsJournal() {
   const unsigned long long inode = std::strtoull(inodeText, &end, 10);
   if (end == inodeText || *end != '\0') return false;
   struct stat status {};
-  return ::fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device &&
-         status.st_ino == inode;
+  return ::fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device && status.st_ino == inode;
 }
 
 // The journal's priority of a line (sd-daemon's "<4>", warning) for what

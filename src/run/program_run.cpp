@@ -80,8 +80,8 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
   const std::string_view words =
       error.hostText().empty() ? errorMessage(error.number()) : error.hostText();
   std::array<char, 16> number{};
-  const auto written = std::to_chars(number.data(), number.data() + number.size(),
-                                     static_cast<int>(error.number()));
+  const auto written =
+      std::to_chars(number.data(), number.data() + number.size(), static_cast<int>(error.number()));
   terminal.writeError("kestrl: ");
   if (!path.empty()) {
     terminal.writeError(path);
@@ -91,6 +91,15 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
   terminal.writeError(" (error ");
   terminal.writeError(std::string_view(number.data(), written.ptr));
   terminal.writeError(")\n");
+}
+
+// Whether a failure is one of the file the step last opened or tried: not
+// in a step that opens none, and not one of the program's own limits (a
+// text too long, memory), which may come before the step's file is named.
+bool inFile(Site site, ErrorNumber number) {
+  if (site == Site::TakeRunDate || site == Site::ProgressName) return false;
+  return number != ErrorNumber::IllegalFunctionCall && number != ErrorNumber::OutOfMemory &&
+         number != ErrorNumber::OutOfStringSpace;
 }
 
 class Run : private StepHooks {
@@ -173,7 +182,7 @@ void Run::progressName(const text::Text& name) { console_->printLine(name.bytes(
 void Run::failed(Step step, const RunError& error) {
   if (!failure_) {
     failure_ = error;
-    failureInFile_ = site_ != Site::TakeRunDate && site_ != Site::ProgressName;
+    failureInFile_ = inFile(site_, error.number());
   }
   if (step == Step::CloseAll) at(Site::CloseAll);
   report(error.number());

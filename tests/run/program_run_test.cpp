@@ -264,8 +264,14 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
        "kestrl: /NONE/USERS.DAT: No such file or directory (error 76)\n"},
       {"display name too long to join", config("", std::string(32764, 'n')), none, 5,
        "kestrl: Illegal function call (error 5)\n"},
-      {"disk full", config("", "AGES"), [](FakeFileSystem& board) { board.shortWriteNext(10); },
-       61, "kestrl: /BOARD/AGES.BBS: Disk full (error 61)\n"},
+      // The program's own limits are no failure of a file.
+      {"line too long", std::string(32768, 'x'), none, 5,
+       "kestrl: Illegal function call (error 5)\n"},
+      {"no room for the user file's block",
+       std::string(30000, 'x') + "\r\n" + std::string(29828, 'y') + "\r\n\r\n\r\n\r\n\r\n\r\n",
+       none, 7, "kestrl: Out of memory (error 7)\n"},
+      {"disk full", config("", "AGES"), [](FakeFileSystem& board) { board.shortWriteNext(10); }, 61,
+       "kestrl: /BOARD/AGES.BBS: Disk full (error 61)\n"},
       // Two reports, one line: the error that gives the exit status.
       {"writing in place fails, and handing over the rest too", config("", "AGES"),
        [](FakeFileSystem& board) {
