@@ -14,6 +14,20 @@ again="$WORK/again"
 second="$again/packages/$(basename "$DEB")"
 if ! cmp -s "$DEB" "$second"; then
   fail "the two packages differ"
+  # Where: the members of the two, then the files of their data.
+  for side in first second; do
+    mkdir -p "$WORK/$side/members" "$WORK/$side/files"
+    deb=$DEB
+    [ "$side" = second ] && deb=$second
+    (cd "$WORK/$side/members" && ar x "$deb")
+    dpkg-deb -x "$deb" "$WORK/$side/files"
+    dpkg-deb -c "$deb" > "$WORK/$side/listing"
+  done
+  for member in "$WORK/first/members"/*; do
+    cmp -s "$member" "$WORK/second/members/$(basename "$member")" || echo "differs: $(basename "$member")"
+  done
+  diff "$WORK/first/listing" "$WORK/second/listing" | head -10
+  diff -r "$WORK/first/files" "$WORK/second/files" | head -10
   command -v diffoscope >/dev/null && diffoscope "$DEB" "$second" | head -40
 fi
 finish
