@@ -1,13 +1,17 @@
 # Two package builds give the same bytes: the package of build/package is
-# built again from the same sources in another directory, and the two
-# are compared (the time stamps come from the changelog, no path of the
-# build lies in what is built).
+# built again from the same sources in another directory beside it, and the
+# two are compared (the time stamps come from the changelog, no path of the
+# build lies in what is built). Beside it, on the same file system: CPack
+# counts the directories' own sizes into Installed-Size, and those differ
+# between file systems (4 KiB each on ext4, less on tmpfs).
 #   reproducible.sh SOURCE_DIR DEB
 SOURCE=$(realpath "$1")
 DEB=$(realpath "$2")
 source "$(dirname "$0")/../e2e/common.sh"
 
-again="$WORK/again"
+again="$(dirname "$(dirname "$DEB")")-again"
+rm -rf "$again"
+trap 'rm -rf "$WORK" "$again"' EXIT
 (cd "$SOURCE" && cmake --preset package -B "$again" > "$WORK/log" 2>&1 &&
    cmake --build "$again" >> "$WORK/log" 2>&1 && cd "$again" && cpack >> "$WORK/log" 2>&1) ||
   { fail "the second build: $(tail -5 "$WORK/log")"; finish; }
