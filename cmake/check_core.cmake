@@ -19,11 +19,14 @@ string(REPLACE "|" ";" FOLDERS "${FOLDERS}")
 set(allowed
   # The C library: memory, lengths and numbers.
   "mem(chr|cmp|cpy|move|set)" "strlen" "strtod" "snprintf" "copysign"
-  # The C++ runtime: allocation, exceptions, unwinding, type information.
+  # The same checked for size, where a hardened build fortifies them.
+  "__(mem(cpy|move|set)|snprintf)_chk"
+  # The C++ runtime: allocation, exceptions, unwinding, type information;
+  # the stack protector (a guard variable on ARM).
   "operator (new|delete)(\\[\\])?\\(.*\\)"
   "__cxa_(allocate_exception|free_exception|throw|rethrow|begin_catch|end_catch|end_cleanup)"
   "__cxa_(pure_virtual|guard_acquire|guard_release|guard_abort|atexit)" "__dso_handle"
-  "__gxx_personality_v0" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_fail"
+  "__gxx_personality_v0" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_(fail|guard)"
   "_GLOBAL_OFFSET_TABLE_"
   "vtable for __cxxabiv1::__[a-z_]+_type_info"
   "(typeinfo|vtable) for std::(exception|bad_alloc|bad_array_new_length|logic_error|length_error|out_of_range|invalid_argument)"
