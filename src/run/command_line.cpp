@@ -1,11 +1,65 @@
 #include "run/command_line.h"
 
+#include <array>
+#include <charconv>
+
 namespace kestrl::run {
+
+namespace {
+
+struct FormOption {
+  FormKind kind;
+  std::string_view option;
+  std::string_view extension;
+};
+constexpr std::array<FormOption, 4> kFormOptions = {{
+    {FormKind::Ansi, "--ans", "ANS"},
+    {FormKind::Ascii, "--asc", "ASC"},
+    {FormKind::Html, "--html", "HTML"},
+    {FormKind::Json, "--json", "JSON"},
+}};
+
+constexpr std::string_view kHideBelow = "--hide-below";
+constexpr int kLeastHidden = 2;
+constexpr int kMostHidden = 100;
+
+bool standsAlone(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
+}
+
+std::string tryHelp() { return " (try 'kestrl --help')\n"; }
+
+CommandLine mistake(std::string text) {
+  CommandLine line;
+  line.command = Command::Mistake;
+  line.mistake = "kestrl: " + std::move(text) + tryHelp();
+  return line;
+}
+
+// "--ans" or "--ans=PATH" for `option`: true when `argument` is one of
+// them, with the path after "=" in `path`.
+bool takesOption(std::string_view argument, std::string_view option, std::string_view& value,
+                 bool& hasValue) {
+  if (!argument.starts_with(option)) return false;
+  const std::string_view rest = argument.substr(option.size());
+  if (rest.empty()) {
+    hasValue = false;
+    return true;
+  }
+  if (rest.front() != '=') return false;
+  hasValue = true;
+  value = rest.substr(1);
+  return true;
+}
+
+}  // namespace
 
 const std::string_view kVersion = "kestrl 1.0\n";
 
 const std::string_view kUsage =
-    "Usage: kestrl [--check | --help | --version]\n"
+    "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
+    "              [--json[=PATH]] [--hide-below=K]\n"
+    "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
     "dates in its user file USERS.DAT, and writes the colour display screen\n"
@@ -20,11 +74,19 @@ const std::string_view kUsage =
     "  line 7     the title, centred over the box\n"
     "\n"
     "Options:\n"
-    "  --check     read the configuration and the user file as a run would, and\n"
-    "              show the paths, the counts, the display screen as callers\n"
-    "              will see it and what may be wrong; nothing is written\n"
-    "  -h, --help  show this help (also /?)\n"
-    "  --version   show the version\n"
+    "  --check         read the configuration and the user file as a run would,\n"
+    "                  and show the paths, the counts, the display screen as\n"
+    "                  callers will see it and what may be wrong; nothing is\n"
+    "                  written\n"
+    "  --ans[=PATH]    also write the screen as ANSI with a SAUCE record (.ANS)\n"
+    "  --asc[=PATH]    also write it as plain ASCII text (.ASC)\n"
+    "  --html[=PATH]   also write it as a web page (.HTML)\n"
+    "  --json[=PATH]   also write the counts as JSON (.JSON)\n"
+    "                  (without PATH, beside the display file, with its name)\n"
+    "  --hide-below=K  show a count from 1 to K-1 as <K in every output (K from\n"
+    "                  2 to 100), so that a small group names no one\n"
+    "  -h, --help      show this help (also /?)\n"
+    "  --version       show the version\n"
     "\n"
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused).\n"
@@ -35,27 +97,68 @@ const std::string_view kUsage =
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
     "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
 
+std::string_view optionOf(FormKind kind) {
+  return kFormOptions[static_cast<std::size_t>(kind)].option;
+}
+
+std::string_view extensionOf(FormKind kind) {
+  return kFormOptions[static_cast<std::size_t>(kind)].extension;
+}
+
 CommandLine readCommandLine(std::span<const std::string_view> arguments) {
-  if (arguments.empty()) return {};
-  const std::string_view first = arguments.front();
   CommandLine line;
-  if (first == "--help" || first == "-h" || first == "/?") {
-    line.command = Command::Help;
-  } else if (first == "--version") {
-    line.command = Command::Version;
-  } else if (first == "--check") {
-    line.command = Command::Check;
-  } else {
-    line.command = Command::Mistake;
-    const bool option = first.starts_with('-') || first.starts_with('/');
-    line.mistake = "kestrl: " + std::string(option ? "unknown option '" : "unexpected argument '") +
-                   std::string(first) + "' (try 'kestrl --help')\n";
+  if (arguments.empty()) return line;
+  const std::string_view first = arguments.front();
+  if (standsAlone(first)) {
+    if (arguments.size() > 1) {
+      return mistake("unexpected argument '" + std::string(arguments[1]) + "' after " +
+                     std::string(first));
+    }
+    line.command = first == "--version" ? Command::Version : Command::Help;
     return line;
   }
-  if (arguments.size() > 1) {
-    line.command = Command::Mistake;
-    line.mistake = "kestrl: unexpected argument '" + std::string(arguments[1]) + "' after " +
-                   std::string(first) + " (try 'kestrl --help')\n";
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (argument == "--check") {
+      if (line.command == Command::Check) return mistake("--check given twice");
+      line.command = Command::Check;
+      continue;
+    }
+    if (takesOption(argument, kHideBelow, value, hasValue)) {
+      if (line.hideBelow != 0) return mistake("--hide-below given twice");
+      int k = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), k);
+      if (!hasValue || error != std::errc{} || end != value.data() + value.size() ||
+          k < kLeastHidden || k > kMostHidden) {
+        return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
+      }
+      line.hideBelow = k;
+      continue;
+    }
+    bool taken = false;
+    for (const FormOption& form : kFormOptions) {
+      if (!takesOption(argument, form.option, value, hasValue)) continue;
+      for (const FormRequest& asked : line.forms) {
+        if (asked.kind == form.kind) return mistake(std::string(form.option) + " given twice");
+      }
+      if (hasValue && value.empty()) {
+        return mistake(std::string(form.option) + "= needs a path after the =");
+      }
+      line.forms.push_back({form.kind, std::string(value)});
+      taken = true;
+      break;
+    }
+    if (taken) continue;
+    const bool option = argument.starts_with('-') || argument.starts_with('/');
+    if (option && !standsAlone(argument)) {
+      return mistake("unknown option '" + std::string(argument) + "'");
+    }
+    std::string text = "unexpected argument '" + std::string(argument) + "'";
+    if (i > 0) text += " after " + std::string(arguments[i - 1]);
+    return mistake(std::move(text));
   }
   return line;
 }

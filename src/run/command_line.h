@@ -3,25 +3,47 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrl::run {
 
 // What the command line asks for.
 enum class Command {
-  Run,      // no argument: the job, as the board's events call it
+  Run,      // the job, as the board's events call it
   Check,    // --check: the dry run
   Help,     // --help, -h, /?
   Version,  // --version
   Mistake,  // anything else
 };
 
+// A further form of the display screen, written after the display file.
+enum class FormKind { Ansi, Ascii, Html, Json };
+
+struct FormRequest {
+  FormKind kind = FormKind::Ansi;
+  // The host path given with "=PATH", relative to the working directory;
+  // empty for the file beside the display file.
+  std::string path;
+};
+
 struct CommandLine {
   Command command = Command::Run;
+  // Run and Check: the forms asked for, in the order of their options.
+  std::vector<FormRequest> forms;
+  // --hide-below=K: counts from 1 to K-1 are shown as "<K"; 0 without it.
+  int hideBelow = 0;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
-// Reads the arguments (without the program's name). Only one is taken.
+// Reads the arguments (without the program's name). --help, -h, /? and
+// --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
+// --json[=PATH] and --hide-below=K (2 to 100) may come together, each once.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
+
+// The option that asks for a form ("--ans") and the extension of its file
+// beside the display file ("ANS").
+std::string_view optionOf(FormKind kind);
+std::string_view extensionOf(FormKind kind);
 
 // The text --help prints.
 extern const std::string_view kUsage;

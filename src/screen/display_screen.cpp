@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "files/file_facility.h"
@@ -51,14 +52,15 @@ static_assert([] {
   return true;
 }());
 
-void writeLabel(files::FileFacility& files, const stats::AgeGroup& group) {
-  files.writeText(files::kFileNumber, kLabelStart, false);
-  files.writeText(files::kFileNumber, group.first, false);
+template <typename Write>
+void writeLabel(Write& write, const stats::AgeGroup& group) {
+  write(kLabelStart, false);
+  write(group.first, false);
   if (!group.last.empty()) {
-    files.writeText(files::kFileNumber, kLabelDash, false);
-    files.writeText(files::kFileNumber, group.last, false);
+    write(kLabelDash, false);
+    write(group.last, false);
   }
-  files.writeText(files::kFileNumber, kLabelEnd, false);
+  write(kLabelEnd, false);
 }
 
 // The title's indent centres it on the box (its middle between columns 36
@@ -70,33 +72,61 @@ int titleIndent(const text::Text& title) {
 }
 
 // A count of up to 5 characters is right-aligned in 5; a longer one is
-// written as it is, pushing the box's right edge out.
-text::Text countCell(float counter) {
-  const text::Text count = text::numberToText(counter);
+// written as it is, pushing the box's right edge out. A hidden count reads
+// "<K" where a number has its sign: " <5" as " 12".
+text::Text countCell(float counter, int hideBelow) {
+  const text::Text count = isHidden(counter, hideBelow)
+                               ? text::Text(" <" + std::to_string(hideBelow))
+                               : text::numberToText(counter);
   const int lead = 5 - count.length();
   return text::join(join(text::join(text::blanks(lead < 0 ? 0 : lead), "@X05"), count), " ");
 }
 
+// The 17 lines, each handed to `write(bytes, endOfLine)` in pieces.
+template <typename Write>
+void composeDisplayScreen(Write write, const DisplayScreenTexts& texts,
+                          std::span<const float, kAgeGroupRows> counts, int hideBelow) {
+  write(join("@X0F", texts.heading).bytes(), true);
+  write(join(text::blanks(titleIndent(texts.title)), texts.title).bytes(), true);
+  write(kTopBorder, true);
+  for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
+    write(kRowStart, false);
+    writeLabel(write, stats::kAgeGroups[k]);
+    write(kCellEdge, false);
+    write(countCell(counts[k], hideBelow).bytes(), false);
+    write(kCellEdge, true);
+  }
+  write(kBottomBorder, true);
+  write(join(kFooterStart, texts.footer).bytes(), true);
+}
+
 }  // namespace
 
-void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& texts,
-                        std::span<const float, kAgeGroupRows> counts) {
-  files.open(join(texts.screenBase, ".BBS"), files::kFileNumber, files::FileMode::WriteLines);
+bool isHidden(float count, int hideBelow) {
+  return count >= 1 && count < static_cast<float>(hideBelow);
+}
 
-  files.writeText(files::kFileNumber, join("@X0F", texts.heading), true);
-  files.writeText(files::kFileNumber, join(text::blanks(titleIndent(texts.title)), texts.title),
-                  true);
-  files.writeText(files::kFileNumber, kTopBorder, true);
-  for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
-    files.writeText(files::kFileNumber, kRowStart, false);
-    writeLabel(files, stats::kAgeGroups[k]);
-    files.writeText(files::kFileNumber, kCellEdge, false);
-    files.writeText(files::kFileNumber, countCell(counts[k]), false);
-    files.writeText(files::kFileNumber, kCellEdge, true);
-  }
-  files.writeText(files::kFileNumber, kBottomBorder, true);
-  files.writeText(files::kFileNumber, join(kFooterStart, texts.footer), true);
+void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& texts,
+                        std::span<const float, kAgeGroupRows> counts, int hideBelow) {
+  files.open(join(texts.screenBase, ".BBS"), files::kFileNumber, files::FileMode::WriteLines);
+  composeDisplayScreen(
+      [&](std::string_view bytes, bool endOfLine) {
+        files.writeText(files::kFileNumber, bytes, endOfLine);
+      },
+      texts, counts, hideBelow);
   files.close(files::kFileNumber);
+}
+
+std::string displayScreenBytes(const DisplayScreenTexts& texts,
+                               std::span<const float, kAgeGroupRows> counts, int hideBelow) {
+  std::string bytes;
+  composeDisplayScreen(
+      [&](std::string_view piece, bool endOfLine) {
+        bytes += piece;
+        if (endOfLine) bytes += "\r\n";
+      },
+      texts, counts, hideBelow);
+  return bytes;
 }
 
 }  // namespace kestrl::screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "stats/age_groups.h"
 
@@ -28,8 +29,16 @@ struct DisplayScreenTexts {
 // Writes the 17-line display screen to `screenBase` + ".BBS": the heading,
 // the centred title, the box of the twelve age groups with their counts,
 // and the footer, with "@X" colour codes and code-page-437 box characters.
-// Failures are those of the file facility and of the texts.
+// With `hideBelow` (2 to 100; 0 for none), a count from 1 to hideBelow - 1
+// is shown as "<K". Failures are those of the file facility and of the texts.
 void writeDisplayScreen(files::FileFacility& files, const DisplayScreenTexts& texts,
-                        std::span<const float, kAgeGroupRows> counts);
+                        std::span<const float, kAgeGroupRows> counts, int hideBelow = 0);
+
+// The bytes writeDisplayScreen writes to the file, made the same way.
+std::string displayScreenBytes(const DisplayScreenTexts& texts,
+                               std::span<const float, kAgeGroupRows> counts, int hideBelow = 0);
+
+// Whether `count` is shown as "<hideBelow": from 1 to hideBelow - 1.
+bool isHidden(float count, int hideBelow);
 
 }  // namespace kestrl::screen
