@@ -47,8 +47,18 @@ FileFacility::~FileFacility() { closeHost(); }
 void FileFacility::open(const text::Text& name, std::int16_t fileNumber, FileMode mode,
                         std::int16_t recordLength) {
   if (block_) throw std::logic_error("a file is already open");
-  const std::string path = resolveHostPath(name, mode);
+  openBlock(resolveHostPath(name, mode), fileNumber, mode, recordLength);
+}
 
+void FileFacility::openHostPath(const std::string& hostPath, std::int16_t fileNumber) {
+  if (block_) throw std::logic_error("a file is already open");
+  lastName_ = {};
+  lastName_.hostPath = hostPath;
+  openBlock(hostPath, fileNumber, FileMode::WriteLines, 0);
+}
+
+void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, FileMode mode,
+                             std::int16_t recordLength) {
   text::currentPool().takeFileBlock(kBlockCharge);
   ScopeGuard giveBack([] { text::currentPool().give(kBlockCharge); });
   const host::Rewrite opened = openHost(path, mode);

@@ -77,6 +77,10 @@ class FileFacility {
   // creates a missing one empty.
   void open(const text::Text& name, std::int16_t fileNumber, FileMode mode,
             std::int16_t recordLength = 0);
+  // Opens the host path `hostPath` (absolute) under `fileNumber` to be
+  // written, as WriteLines does, without the board's name rules: for a file
+  // that the command line names.
+  void openHostPath(const std::string& hostPath, std::int16_t fileNumber);
   // The next line, without its CR or CR LF and with zero bytes dropped;
   // RunError 62 at the end of the data (the end of the file or byte 26).
   text::Text readLine(std::int16_t fileNumber);
@@ -112,6 +116,8 @@ class FileFacility {
   const ResolvedName& lastName() const { return lastName_; }
 
  private:
+  void openBlock(const std::string& path, std::int16_t fileNumber, FileMode mode,
+                 std::int16_t recordLength);
   FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
   [[noreturn]] static void readFailed(const host::HostError& error);
   std::string resolveHostPath(const text::Text& name, FileMode mode);

@@ -54,7 +54,11 @@ bool takesOption(std::string_view argument, std::string_view option, std::string
 
 }  // namespace
 
-const std::string_view kVersion = "kestrl 1.0\n";
+constexpr std::string_view kVersionLine = "kestrl 1.0\n";
+static_assert(kVersionLine.starts_with(kProgramName) &&
+              kVersionLine.substr(kProgramName.size() + 1, kVersionNumber.size()) ==
+                  kVersionNumber);
+const std::string_view kVersion = kVersionLine;
 
 const std::string_view kUsage =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"

@@ -45,6 +45,10 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments);
 std::string_view optionOf(FormKind kind);
 std::string_view extensionOf(FormKind kind);
 
+// The program's name and version, as the forms give them.
+inline constexpr std::string_view kProgramName = "kestrl";
+inline constexpr std::string_view kVersionNumber = "1.0";
+
 // The text --help prints.
 extern const std::string_view kUsage;
 // The text --version prints.

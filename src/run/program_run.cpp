@@ -8,11 +8,13 @@
 
 #include "base/run_error.h"
 #include "console/console.h"
+#include "files/host_errors.h"
 #include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/run_settings.h"
+#include "run/screen_forms.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -42,8 +44,26 @@ enum class Site : std::uint16_t {
   ScanUserFile = 0x0075,
   ProgressName = 0x00A3,
   WriteDisplayScreen = 0x00B8,
+  WriteAnsi = 0x00BA,
+  WriteAscii = 0x00BC,
+  WriteHtml = 0x00BE,
+  WriteJson = 0x00C0,
   CloseAll = 0x00C2,
 };
+
+Site siteOf(FormKind kind) {
+  switch (kind) {
+    case FormKind::Ansi:
+      return Site::WriteAnsi;
+    case FormKind::Ascii:
+      return Site::WriteAscii;
+    case FormKind::Html:
+      return Site::WriteHtml;
+    case FormKind::Json:
+      return Site::WriteJson;
+  }
+  return Site::WriteJson;
+}
 
 // Keeps the terminal shielded from the interrupt keys for the run and puts
 // it back on every way out: its modes always, its screen (colours, cursor)
@@ -104,8 +124,8 @@ bool inFile(Site site, ErrorNumber number) {
 
 class Run : private StepHooks {
  public:
-  Run(Host& host, const RunSettings& settings)
-      : host_(host), settings_(settings), files_(host.fileSystem, settings.drives) {}
+  Run(Host& host, const RunSettings& settings, const CommandLine& line)
+      : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
 
   int execute();
 
@@ -114,6 +134,8 @@ class Run : private StepHooks {
   int reportedRun();
   void beginStep(Step step) override;
   void progressName(const text::Text& name) override;
+  bool wantsFurtherForms() const override { return !line_.forms.empty(); }
+  void writeFurtherForms(files::FileFacility& files, const StepResults& results) override;
   void failed(Step step, const RunError& error) override;
   void report(ErrorNumber number);
   void waitForKey();
@@ -122,6 +144,7 @@ class Run : private StepHooks {
 
   Host& host_;
   const RunSettings& settings_;
+  const CommandLine& line_;
   // The order of these three is load-bearing: members are destroyed in
   // reverse, so the file facility (whose blocks are charged to the pool, and
   // which gives their room back when it closes what is still open) goes
@@ -176,6 +199,29 @@ void Run::beginStep(Step step) {
 
 void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
+// Each form is written whole and put in place before the next one begins;
+// a failure is at the site of the form being written.
+void Run::writeFurtherForms(files::FileFacility& files, const StepResults& results) {
+  const files::FileFacility::ResolvedName display = files.lastName();
+  for (const FormRequest& form : line_.forms) {
+    at(siteOf(form.kind));
+    std::string working;
+    if (!form.path.empty() && form.path.front() != '/') {
+      const auto asked = host_.fileSystem.workingDirectory();
+      if (!asked.ok()) {
+        throw RunError(files::errorForHost(asked.error.failure, files::HostStep::OpenWriteLines),
+                       asked.error.text);
+      }
+      working = asked.value;
+    }
+    const std::string path = formPath(form, display, working);
+    const std::string bytes = formBytes(form.kind, results, line_.hideBelow);
+    files.openHostPath(path, files::kFileNumber);
+    files.writeText(files::kFileNumber, bytes, false);
+    files.close(files::kFileNumber);
+  }
+}
+
 // The report gives the site that the step took once its console lines were
 // out (so a failure while writing them is the step's before); closing the
 // files after a failure has a site of its own.
@@ -221,7 +267,7 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const StepResults results = runSteps(files_, host_.clock, *this);
+  const StepResults results = runSteps(files_, host_.clock, *this, line_.hideBelow);
   if (!results.failure) return 0;
   if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
   return static_cast<int>(results.failure->number);
@@ -260,7 +306,7 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
       break;
   }
   const RunSettings settings = readRunSettings(host.environment, host.fileSystem);
-  Run run(host, settings);
+  Run run(host, settings, line);
   return run.execute();
 }
 

@@ -12,7 +12,7 @@ namespace kestrl::run {
 namespace {
 
 // The steps up to the first failure; `step` follows them.
-void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
+void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks, int hideBelow,
                   StepResults& results, Step& step) {
   auto begin = [&](Step next) {
     step = next;
@@ -25,7 +25,12 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 
   results.buckets.reset();
   begin(Step::TakeRunDate);
-  const stats::RunDate runDate = stats::runDateFrom(text::dateText(clock));
+  // The date text lives only as long as the cutting, as in the run alone.
+  const stats::RunDate runDate = [&] {
+    const text::Text date = text::dateText(clock);
+    results.runDate = date.bytes();
+    return stats::runDateFrom(date);
+  }();
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
@@ -38,12 +43,12 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
   begin(Step::WriteDisplayScreen);
   screen::writeDisplayScreen(files,
                              {config.screenBase, config.heading, config.footer, config.title},
-                             results.buckets.counters());
+                             results.buckets.counters(), hideBelow);
   hooks.resolved(Step::WriteDisplayScreen, files.lastName());
 
   if (hooks.wantsFurtherForms()) {
     begin(Step::WriteFurtherForms);
-    hooks.writeFurtherForms(files, config, results.buckets);
+    hooks.writeFurtherForms(files, results);
   }
 
   begin(Step::CloseAll);
@@ -52,12 +57,13 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 
 }  // namespace
 
-StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks) {
+StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
+                     int hideBelow) {
   StepResults results;
   Step step = Step::ReadConfiguration;
   try {
     try {
-      stepsInOrder(files, clock, hooks, results, step);
+      stepsInOrder(files, clock, hooks, hideBelow, results, step);
     } catch (const std::bad_alloc&) {
       throw RunError(ErrorNumber::OutOfMemory);
     }

@@ -41,6 +41,8 @@ enum class Step {
   CloseAll,            // every file still open
 };
 
+struct StepResults;
+
 // Where a mode (the run, --check, …) takes part in the steps. Each hook but
 // failed() is called inside the steps, so what it throws (RunError, or no
 // memory: error 7) is a failure of the step under way.
@@ -56,9 +58,10 @@ class StepHooks {
   virtual void resolved(Step /*step*/, const files::FileFacility::ResolvedName& /*name*/) {}
   // Writes further forms of the screen (each its own file, through `files`)
   // after the display file; gives false when it writes none, as by default.
+  // `results` holds what the steps found, the configuration and the scan
+  // among it; the display file is the name `files` opened last.
   virtual bool wantsFurtherForms() const { return false; }
-  virtual void writeFurtherForms(files::FileFacility& /*files*/, const ConfigLines& /*config*/,
-                                 const stats::AgeBuckets& /*buckets*/) {}
+  virtual void writeFurtherForms(files::FileFacility& /*files*/, const StepResults& /*results*/) {}
   // The steps failed in `step`: called once for the failure that ended them,
   // before the files are closed, and again (step CloseAll) when closing the
   // files after it fails too. Not a step: what it throws ends the steps.
@@ -77,6 +80,7 @@ struct StepResults {
   std::optional<ConfigLines> config;        // from ReadConfiguration on
   stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
   std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
+  std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   std::optional<StepFailure> failure;       // none when every step succeeded
 };
 
@@ -87,6 +91,9 @@ struct StepResults {
 // error 7) ends them; every file is then closed as after a failure. Gives
 // what they found; throws only what failed() throws, or running out of
 // memory in failed() or while closing after a failure.
-StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks);
+// With `hideBelow` (2 to 100), the display screen shows a count from 1 to
+// hideBelow - 1 as "<K".
+StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
+                     int hideBelow = 0);
 
 }  // namespace kestrl::run

@@ -38,8 +38,7 @@ class RecordingHooks final : public StepHooks {
     calls.push_back("resolved " + name(step) + " " + resolvedName.hostPath);
   }
   bool wantsFurtherForms() const override { return static_cast<bool>(furtherForms); }
-  void writeFurtherForms(files::FileFacility& files, const ConfigLines&,
-                         const stats::AgeBuckets&) override {
+  void writeFurtherForms(files::FileFacility& files, const StepResults&) override {
     furtherForms(files);
   }
   void failed(Step step, const RunError& error) override {

@@ -1,0 +1,80 @@
+#include "run/screen_forms.h"
+
+#include <string_view>
+
+#include "console/code_page_437.h"
+#include "files/host_path.h"
+#include "run/run_steps.h"
+#include "screen/ansi_form.h"
+#include "screen/ascii_form.h"
+#include "screen/display_screen.h"
+#include "screen/html_form.h"
+#include "screen/json_summary.h"
+#include "screen/screen_cells.h"
+
+namespace kestrl::run {
+
+namespace {
+
+// "mm-dd-yyyy" as "yyyy" + `separator` + "mm" + `separator` + "dd".
+std::string yearFirst(std::string_view date, std::string_view separator) {
+  std::string result(date.substr(6, 4));
+  result += separator;
+  result += date.substr(0, 2);
+  result += separator;
+  result += date.substr(3, 2);
+  return result;
+}
+
+// The display file's base name: its last component, without ".BBS".
+std::string_view baseNameOf(std::string_view dosName) {
+  const std::size_t separator = dosName.find_last_of("\\/:");
+  const std::string_view last =
+      separator == std::string_view::npos ? dosName : dosName.substr(separator + 1);
+  return last.substr(0, last.rfind('.'));
+}
+
+}  // namespace
+
+std::string formPath(const FormRequest& form, const files::FileFacility::ResolvedName& display,
+                     const std::string& workingDirectory) {
+  if (!form.path.empty()) {
+    if (form.path.front() == '/') return form.path;
+    return workingDirectory == "/" ? "/" + form.path : workingDirectory + "/" + form.path;
+  }
+  std::string directory = files::parentOf(display.hostPath);
+  if (directory != "/") directory += '/';
+  return directory + std::string(baseNameOf(display.dosName)) + "." +
+         std::string(extensionOf(form.kind));
+}
+
+std::string formBytes(FormKind kind, const StepResults& results, int hideBelow) {
+  const ConfigLines& config = *results.config;
+  const auto& counts = results.buckets.counters();
+  if (kind == FormKind::Json) {
+    const std::string date = yearFirst(results.runDate, "-");
+    const screen::SummaryFacts facts{kProgramName,
+                                     kVersionNumber,
+                                     date,
+                                     results.scan->records,
+                                     results.buckets.unreadableBirthDates(),
+                                     hideBelow};
+    return screen::jsonSummary(facts, counts);
+  }
+  const std::vector<screen::ScreenRow> rows = screen::screenCells(screen::displayScreenBytes(
+      {config.screenBase, config.heading, config.footer, config.title}, counts, hideBelow));
+  switch (kind) {
+    case FormKind::Ansi:
+      return screen::ansiForm(rows, config.title.bytes(), yearFirst(results.runDate, ""));
+    case FormKind::Ascii:
+      return screen::asciiForm(rows);
+    case FormKind::Html:
+      return screen::htmlForm(rows, config.title.bytes(), yearFirst(results.runDate, "-"),
+                              console::utf8GlyphOf);
+    case FormKind::Json:
+      break;
+  }
+  return {};
+}
+
+}  // namespace kestrl::run

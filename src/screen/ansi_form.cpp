@@ -1,0 +1,59 @@
+#include "screen/ansi_form.h"
+
+#include <array>
+
+#include "screen/sauce_record.h"
+
+namespace kestrl::screen {
+
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+constexpr char kEndOfFile = 26;
+
+// The PC palette's order (blue is 1) against ECMA-48's (red is 1).
+constexpr std::array<char, 8> kSgrDigit = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+std::string sgrFor(const Cell& cell) {
+  std::string sgr = "\x1b[0;";
+  if (cell.foreground >= 8) sgr += "1;";
+  if (cell.background >= 8) sgr += "5;";
+  sgr += '3';
+  sgr += kSgrDigit[static_cast<std::size_t>(cell.foreground & 7)];
+  sgr += ";4";
+  sgr += kSgrDigit[static_cast<std::size_t>(cell.background & 7)];
+  sgr += 'm';
+  return sgr;
+}
+
+}  // namespace
+
+std::string ansiForm(const std::vector<ScreenRow>& rows, std::string_view title,
+                     std::string_view date) {
+  std::string out(kReset);
+  // After a reset, light grey on black.
+  Cell shown;
+  bool brightBackgrounds = false;
+  for (const ScreenRow& row : rows) {
+    const int length = drawnLength(row);
+    for (int column = 0; column < length; ++column) {
+      const Cell& cell = row.cells[static_cast<std::size_t>(column)];
+      if (cell.foreground != shown.foreground || cell.background != shown.background) {
+        out += sgrFor(cell);
+        shown = cell;
+      }
+      brightBackgrounds = brightBackgrounds || cell.background >= 8;
+      out += static_cast<char>(cell.glyph);
+    }
+    if (length < kScreenColumns) out += "\r\n";
+  }
+  out += kReset;
+  const std::string shownTitle = shownBytes(title);
+  const SauceFields sauce{shownTitle, date, static_cast<std::uint32_t>(out.size()),
+                          static_cast<std::uint16_t>(rows.size()), brightBackgrounds};
+  out += kEndOfFile;
+  out += sauceRecord(sauce);
+  return out;
+}
+
+}  // namespace kestrl::screen

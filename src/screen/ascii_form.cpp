@@ -1,0 +1,49 @@
+#include "screen/ascii_form.h"
+
+#include <string_view>
+
+namespace kestrl::screen {
+
+namespace {
+
+// The glyphs of bytes 0-31 (` where nothing is near): a blank, faces and card suits, a bullet,
+// arrows and triangles.
+constexpr std::string_view kLow = " ``````*`o`````*><`!``-`^v><`-^v";
+// Bytes 128-255, sixteen a line (` where nothing is near): accented letters, the currency signs,
+// shades and boxes (lines "-", "|" and "=", corners and tees "+", blocks
+// "#"), Greek letters and mathematical signs.
+// clang-format off
+constexpr std::string_view kHigh =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao`--``!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "as````u````d``e`"
+    "=`><``/~o..`n2# ";
+// clang-format on
+static_assert(kLow.size() == 32 && kHigh.size() == 128);
+constexpr char kNone = '`';
+
+}  // namespace
+
+char nearestAscii(unsigned char byte) {
+  if (byte >= 32 && byte < 127) return static_cast<char>(byte);
+  const char nearest = byte < 32 ? kLow[byte] : byte == 127 ? kNone : kHigh[byte - 128];
+  return nearest == kNone ? '?' : nearest;
+}
+
+std::string asciiForm(const std::vector<ScreenRow>& rows) {
+  std::string out;
+  for (const ScreenRow& row : rows) {
+    const int length = drawnLength(row);
+    for (int column = 0; column < length; ++column) {
+      out += nearestAscii(row.cells[static_cast<std::size_t>(column)].glyph);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace kestrl::screen

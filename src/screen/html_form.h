@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/screen_cells.h"
+
+namespace kestrl::screen {
+
+// Gives the UTF-8 bytes of the glyph that code page 437 shows for a byte.
+using Utf8Glyph = std::string (*)(unsigned char byte);
+
+// The screen as one self-contained UTF-8 web page: its rows in a <pre> on a
+// black page, each run of one foreground and background a <span> in the
+// VGA palette, the bytes shown through `glyph` and escaped; the page's
+// <title> is `title` less its "@X" codes, and `date` ("YYYY-MM-DD") is the
+// day of the counts. No script, no style sheet or font of its own outside
+// the page, nothing that asks for anything.
+std::string htmlForm(const std::vector<ScreenRow>& rows, std::string_view title,
+                     std::string_view date, Utf8Glyph glyph);
+
+}  // namespace kestrl::screen

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "stats/age_groups.h"
+
+namespace kestrl::screen {
+
+// What the summary tells.
+struct SummaryFacts {
+  std::string_view program;  // "kestrl"
+  std::string_view version;  // "1.0"
+  std::string_view date;     // the run's, "YYYY-MM-DD"
+  std::int64_t records = 0;
+  std::int64_t unreadableBirthDates = 0;
+  int hideBelow = 0;  // 0 when no count is hidden
+};
+
+// The counts as one JSON object, its keys always in this order: "program",
+// "version", "date", "records", "unreadableBirthDates", "hideBelow" (null
+// when nothing is hidden) and "groups", the twelve age groups youngest first,
+// each with "label", "lower" and "upper" (the youngest and oldest age in it,
+// null at the open ends) and "count" (null when hidden). Ends in a newline.
+std::string jsonSummary(const SummaryFacts& facts,
+                        std::span<const float, stats::kAgeGroupCount> counts);
+
+}  // namespace kestrl::screen
