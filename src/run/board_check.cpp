@@ -8,12 +8,16 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "files/host_path.h"
 #include "host/clock.h"
 #include "host/terminal.h"
+#include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/dry_run_file_system.h"
 #include "run/run_settings.h"
 #include "run/run_steps.h"
+#include "run/screen_forms.h"
+#include "screen/display_screen.h"
 #include "screen/code_page_437.h"
 #include "screen/display_preview.h"
 #include "screen/screen_reader.h"
@@ -121,6 +125,65 @@ std::string labelOf(const stats::AgeGroup& group) {
   return label;
 }
 
+// What a form is, in the list of files.
+std::string_view formRole(FormKind kind) {
+  switch (kind) {
+    case FormKind::Ansi:
+      return "ANSI screen";
+    case FormKind::Ascii:
+      return "ASCII screen";
+    case FormKind::Html:
+      return "web page";
+    case FormKind::Json:
+      return "JSON summary";
+  }
+  return "";
+}
+
+// A code in a text that a board acts on.
+enum class BoardCode { Colour, Macro, Pipe, ControlA };
+struct FoundCode {
+  BoardCode kind;
+  std::string_view text;
+};
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isMacroLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == ':';
+}
+
+// The board codes in `text`, in order: "@X" and two hexadecimal digits, an
+// "@word@" (letters, digits, "_" and ":"), "|" and two digits, byte 1.
+std::vector<FoundCode> boardCodesIn(std::string_view text) {
+  std::vector<FoundCode> codes;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::string_view rest = text.substr(i);
+    if (rest.size() >= 4 && rest.starts_with("@X") && isHexDigit(rest[2]) && isHexDigit(rest[3])) {
+      codes.push_back({BoardCode::Colour, rest.substr(0, 4)});
+      i += 4;
+      continue;
+    }
+    if (rest.front() == '@') {
+      std::size_t end = 1;
+      while (end < rest.size() && isMacroLetter(rest[end])) ++end;
+      if (end > 1 && end < rest.size() && rest[end] == '@') {
+        codes.push_back({BoardCode::Macro, rest.substr(0, end + 1)});
+        i += end + 1;
+        continue;
+      }
+    }
+    if (rest.size() >= 3 && rest.front() == '|' && isDigit(rest[1]) && isDigit(rest[2])) {
+      codes.push_back({BoardCode::Pipe, rest.substr(0, 3)});
+      i += 3;
+      continue;
+    }
+    if (rest.front() == '\x01') codes.push_back({BoardCode::ControlA, rest.substr(0, 1)});
+    ++i;
+  }
+  return codes;
+}
+
 // Built a piece at a time: GCC 12 warns falsely of "+" on short texts at -O3.
 std::string quoted(std::string_view text) {
   std::string result;
@@ -133,8 +196,12 @@ std::string quoted(std::string_view text) {
 
 class Check : private StepHooks {
  public:
-  Check(Host& host, const RunSettings& settings)
-      : host_(host), settings_(settings), dry_(host.fileSystem), files_(dry_, settings.drives) {}
+  Check(Host& host, const RunSettings& settings, const CommandLine& line)
+      : host_(host),
+        settings_(settings),
+        line_(line),
+        dry_(host.fileSystem),
+        files_(dry_, settings.drives) {}
 
   int run();
 
@@ -144,12 +211,16 @@ class Check : private StepHooks {
   void warnAboutConfiguration();
   void warnAboutUserFile();
   void warnAboutScreen();
+  void warnAboutBoardCodes();
   void print();
+  void printForms(std::string& out);
+  std::string countText(float count) const;
   void warn(std::string text) { warnings_.push_back(std::move(text)); }
   bool reached(FileRole step) const { return static_cast<int>(step) <= static_cast<int>(reached_); }
 
   Host& host_;
   const RunSettings& settings_;
+  const CommandLine& line_;
   DryRunFileSystem dry_;
   // As in the run: the pool outlives the file facility and the texts.
   text::TextPool pool_;
@@ -181,11 +252,12 @@ FileRole roleOf(Step step) {
 }
 
 int Check::run() {
-  steps_ = runSteps(files_, host_.clock, *this);
+  steps_ = runSteps(files_, host_.clock, *this, line_.hideBelow);
   warnAboutClock();
   warnAboutConfiguration();
   warnAboutUserFile();
   warnAboutScreen();
+  warnAboutBoardCodes();
   print();
   if (steps_.failure) return static_cast<int>(steps_.failure->number);
   return warnings_.empty() ? 0 : 1;
@@ -294,6 +366,72 @@ void Check::warnAboutScreen() {
   }
 }
 
+void Check::warnAboutBoardCodes() {
+  if (!steps_.config) return;
+  const std::array<const text::Text*, 3> shown = {&steps_.config->heading, &steps_.config->footer,
+                                                  &steps_.config->title};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string line =
+        "Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) + ", holds ";
+    for (const FoundCode& code : boardCodesIn(shown[i]->bytes())) {
+      switch (code.kind) {
+        case BoardCode::Colour:
+          warn(line + "the colour code " + quoted(code.text) +
+               ": the board changes its colours there, and so do the other forms.");
+          break;
+        case BoardCode::Macro:
+          warn(line + quoted(code.text) +
+               ", which the board may take for one of its macros (one of them hangs up on "
+               "the caller); the other forms show it as it stands.");
+          break;
+        case BoardCode::Pipe:
+          warn(line + quoted(code.text) +
+               ", a colour code of other boards; the other forms show it as it stands.");
+          break;
+        case BoardCode::ControlA:
+          warn(line +
+               "byte 1 (Ctrl-A), which begins a colour code on other boards; the other forms "
+               "show it as the character it is.");
+          break;
+      }
+    }
+  }
+}
+
+// A count as the display screen shows it: hidden as "<K".
+std::string Check::countText(float count) const {
+  if (screen::isHidden(count, line_.hideBelow)) return "<" + std::to_string(line_.hideBelow);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(count));
+  return text;
+}
+
+// The forms asked for: where each would go, and whether its directory is
+// there. A form beside the display file has a place once the display file
+// has one.
+void Check::printForms(std::string& out) {
+  const files::FileFacility::ResolvedName& display = names_[kDisplayFile];
+  std::string working;
+  if (const auto asked = host_.fileSystem.workingDirectory(); asked.ok()) working = asked.value;
+  for (const FormRequest& form : line_.forms) {
+    char role[32];
+    std::snprintf(role, sizeof role, "  %-15s", std::string(formRole(form.kind)).c_str());
+    out += role;
+    if (form.path.empty() && (!reached(kDisplayFile) || display.dosName.empty())) {
+      out += "(beside the display file, which has no place)\n";
+      continue;
+    }
+    const std::string path = formPath(form, display, working);
+    const std::string directory = files::parentOf(path);
+    const auto kind = host_.fileSystem.kindOf(directory);
+    out += path;
+    out += kind.ok() && kind.value == host::PathKind::Directory
+               ? "  (its directory is there)"
+               : "  (its directory " + directory + " is not there)";
+    out += '\n';
+  }
+}
+
 void Check::print() {
   host::Terminal& terminal = host_.terminal;
   const bool colour = terminal.stdoutIsTerminal() && !settings_.dumbTerminal && !settings_.noColour;
@@ -316,6 +454,7 @@ void Check::print() {
     }
     out += '\n';
   }
+  printForms(out);
 
   if (steps_.scan) {
     const std::int64_t unreadable = steps_.buckets.unreadableBirthDates();
@@ -326,11 +465,11 @@ void Check::print() {
     static_assert(stats::kAgeGroupCount == 12);
     for (int row = 0; row < 6; ++row) {
       char line[96];
-      std::snprintf(line, sizeof line, "  %-12s %8.0f      %-12s %8.0f\n",
+      std::snprintf(line, sizeof line, "  %-12s %8s      %-12s %8s\n",
                     labelOf(stats::kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
-                    static_cast<double>(steps_.buckets.counter(row)),
+                    countText(steps_.buckets.counter(row)).c_str(),
                     labelOf(stats::kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
-                    static_cast<double>(steps_.buckets.counter(row + 6)));
+                    countText(steps_.buckets.counter(row + 6)).c_str());
       out += line;
     }
   }
@@ -359,8 +498,8 @@ void Check::print() {
 
 }  // namespace
 
-int checkBoard(Host& host, const RunSettings& settings) {
-  Check check(host, settings);
+int checkBoard(Host& host, const RunSettings& settings, const CommandLine& line) {
+  Check check(host, settings, line);
   return check.run();
 }
 

@@ -2,6 +2,7 @@
 
 namespace kestrl::run {
 
+struct CommandLine;
 struct Host;
 struct RunSettings;
 
@@ -11,8 +12,11 @@ struct RunSettings;
 // standard output the files' host paths as they resolved, the records and
 // the twelve counts, the display screen as the board's callers will see it,
 // a warning for each trap that it finds, and, when the run would fail, where
-// and why. Gives 0 when the run would succeed with no warning, 1 with
-// warnings, or the number of the error the run would end with.
-int checkBoard(Host& host, const RunSettings& settings);
+// and why; the host path each form that `line` asks for would get and
+// whether its directory is there (none is written); board codes in the
+// heading, footer and title. Counts are hidden as `line` asks. Gives 0 when
+// the run would succeed with no warning, 1 with warnings, or the number of
+// the error the run would end with.
+int checkBoard(Host& host, const RunSettings& settings, const CommandLine& line);
 
 }  // namespace kestrl::run

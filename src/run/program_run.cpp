@@ -301,7 +301,7 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
       host.terminal.writeError(line.mistake);
       return 2;
     case Command::Check:
-      return checkBoard(host, readRunSettings(host.environment, host.fileSystem));
+      return checkBoard(host, readRunSettings(host.environment, host.fileSystem), line);
     case Command::Run:
       break;
   }
