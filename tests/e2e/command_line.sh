@@ -48,7 +48,8 @@ case "$CASE" in
         --version) expect_equal "$option: the version" "kestrl 1.0" "$(row 3)" ;;
         --bogus) expect_equal "$option: the mistake" \
                    "kestrl: unknown option '--bogus' (try 'kestrl --help')" "$(row 3)" ;;
-        *) expect_equal "$option: the usage" "Usage: kestrl [--check | --help | --version]" "$(row 3)" ;;
+        *) expect_equal "$option: the usage" \
+             "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]" "$(row 3)" ;;
       esac
     done
     snapshot "$board" > "$WORK/after"

@@ -1,0 +1,209 @@
+# The forms of the display screen on the real binary, each case its own test:
+#   screen_forms.sh CASE KESTRL MAKE_USERS
+# same_look: on the demo board and on boards with long titles, "@X" codes in
+#   the texts and bright backgrounds, ansilove draws the .ANS exactly as the
+#   .BBS, at 8 and 9 pixels a cell; the SAUCE record reads back; the .ASC is
+#   ASCII with the same counts; the JSON parses with the same counts; the
+#   page asks for nothing; the display file is that of a bare run.
+# hide_below: --hide-below=5 on groups of 0, 1, 4, 5 and 300: "<5" for 1 and
+#   4 in every form, null in the JSON.
+# missing_directory, read_only, access_refused: a form that cannot be
+#   written ends the run with 76, 70 or 75 at its site; the display file and
+#   the forms before it are new, the failing one and those after it old.
+CASE=$1
+KESTRL=$(realpath "$2")
+MAKE_USERS=$(realpath "$3")
+source "$(dirname "$0")/common.sh"
+
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || skip "no /usr/bin/python3"
+command -v faketime >/dev/null || skip "faketime is not installed"
+at_noon() { TZ=UTC faketime '2026-12-23 12:00:00' "$@"; }
+
+# run_in DIR ARGUMENTS...: kestrl in DIR on 2026-12-23; output in
+# $WORK/out, status in $status.
+run_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && at_noon "$KESTRL" "$@" > "$WORK/out" 2> "$WORK/err" < /dev/null)
+  status=$?
+}
+
+# expect_report NUMBER MESSAGE SITE
+expect_report() {
+  expect_equal "$CASE: exit status" "$1" "$status"
+  grep -qF "$2 in module KESTRL   at address 1F3A:$3" "$WORK/out" ||
+    fail "$CASE: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
+}
+
+# The counts a display screen shows, one a line: "<5" where hidden.
+counts_of() {
+  LC_ALL=C grep -ao '@X05 *<\?[0-9]* @X09' "$1" | sed 's/@X05 *//; s/ @X09//'
+}
+
+# board DIR HEADING FOOTER TITLE: the demo board's users under other texts.
+board() {
+  mkdir -p "$1"
+  printf 'Kestrel Nest\r\nSysop\r\n\r\nAGES\r\n%s\r\n%s\r\n%s\r\n' "$2" "$3" "$4" > "$1/KESTRL.CFG"
+  "$MAKE_USERS" "$1/USERS.DAT"
+}
+
+case "$CASE" in
+  same_look)
+    command -v ansilove >/dev/null || skip "ansilove is not installed"
+    command -v pngtopnm >/dev/null || skip "pngtopnm (netpbm) is not installed"
+    mkdir -p "$WORK/demo"
+    cp "$HERE/../../examples/board/KESTRL.CFG" "$WORK/demo/"
+    "$MAKE_USERS" "$WORK/demo/USERS.DAT"
+    long=$(printf 'L%.0s' $(seq 1 100))
+    eighty=$(printf 'E%.0s' $(seq 1 80))
+    board "$WORK/long" "Kestrel Nest" "Counted every night" "$long"
+    board "$WORK/eighty" "$eighty" "Counted every night" "$eighty"
+    board "$WORK/codes" "@X1EThe @X4FKestrel@X0E Nest" "@X02Counted @X0Aevery@X07 night" \
+      "@X0BOur @X0Dcallers@X0C by age"
+    board "$WORK/bright" "@XCFbright @X9Ebackgrounds @XF0here" "@X8Fgrey@X70 and @XE1yellow" \
+      "@XA0Our callers by age"
+    for name in demo long eighty codes bright; do
+      dir="$WORK/$name"
+      mkdir -p "$WORK/bare-$name"
+      cp "$dir/KESTRL.CFG" "$dir/USERS.DAT" "$WORK/bare-$name/"
+      run_in "$WORK/bare-$name"
+      run_in "$dir" --ans --asc --html --json
+      expect_equal "$name: exit status" 0 "$status"
+      expect_bytes "$name: the display file is a bare run's" "$WORK/bare-$name/AGES.BBS" "$dir/AGES.BBS"
+      for bits in 8 9; do
+        ansilove -q -t pcb -b $bits -o "$dir/bbs$bits.png" "$dir/AGES.BBS" > /dev/null
+        ansilove -q -S -b $bits -o "$dir/ans$bits.png" "$dir/AGES.ANS" > /dev/null
+        pngtopnm "$dir/bbs$bits.png" > "$dir/bbs$bits.ppm"
+        pngtopnm "$dir/ans$bits.png" > "$dir/ans$bits.ppm"
+        cmp -s "$dir/bbs$bits.ppm" "$dir/ans$bits.ppm" ||
+          fail "$name: ansilove draws the .ANS unlike the .BBS at $bits pixels"
+      done
+      # The SAUCE record, field by field.
+      title=$(sed -n 7p "$dir/KESTRL.CFG" | tr -d '\r' | sed 's/@X[0-9A-F][0-9A-F]//g' | cut -c1-35)
+      bright=0
+      LC_ALL=C grep -q '@X[89A-F]' "$dir/AGES.BBS" && bright=1
+      "$PYTHON" - "$dir/AGES.ANS" "$title" "$bright" "$dir/bbs8.ppm" > "$WORK/sauce" <<'PY' || fail "$name: SAUCE: $(cat "$WORK/sauce")"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+title, bright = sys.argv[2].encode('latin-1'), int(sys.argv[3])
+body, eof, sauce = data[:-129], data[-129:-128], data[-128:]
+problems = []
+def want(what, got, expected):
+    if got != expected: problems.append('%s: %r, not %r' % (what, got, expected))
+want('end of file byte', eof, b'\x1a')
+want('id and version', sauce[0:7], b'SAUCE00')
+want('title', sauce[7:42], title.ljust(35))
+want('author', sauce[42:62], b' ' * 20)
+want('group', sauce[62:82], b' ' * 20)
+want('date', sauce[82:90], b'20261223')
+size, data_type, file_type, width, rows, t3, t4, comments, flags = struct.unpack('<IBBHHHHBB', sauce[90:106])
+want('file size', size, len(body))
+want('data type', data_type, 1)
+want('file type', file_type, 1)
+want('width', width, 80)
+# The rows ansilove draws for the .BBS, 16 pixels each.
+want('rows', rows, int(open(sys.argv[4], 'rb').read().split()[2]) // 16)
+want('flags', flags, 2 | bright)
+want('font', sauce[106:128], b'IBM VGA'.ljust(22, b'\0'))
+want('starts with a reset', body[:4], b'\x1b[0m')
+want('ends with a reset', body[-4:], b'\x1b[0m')
+print('\n'.join(problems))
+sys.exit(1 if problems else 0)
+PY
+      # The .ASC: ASCII, CR LF, the same counts.
+      LC_ALL=C grep -q '[^ -~'$'\r'']' "$dir/AGES.ASC" && fail "$name: the .ASC holds a byte outside 32-126"
+      [ "$(tr -d '\r' < "$dir/AGES.ASC" | wc -l)" = "$(grep -c $'\r$' "$dir/AGES.ASC")" ] ||
+        fail "$name: a line of the .ASC does not end in CR LF"
+      counts_of "$dir/AGES.BBS" > "$WORK/counts"
+      grep -o '| *[0-9]* |$' <(tr -d '\r' < "$dir/AGES.ASC") | tr -d '| ' > "$WORK/asc-counts"
+      expect_bytes "$name: the .ASC's counts" "$WORK/counts" "$WORK/asc-counts"
+      # The JSON parses, with the display screen's counts.
+      "$PYTHON" -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WORK/json-counts" ||
+        fail "$name: the JSON does not parse"
+      expect_bytes "$name: the JSON's counts" "$WORK/counts" "$WORK/json-counts"
+      # The page stands alone.
+      LC_ALL=C grep -aiE '<script|<link|<img|<iframe|<object|src=|href=|url\(|@import|//' \
+        "$dir/AGES.HTML" && fail "$name: the page refers to something outside it"
+    done
+    ;;
+  hide_below)
+    dir="$WORK/board"
+    mkdir -p "$dir"
+    write_config "$dir/KESTRL.CFG" "" "AGES"
+    # 1 aged 12, 4 aged 17, 5 aged 22, 300 aged 76; the other groups empty.
+    { record '01-01-14 '
+      for i in 1 2 3 4; do record '01-01-09 '; done
+      for i in 1 2 3 4 5; do record '01-01-04 '; done
+      for i in $(seq 300); do record '01-01-50 '; done; } > "$dir/USERS.DAT"
+    run_in "$dir" --hide-below=5 --ans --asc --html --json
+    expect_equal "exit status" 0 "$status"
+    printf '%s\n' 0 '<5' '<5' 5 0 0 0 0 0 0 0 300 > "$WORK/expected"
+    counts_of "$dir/AGES.BBS" > "$WORK/counts"
+    expect_bytes "the display file's counts" "$WORK/expected" "$WORK/counts"
+    printf '                   \263       @X0310   -   14       @X09\263  @X05 <5 @X09\263\r\n' > "$WORK/row"
+    LC_ALL=C grep -qaF "$(cat "$WORK/row")" "$dir/AGES.BBS" || fail "the row of 10 - 14 is not as written"
+    [ "$(LC_ALL=C grep -ac '<5' "$dir/AGES.ANS")" = 2 ] || fail "the .ANS does not show <5 twice"
+    [ "$(grep -c '|   <5 |' "$dir/AGES.ASC")" = 2 ] || fail "the .ASC does not show <5 twice"
+    [ "$(grep -c '&lt;5' "$dir/AGES.HTML")" = 2 ] || fail "the page does not show <5 twice"
+    "$PYTHON" -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["hideBelow"] == 5, d["hideBelow"]
+print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["groups"]))' \
+      "$dir/AGES.JSON" > "$WORK/json-counts" || fail "the JSON does not parse"
+    printf '%s\n' 0 null null 5 0 0 0 0 0 0 0 300 > "$WORK/expected"
+    expect_bytes "the JSON's counts" "$WORK/expected" "$WORK/json-counts"
+    # The check shows the same.
+    run_in "$dir" --check --hide-below=5
+    grep -q '^  10 - 14  *<5  ' "$WORK/out" || fail "the check shows the hidden count: $(grep '10 - 14' "$WORK/out")"
+    ;;
+  missing_directory | read_only | access_refused)
+    [ "$(id -u)" -eq 0 ] || skip "needs root"
+    dir="$WORK/board"
+    mkdir -p "$dir" "$WORK/forms"
+    write_config "$dir/KESTRL.CFG" "" "AGES"
+    record '03-15-61 ' > "$dir/USERS.DAT"
+    for file in AGES.BBS AGES.ASC AGES.JSON; do printf 'old %s' "$file" > "$dir/$file"; done
+    printf 'old form' > "$WORK/forms/X.ANS"
+    case "$CASE" in
+      missing_directory)
+        run_in "$dir" --asc --ans=missing/X.ANS --json
+        expect_report 76 "Path not found" 00BA
+        ;;
+      read_only)
+        unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
+        (cd "$dir" && unshare -m bash -c "mount --bind '$WORK/forms' '$WORK/forms' &&
+          mount -o remount,bind,ro '$WORK/forms' && TZ=UTC faketime '2026-12-23 12:00:00' \
+          '$KESTRL' --asc --ans='$WORK/forms/X.ANS' --json > '$WORK/out' < /dev/null;
+          echo \$? > '$WORK/status'") || skip "cannot mount read-only"
+        status=$(cat "$WORK/status")
+        expect_report 70 "Permission denied" 00BA
+        ;;
+      access_refused)
+        command -v setpriv >/dev/null || skip "no setpriv"
+        drop="setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
+        $drop true 2>/dev/null || skip "cannot drop capabilities"
+        chmod 444 "$WORK/forms/X.ANS"
+        chmod 555 "$WORK/forms"
+        (cd "$dir" && TZ=UTC faketime '2026-12-23 12:00:00' $drop "$KESTRL" --asc \
+          --ans="$WORK/forms/X.ANS" --json > "$WORK/out" < /dev/null)
+        status=$?
+        chmod 755 "$WORK/forms"
+        expect_report 75 "Path/File access error" 00BA
+        ;;
+    esac
+    counts_of "$dir/AGES.BBS" | grep -qx 1 || fail "the display file is not new"
+    grep -q '|    1 |' "$dir/AGES.ASC" || fail "the form before the failing one is not new"
+    expect_equal "the failing form" "old form" "$(cat "$WORK/forms/X.ANS")"
+    expect_equal "the form after it" "old AGES.JSON" "$(cat "$dir/AGES.JSON")"
+    expect_equal "nothing left beside them" "AGES.ASC AGES.BBS AGES.JSON KESTRL.CFG USERS.DAT" \
+      "$(ls "$dir" | paste -sd' ')"
+    expect_equal "nothing left beside the form" "X.ANS" "$(ls "$WORK/forms" | paste -sd' ')"
+    ;;
+  *)
+    fail "no case $CASE"
+    ;;
+esac
+finish
