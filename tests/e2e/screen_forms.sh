@@ -10,9 +10,15 @@
 # missing_directory, read_only, access_refused: a form that cannot be
 #   written ends the run with 76, 70 or 75 at its site; the display file and
 #   the forms before it are new, the failing one and those after it old.
+# browser: headless Chromium loads the web page of a board with colour codes,
+#   bright backgrounds, code-page-437 letters and HTML's own signs in its
+#   texts; each character sits on the 80-column grid with the glyph and the
+#   colours ansilove draws for the display file; the page asks for nothing.
+#   The screenshot is kept in ARTIFACTS (4th argument).
 CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
+ARTIFACTS=${4:-}
 source "$(dirname "$0")/common.sh"
 
 PYTHON=/usr/bin/python3
@@ -128,6 +134,27 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
       LC_ALL=C grep -aiE '<script|<link|<img|<iframe|<object|src=|href=|url\(|@import|//' \
         "$dir/AGES.HTML" && fail "$name: the page refers to something outside it"
     done
+    ;;
+  browser)
+    command -v ansilove >/dev/null || skip "ansilove is not installed"
+    command -v pngtopnm >/dev/null || skip "pngtopnm (netpbm) is not installed"
+    [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || skip "chromium or chromium-driver is not installed"
+    "$PYTHON" -c 'import selenium' 2>/dev/null || skip "python3-selenium is not installed"
+    sfm=/usr/share/consoletrans/cp437.sfm.gz
+    [ -e "$sfm" ] || skip "no $sfm (console-data)"
+    dir="$WORK/board"
+    board "$dir" $'@X1EThe @XCFKestrel@X0E Nest \x82t\xE9 \xB0\xB1\xB2\xDB <&> "\x01"' \
+      $'@X8FCounted@X07 \'every\' night \x9C\xE0\xFB' '@XA0Our <b>callers</b> & their ages'
+    run_in "$dir" --html
+    expect_equal "exit status" 0 "$status"
+    ansilove -q -t pcb -b 8 -o "$dir/bbs.png" "$dir/AGES.BBS" > /dev/null
+    pngtopnm "$dir/bbs.png" > "$dir/bbs.ppm"
+    mkdir -p "${ARTIFACTS:=$WORK}"
+    "$PYTHON" "$HERE/page_in_browser.py" "$dir/AGES.HTML" "$dir/AGES.BBS" "$dir/bbs.ppm" "$sfm" \
+      "$ARTIFACTS/screen_forms_page.png" 'Our <b>callers</b> & their ages' > "$WORK/compared" 2>&1 ||
+      fail "the page in the browser: $(head -20 "$WORK/compared")"
+    tail -1 "$WORK/compared"
+    [ -s "$ARTIFACTS/screen_forms_page.png" ] || fail "no screenshot"
     ;;
   hide_below)
     dir="$WORK/board"
