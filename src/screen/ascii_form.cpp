@@ -37,10 +37,13 @@ char nearestAscii(unsigned char byte) {
 std::string asciiForm(const std::vector<ScreenRow>& rows) {
   std::string out;
   for (const ScreenRow& row : rows) {
-    const int length = drawnLength(row);
-    for (int column = 0; column < length; ++column) {
-      out += nearestAscii(row.cells[static_cast<std::size_t>(column)].glyph);
+    std::string line;
+    for (int column = 0; column < row.length; ++column) {
+      line += nearestAscii(row.cells[static_cast<std::size_t>(column)].glyph);
     }
+    // Without colours, no blank at the end of a row shows.
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
     out += "\r\n";
   }
   return out;

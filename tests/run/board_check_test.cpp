@@ -37,9 +37,8 @@ struct Board {
   FakeTerminal terminal;
   FakeEnvironment environment;
 
-  int check() {
+  int check(std::vector<std::string_view> arguments = {"--check"}) {
     Host host{fs, clock, terminal, environment};
-    const std::vector<std::string_view> arguments = {"--check"};
     return runProgram(host, arguments);
   }
 };
@@ -249,6 +248,59 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
     }
     EXPECT_FALSE(board.fs.exists("/BOARD/AGES.BBS")) << c.name;
     EXPECT_FALSE(board.fs.exists("/BBSUSERS.DAT")) << c.name;
+  }
+}
+
+TEST(BoardCheck, BoardCodesInTheTextsAreWarnedOfOneByOne) {
+  Board board;
+  board.fs.addFile("/BOARD/KESTRL.CFG",
+                   "1\r\n2\r\n\r\nAGES\r\n@X1EHi @HANGUP@ @X1 me@home.org\r\n|12x\x01"
+                   "B\r\n@USER@@X0F\r\n");
+  board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
+  EXPECT_EQ(board.check(), 1);
+  const std::string& out = board.terminal.out;
+  const std::vector<std::string> warnings = {
+      "Line 5, the heading, holds the colour code \"@X1E\": the board changes its colours there, "
+      "and so do the other forms.",
+      "Line 5, the heading, holds \"@HANGUP@\", which the board may take for one of its macros "
+      "(one of them hangs up on the caller); the other forms show it as it stands.",
+      "Line 6, the footer, holds \"|12\", a colour code of other boards; the other forms show it "
+      "as it stands.",
+      "Line 6, the footer, holds byte 1 (Ctrl-A), which begins a colour code on other boards; the "
+      "other forms show it as the character it is.",
+      "Line 7, the title, holds \"@USER@\", which",
+      "Line 7, the title, holds the colour code \"@X0F\"",
+  };
+  std::size_t at = 0;
+  for (const std::string& warning : warnings) {
+    at = out.find("  * " + warning, at);
+    EXPECT_NE(at, std::string::npos) << warning << "\n" << out;
+    if (at == std::string::npos) at = 0;
+  }
+  EXPECT_EQ(out.find("\"@X1 "), std::string::npos) << "no code there";
+  EXPECT_EQ(out.find("\"@home"), std::string::npos) << "no macro there";
+}
+
+TEST(BoardCheck, TheFormsArePlacedAndNoneIsWritten) {
+  Board board;
+  board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
+  board.fs.addDirectory("/BOARD/WEB");
+  EXPECT_EQ(board.check({"--ans", "--check", "--html=WEB/ages.html", "--json=/NOWHERE/a.json",
+                         "--hide-below=3"}),
+            0);
+  const std::string& out = board.terminal.out;
+  EXPECT_NE(out.find("  display file   C:\\BOARD\\AGES.BBS  is  /BOARD/AGES.BBS\n"
+                     "  ANSI screen    /BOARD/AGES.ANS  (its directory is there)\n"
+                     "  web page       /BOARD/WEB/ages.html  (its directory is there)\n"
+                     "  JSON summary   /NOWHERE/a.json  (its directory /NOWHERE is not there)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  60 and over        <3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\xE2\x94\x82   <3 \xE2\x94\x82"), std::string::npos)
+      << "the preview hides it";
+  for (const char* path : {"/BOARD/AGES.BBS", "/BOARD/AGES.ANS", "/BOARD/WEB/ages.html"}) {
+    EXPECT_FALSE(board.fs.exists(path)) << path;
   }
 }
 

@@ -39,6 +39,80 @@ TEST(CommandLine, ReadsTheOptionsAndNamesEveryMistake) {
   }
 }
 
+TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Command command;
+    std::vector<FormRequest> forms;
+    int hideBelow;
+    std::string mistake;
+  };
+  const std::string help = " (try 'kestrl --help')\n";
+  const std::vector<Case> cases = {
+      {{"--json=out/ages.json", "--ans", "--hide-below=5", "--html", "--asc=A.TXT"},
+       Command::Run,
+       {{FormKind::Json, "out/ages.json"},
+        {FormKind::Ansi, ""},
+        {FormKind::Html, ""},
+        {FormKind::Ascii, "A.TXT"}},
+       5,
+       ""},
+      {{"--ans", "--check", "--hide-below=100"}, Command::Check, {{FormKind::Ansi, ""}}, 100, ""},
+      {{"--hide-below=2"}, Command::Run, {}, 2, ""},
+      {{"--hide-below=1"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: --hide-below needs a number from 2 to 100, as in --hide-below=5" + help},
+      {{"--hide-below=101"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: --hide-below needs a number from 2 to 100, as in --hide-below=5" + help},
+      {{"--hide-below=5x"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: --hide-below needs a number from 2 to 100, as in --hide-below=5" + help},
+      {{"--hide-below"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: --hide-below needs a number from 2 to 100, as in --hide-below=5" + help},
+      {{"--hide-below=3", "--hide-below=4"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: --hide-below given twice" + help},
+      {{"--ans", "--ans=X"}, Command::Mistake, {}, 0, "kestrl: --ans given twice" + help},
+      {{"--html="}, Command::Mistake, {}, 0, "kestrl: --html= needs a path after the =" + help},
+      {{"--check", "--check"}, Command::Mistake, {}, 0, "kestrl: --check given twice" + help},
+      {{"--answer"}, Command::Mistake, {}, 0, "kestrl: unknown option '--answer'" + help},
+      {{"--ans", "--help"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: unexpected argument '--help' after --ans" + help},
+      {{"--version", "--ans"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: unexpected argument '--ans' after --version" + help},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = readCommandLine(c.arguments);
+    EXPECT_EQ(line.command, c.command) << c.arguments[0];
+    EXPECT_EQ(line.mistake, c.mistake);
+    if (c.command == Command::Mistake) continue;
+    EXPECT_EQ(line.hideBelow, c.hideBelow) << c.arguments[0];
+    ASSERT_EQ(line.forms.size(), c.forms.size()) << c.arguments[0];
+    for (std::size_t i = 0; i < c.forms.size(); ++i) {
+      EXPECT_EQ(line.forms[i].kind, c.forms[i].kind) << c.arguments[0] << " " << i;
+      EXPECT_EQ(line.forms[i].path, c.forms[i].path) << c.arguments[0] << " " << i;
+    }
+  }
+}
+
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
   std::string_view usage = kUsage;
   while (!usage.empty()) {

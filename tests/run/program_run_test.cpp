@@ -318,5 +318,46 @@ TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceLeavesTheLinesWritten) {
   EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").substr(0, 4), "@X0F");
 }
 
+TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.addDirectory("/BOARD/WEB");
+  const std::vector<std::string_view> arguments = {"--json", "--asc=WEB/ages.txt", "--ans",
+                                                   "--html"};
+  Host host{fs, clock, terminal, environment};
+  EXPECT_EQ(runProgram(host, arguments), 0);
+  EXPECT_EQ(terminal.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
+  std::vector<std::string> finished;
+  for (const FakeFileSystem::Call& call : fs.calls()) {
+    if (call.op == Op::Finish) finished.push_back(call.path);
+  }
+  EXPECT_EQ(finished,
+            (std::vector<std::string>{"/BOARD/AGES.BBS", "/BOARD/AGES.JSON", "/BOARD/WEB/ages.txt",
+                                      "/BOARD/AGES.ANS", "/BOARD/AGES.HTML"}));
+  EXPECT_TRUE(fs.contents("/BOARD/AGES.JSON").starts_with("{\n  \"program\": \"kestrl\",\n"));
+  EXPECT_EQ(fs.openHandles(), 0);
+
+  // The second form cannot be opened: its site, and the one after it stays old.
+  struct Case {
+    FormKind kind;
+    std::string offset;
+  };
+  for (const Case& c : {Case{FormKind::Ansi, "00BA"}, Case{FormKind::Ascii, "00BC"},
+                        Case{FormKind::Html, "00BE"}, Case{FormKind::Json, "00C0"}}) {
+    FakeFileSystem board{"/BOARD"};
+    board.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    board.addFile("/BOARD/LAST.TXT", "old");
+    const std::string option = std::string(optionOf(c.kind)) + "=NOWHERE/FORM";
+    const std::string first = c.kind == FormKind::Json ? "--ans" : "--json";
+    const std::string last = c.kind == FormKind::Ascii ? "--html=LAST.TXT" : "--asc=LAST.TXT";
+    const std::vector<std::string_view> failing = {first, option, last};
+    FakeTerminal console;
+    Host failingHost{board, clock, console, environment};
+    EXPECT_EQ(runProgram(failingHost, failing), 76) << option;
+    EXPECT_TRUE(console.out.ends_with(report("Path not found", c.offset))) << console.out;
+    EXPECT_EQ(board.contents("/BOARD/LAST.TXT"), "old");
+    EXPECT_EQ(board.openHandles(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace kestrl::run

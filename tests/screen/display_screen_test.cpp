@@ -40,13 +40,15 @@ class DisplayScreenTest : public testing::BoardTest {
   }
 
   std::optional<ErrorNumber> write(const std::string& heading, const std::string& footer,
-                                   const std::string& title, const std::string& base = "AGES") {
+                                   const std::string& title, const std::string& base = "AGES",
+                                   int hideBelow = 0) {
     const text::Text screenBase = text::Text(base).keep();
     const text::Text headingText = text::Text(heading).keep();
     const text::Text footerText = text::Text(footer).keep();
     const text::Text titleText = text::Text(title).keep();
     try {
-      writeDisplayScreen(files, {screenBase, headingText, footerText, titleText}, counts);
+      writeDisplayScreen(files, {screenBase, headingText, footerText, titleText}, counts,
+                         hideBelow);
     } catch (const RunError& error) {
       files.closeAll();
       return error.number();
@@ -64,6 +66,29 @@ TEST_F(DisplayScreenTest, CountCellsRightAlignedAndLongCountsWrittenWhole) {
   fill({9, 10, 999, 1000, 9999, 10000, 0, 1, 12, 123, 54321, 7});
   EXPECT_EQ(write("Kestrel Board", "Updated nightly", "Age of our callers"), std::nullopt);
   EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), golden("counts.BBS"));
+}
+
+TEST_F(DisplayScreenTest, HiddenCountsReadLessThanTheThreshold) {
+  fill({0, 1, 4, 5, 300, 99, 100, 0, 0, 0, 0, 0});
+  EXPECT_EQ(write("H", "F", "T", "AGES", 100), std::nullopt);
+  const std::string screen = fs.contents("/BOARD/AGES.BBS");
+  const std::vector<std::string> cells = {
+      "   @X05 0 ", "@X05 <100 ", "@X05 <100 ", "@X05 <100 ",
+      " @X05 300 ", "@X05 <100 ", " @X05 100 ",
+  };
+  std::size_t at = 0;
+  for (const std::string& cell : cells) {
+    at = screen.find("@X09\xB3" + cell + "@X09\xB3\r\n", at);
+    EXPECT_NE(at, std::string::npos) << cell;
+  }
+  EXPECT_EQ(write("H", "F", "T", "AGES", 5), std::nullopt);
+  EXPECT_NE(fs.contents("/BOARD/AGES.BBS").find("\xB3  @X05 <5 @X09\xB3\r\n"), std::string::npos);
+  // The bytes for the other forms are those of the file.
+  const text::Text base = text::Text("AGES").keep();
+  const text::Text h = text::Text("H").keep();
+  const text::Text f = text::Text("F").keep();
+  const text::Text t = text::Text("T").keep();
+  EXPECT_EQ(displayScreenBytes({base, h, f, t}, counts, 5), fs.contents("/BOARD/AGES.BBS"));
 }
 
 TEST_F(DisplayScreenTest, EmptyHeadingFooterAndTitle) {

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/ansi_form.h"
+#include "screen/ascii_form.h"
+#include "screen/html_form.h"
+#include "screen/json_summary.h"
+#include "screen/sauce_record.h"
+#include "screen/screen_cells.h"
+
+namespace kestrl::screen {
+namespace {
+
+using namespace std::string_literals;
+
+// A stand-in for the code page table: the byte in brackets beyond ASCII.
+std::string testGlyph(unsigned char byte) {
+  if (byte >= 32 && byte < 127) return std::string(1, static_cast<char>(byte));
+  return "[" + std::to_string(byte) + "]";
+}
+
+std::string le16(int value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+TEST(SauceRecord, EveryFieldInItsPlace) {
+  const std::string record = sauceRecord({"Our callers by age", "20261223", 0x01020304, 17, true});
+  const std::string expected = "SAUCE00"s + "Our callers by age                 " +
+                               std::string(20, ' ') + std::string(20, ' ') + "20261223" +
+                               "\x04\x03\x02\x01"s + "\x01\x01"s + le16(80) + le16(17) + le16(0) +
+                               le16(0) + "\x00"s + "\x03"s + "IBM VGA" + std::string(15, '\0');
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(record.size(), 128u);
+  // A long title is cut; no bright background: only the font's flag.
+  const std::string other = sauceRecord({std::string(40, 't'), "19930820", 5, 3, false});
+  EXPECT_EQ(other.substr(7, 35), std::string(35, 't'));
+  EXPECT_EQ(other[105], '\x02');
+}
+
+TEST(ScreenCells, CodesColoursAndTheEightyColumnWrap) {
+  const std::vector<ScreenRow> rows =
+      screenCells("@X1EAb\r\n" + std::string(80, 'x') + "\r\n@XC0 \r\n");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].length, 2);
+  EXPECT_EQ(rows[0].cells[0].glyph, 'A');
+  EXPECT_EQ(rows[0].cells[0].foreground, 14);
+  EXPECT_EQ(rows[0].cells[0].background, 1);
+  EXPECT_EQ(rows[1].length, 80);
+  EXPECT_EQ(rows[1].cells[79].foreground, 14) << "colours carry from line to line";
+  EXPECT_EQ(rows[2].length, 0) << "80 columns and CR LF leave an empty row";
+  EXPECT_EQ(rows[3].cells[0].background, 12);
+  EXPECT_EQ(shownBytes("@X0FHi @X1 @XZZ@X0A!"), "Hi @X1 @XZZ!");
+}
+
+TEST(AnsiForm, ColourChangesAsFullSgrsRowsInCrLfTheRecordAtTheEnd) {
+  // Light grey on black needs no code after the reset; a trailing blank on
+  // black is left out, one on blue is not; a full row needs no line end.
+  const std::vector<ScreenRow> rows =
+      screenCells("ab  \r\n@X1E y @X0Fz\r\n@XC0!\r\n@X07" + std::string(80, '=') + "\r\n");
+  const std::string body = "\x1b[0m"s + "ab\r\n" + "\x1b[0;1;33;44m y \x1b[0;1;37;40mz\r\n" +
+                           "\x1b[0;5;30;41m!\r\n" + "\x1b[0;37;40m" + std::string(80, '=') +
+                           "\r\n" + "\x1b[0m";
+  const std::string expected =
+      body + "\x1a" +
+      sauceRecord({"T", "20261223", static_cast<std::uint32_t>(body.size()), 5, true});
+  EXPECT_EQ(ansiForm(rows, "@X0FT", "20261223"), expected);
+}
+
+TEST(AsciiForm, EveryByteBelow128TheBoxInPlusMinusAndBar) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = nearestAscii(static_cast<unsigned char>(byte));
+    EXPECT_TRUE(c >= 32 && c < 127) << byte;
+  }
+  const std::string box = "\xDA\xC4\xC2\xBF\xB3\xC0\xC1\xD9\xC3\xB4\xC5\xCD\xBA";
+  std::string drawn;
+  for (char c : box) drawn += nearestAscii(static_cast<unsigned char>(c));
+  EXPECT_EQ(drawn, "+-++|++++++=|");
+  std::string letters;
+  for (char c : std::string("\x82\x8E\xA4\x01\xFE\x1E")) {
+    letters += nearestAscii(static_cast<unsigned char>(c));
+  }
+  EXPECT_EQ(letters, "eAn?#^");
+  EXPECT_EQ(asciiForm(screenCells("@X1E \xDA\xC4\xBF  \r\n\r\nx\r\n")), " +-+\r\n\r\nx\r\n");
+}
+
+TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
+  const std::string page = htmlForm(screenCells("@X0F<b>&@X1E\"'\xB3\r\n\r\n"),
+                                    "@X0FOur <callers> & \xE9", "2026-12-23", testGlyph);
+  EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; [233]</title>"), std::string::npos);
+  EXPECT_NE(page.find("<pre><span class=\"f15 b0\">&lt;b&gt;&amp;</span>"
+                      "<span class=\"f14 b1\">&quot;&#39;[179]</span>\n\n</pre>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(".f9{color:#5555ff}.b9{background:#5555ff}"), std::string::npos);
+  EXPECT_NE(page.find("<time datetime=\"2026-12-23\">2026-12-23</time>"), std::string::npos);
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+  EXPECT_TRUE(page.ends_with("</html>\n"));
+  for (const char* outside : {"<script", "<link", "src=", "href=", "url(", "@import"}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+}
+
+TEST(JsonSummary, KeysInOrderHiddenCountsNull) {
+  const std::array<float, 12> counts = {0, 1, 4, 5, 0, 0, 0, 0, 0, 0, 0, 300};
+  const std::string expected = R"({
+  "program": "kestrl",
+  "version": "1.0",
+  "date": "2026-12-23",
+  "records": 310,
+  "unreadableBirthDates": 2,
+  "hideBelow": 5,
+  "groups": [
+    {"label": "9 and under", "lower": null, "upper": 9, "count": 0},
+    {"label": "10 - 14", "lower": 10, "upper": 14, "count": null},
+    {"label": "15 - 19", "lower": 15, "upper": 19, "count": null},
+    {"label": "20 - 24", "lower": 20, "upper": 24, "count": 5},
+    {"label": "25 - 29", "lower": 25, "upper": 29, "count": 0},
+    {"label": "30 - 34", "lower": 30, "upper": 34, "count": 0},
+    {"label": "35 - 39", "lower": 35, "upper": 39, "count": 0},
+    {"label": "40 - 44", "lower": 40, "upper": 44, "count": 0},
+    {"label": "45 - 49", "lower": 45, "upper": 49, "count": 0},
+    {"label": "50 - 54", "lower": 50, "upper": 54, "count": 0},
+    {"label": "55 - 59", "lower": 55, "upper": 59, "count": 0},
+    {"label": "60 and over", "lower": 60, "upper": null, "count": 300}
+  ]
+}
+)";
+  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 2, 5}, counts), expected);
+  const std::string shown = jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 2, 0}, counts);
+  EXPECT_NE(shown.find("\"hideBelow\": null,"), std::string::npos);
+  EXPECT_NE(shown.find("\"10 - 14\", \"lower\": 10, \"upper\": 14, \"count\": 1}"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrl::screen
