@@ -1,10 +1,13 @@
 // The whole run on a fuzzed configuration and user file, through the fake
 // host: it ends with status 0 or a reported error, with every file closed,
-// and the inputs unchanged.
+// and the inputs unchanged. A good run again with every form: the same
+// display file, and an ASCII form of bytes below 128 alone.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "run/program_run.h"
 #include "support/fake_host.h"
@@ -33,6 +36,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fs.openHandles() != 0) __builtin_trap();
   if (fs.contents("/BOARD/KESTRL.CFG") != config || fs.contents("/BOARD/USERS.DAT") != users) {
     __builtin_trap();
+  }
+  if (status != 0) return 0;
+
+  testing::FakeFileSystem forms("/BOARD");
+  forms.addFile("/BOARD/KESTRL.CFG", config);
+  forms.addFile("/BOARD/USERS.DAT", users);
+  testing::FakeTerminal formsTerminal;
+  run::Host formsHost{forms, clock, formsTerminal, environment};
+  const std::vector<std::string_view> arguments = {"--ans", "--asc", "--html", "--json"};
+  if (runProgram(formsHost, arguments) != 0 || forms.openHandles() != 0) __builtin_trap();
+  // The files put in place, in order: the display file, then each form.
+  const auto finished = [](const testing::FakeFileSystem& system) {
+    std::vector<std::string> paths;
+    for (const auto& call : system.calls()) {
+      if (call.op == testing::Op::Finish) paths.push_back(call.path);
+    }
+    return paths;
+  };
+  const std::vector<std::string> bare = finished(fs);
+  const std::vector<std::string> all = finished(forms);
+  if (bare.size() != 1 || all.size() != 5 || all[0] != bare[0] ||
+      forms.contents(all[0]) != fs.contents(bare[0])) {
+    __builtin_trap();
+  }
+  for (const char byte : forms.contents(all[2])) {
+    if (static_cast<unsigned char>(byte) >= 128) __builtin_trap();
   }
   return 0;
 }
