@@ -61,7 +61,7 @@ std::string formBytes(FormKind kind, const StepResults& results, int hideBelow) 
                                      hideBelow};
     return screen::jsonSummary(facts, counts);
   }
-  const std::vector<screen::ScreenRow> rows = screen::screenCells(screen::displayScreenBytes(
+  const std::vector<screen::Row> rows = screen::screenRows(screen::displayScreenBytes(
       {config.screenBase, config.heading, config.footer, config.title}, counts, hideBelow));
   switch (kind) {
     case FormKind::Ansi:

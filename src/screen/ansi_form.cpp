@@ -28,24 +28,23 @@ std::string sgrFor(const Cell& cell) {
 
 }  // namespace
 
-std::string ansiForm(const std::vector<ScreenRow>& rows, std::string_view title,
-                     std::string_view date) {
+std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date) {
   std::string out(kReset);
   // After a reset, light grey on black.
   Cell shown;
   bool brightBackgrounds = false;
-  for (const ScreenRow& row : rows) {
+  for (const Row& row : rows) {
     const int length = drawnLength(row);
     for (int column = 0; column < length; ++column) {
-      const Cell& cell = row.cells[static_cast<std::size_t>(column)];
+      const Cell& cell = row[static_cast<std::size_t>(column)];
       if (cell.foreground != shown.foreground || cell.background != shown.background) {
         out += sgrFor(cell);
         shown = cell;
       }
       brightBackgrounds = brightBackgrounds || cell.background >= 8;
-      out += static_cast<char>(cell.glyph);
+      out += static_cast<char>(cell.byte);
     }
-    if (length < kScreenColumns) out += "\r\n";
+    if (length < kColumns) out += "\r\n";
   }
   out += kReset;
   const std::string shownTitle = shownBytes(title);

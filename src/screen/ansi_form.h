@@ -16,7 +16,6 @@ namespace kestrl::screen {
 // the blanks on black that end a row are left out. Then byte 26 and the
 // SAUCE record, with `title` (its "@X" codes taken out) and `date`
 // ("CCYYMMDD").
-std::string ansiForm(const std::vector<ScreenRow>& rows, std::string_view title,
-                     std::string_view date);
+std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date);
 
 }  // namespace kestrl::screen

@@ -34,13 +34,11 @@ char nearestAscii(unsigned char byte) {
   return nearest == kNone ? '?' : nearest;
 }
 
-std::string asciiForm(const std::vector<ScreenRow>& rows) {
+std::string asciiForm(const std::vector<Row>& rows) {
   std::string out;
-  for (const ScreenRow& row : rows) {
+  for (const Row& row : rows) {
     std::string line;
-    for (int column = 0; column < row.length; ++column) {
-      line += nearestAscii(row.cells[static_cast<std::size_t>(column)].glyph);
-    }
+    for (const Cell& cell : row) line += nearestAscii(cell.byte);
     // Without colours, no blank at the end of a row shows.
     line.erase(line.find_last_not_of(' ') + 1);
     out += line;

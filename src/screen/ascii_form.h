@@ -14,6 +14,6 @@ char nearestAscii(unsigned char byte);
 
 // The screen's rows without colour, each byte below 128: every row one line
 // ending in CR LF, without the blanks that end it.
-std::string asciiForm(const std::vector<ScreenRow>& rows);
+std::string asciiForm(const std::vector<Row>& rows);
 
 }  // namespace kestrl::screen

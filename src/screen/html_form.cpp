@@ -54,21 +54,21 @@ std::string styleSheet() {
 
 }  // namespace
 
-std::string htmlForm(const std::vector<ScreenRow>& rows, std::string_view title,
-                     std::string_view date, Utf8Glyph glyph) {
+std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     Utf8Glyph glyph) {
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
   appendShown(out, shownBytes(title), glyph);
   out += "</title>\n<style>\n" + styleSheet() + "\n</style>\n</head>\n<body>\n<pre>";
-  for (const ScreenRow& row : rows) {
+  for (const Row& row : rows) {
     const int length = drawnLength(row);
     for (int column = 0; column < length;) {
-      const Cell& first = row.cells[static_cast<std::size_t>(column)];
+      const Cell& first = row[static_cast<std::size_t>(column)];
       out += "<span class=\"f" + std::to_string(first.foreground) + " b" +
              std::to_string(first.background) + "\">";
       for (; column < length; ++column) {
-        const Cell& cell = row.cells[static_cast<std::size_t>(column)];
+        const Cell& cell = row[static_cast<std::size_t>(column)];
         if (cell.foreground != first.foreground || cell.background != first.background) break;
-        appendEscaped(out, glyph(cell.glyph));
+        appendEscaped(out, glyph(cell.byte));
       }
       out += "</span>";
     }

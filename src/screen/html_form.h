@@ -17,7 +17,7 @@ using Utf8Glyph = std::string (*)(unsigned char byte);
 // <title> is `title` less its "@X" codes, and `date` ("YYYY-MM-DD") is the
 // day of the counts. No script, no style sheet or font of its own outside
 // the page, nothing that asks for anything.
-std::string htmlForm(const std::vector<ScreenRow>& rows, std::string_view title,
-                     std::string_view date, Utf8Glyph glyph);
+std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     Utf8Glyph glyph);
 
 }  // namespace kestrl::screen

@@ -17,15 +17,16 @@ bool colourCodeAt(std::string_view bytes, std::size_t i) {
 
 }  // namespace
 
-std::vector<ScreenRow> screenCells(std::string_view bytes) {
-  std::vector<ScreenRow> rows;
-  ScreenRow row;
-  int foreground = 7;
-  int background = 0;
+std::vector<Row> screenRows(std::string_view bytes) {
+  std::vector<Row> rows;
+  Row row{};
+  std::size_t column = 0;
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     if (colourCodeAt(bytes, i)) {
-      background = hexDigit(bytes[i + 2]);
-      foreground = hexDigit(bytes[i + 3]);
+      background = static_cast<std::uint8_t>(hexDigit(bytes[i + 2]));
+      foreground = static_cast<std::uint8_t>(hexDigit(bytes[i + 3]));
       i += 4;
       continue;
     }
@@ -33,16 +34,18 @@ std::vector<ScreenRow> screenCells(std::string_view bytes) {
     if (byte == '\r') continue;
     if (byte == '\n') {
       rows.push_back(row);
-      row = ScreenRow{};
+      row = Row{};
+      column = 0;
       continue;
     }
-    row.cells[static_cast<std::size_t>(row.length)] = Cell{byte, foreground, background};
-    if (++row.length == kScreenColumns) {
+    row[column] = Cell{byte, foreground, background};
+    if (++column == kColumns) {
       rows.push_back(row);
-      row = ScreenRow{};
+      row = Row{};
+      column = 0;
     }
   }
-  if (row.length != 0) rows.push_back(row);
+  if (column != 0) rows.push_back(row);
   return rows;
 }
 
@@ -58,11 +61,11 @@ std::string shownBytes(std::string_view bytes) {
   return shown;
 }
 
-int drawnLength(const ScreenRow& row) {
-  int length = row.length;
+int drawnLength(const Row& row) {
+  int length = kColumns;
   while (length > 0) {
-    const Cell& last = row.cells[static_cast<std::size_t>(length - 1)];
-    if (last.glyph != ' ' || last.background != 0) break;
+    const Cell& last = row[static_cast<std::size_t>(length - 1)];
+    if (last.byte != ' ' || last.background != 0) break;
     --length;
   }
   return length;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,38 +9,31 @@
 namespace kestrl::screen {
 
 // The columns of the board's screen.
-inline constexpr int kScreenColumns = 80;
+inline constexpr int kColumns = 80;
 
 // One character cell of the board's screen: the code-page-437 byte shown and
 // its colours, 0 to 15 each in the PC palette (a background of 8 to 15 is a
 // bright one).
 struct Cell {
-  unsigned char glyph = ' ';
-  int foreground = 7;
-  int background = 0;
+  unsigned char byte = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
 };
 
-// One row of the screen, and how many of its cells the display file wrote.
-struct ScreenRow {
-  std::array<Cell, kScreenColumns> cells{};
-  int length = 0;
-};
+// A row of the screen; a row never written is blank, light grey on black.
+using Row = std::array<Cell, kColumns>;
 
 // The display screen `bytes` as the board shows it: each "@X" code (two
 // upper-case hexadecimal digits, the background's then the foreground's)
 // sets the colours of what follows, carried from line to line; CR is passed
 // over, LF ends a row, and a row that reaches 80 cells goes on in the next.
-std::vector<ScreenRow> screenCells(std::string_view bytes);
-
-}  // namespace kestrl::screen
-
-namespace kestrl::screen {
+std::vector<Row> screenRows(std::string_view bytes);
 
 // The bytes a text shows: `bytes` less its "@X" codes.
 std::string shownBytes(std::string_view bytes);
 
 // The cells of a row up to its last one that shows something: what follows
 // is blank on black, as the screen is. Gives their number.
-int drawnLength(const ScreenRow& row);
+int drawnLength(const Row& row);
 
 }  // namespace kestrl::screen

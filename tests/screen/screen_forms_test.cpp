@@ -40,26 +40,26 @@ TEST(SauceRecord, EveryFieldInItsPlace) {
   EXPECT_EQ(other[105], '\x02');
 }
 
-TEST(ScreenCells, CodesColoursAndTheEightyColumnWrap) {
-  const std::vector<ScreenRow> rows =
-      screenCells("@X1EAb\r\n" + std::string(80, 'x') + "\r\n@XC0 \r\n");
+TEST(ScreenRows, CodesColoursTheEightyColumnWrapAndWhatADrawnRowHolds) {
+  const std::vector<Row> rows = screenRows("@X1EAb\r\n" + std::string(80, 'x') + "\r\n@XC0 \r\n");
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].length, 2);
-  EXPECT_EQ(rows[0].cells[0].glyph, 'A');
-  EXPECT_EQ(rows[0].cells[0].foreground, 14);
-  EXPECT_EQ(rows[0].cells[0].background, 1);
-  EXPECT_EQ(rows[1].length, 80);
-  EXPECT_EQ(rows[1].cells[79].foreground, 14) << "colours carry from line to line";
-  EXPECT_EQ(rows[2].length, 0) << "80 columns and CR LF leave an empty row";
-  EXPECT_EQ(rows[3].cells[0].background, 12);
+  EXPECT_EQ(drawnLength(rows[0]), 2);
+  EXPECT_EQ(rows[0][0].byte, 'A');
+  EXPECT_EQ(rows[0][0].foreground, 14);
+  EXPECT_EQ(rows[0][0].background, 1);
+  EXPECT_EQ(drawnLength(rows[1]), 80);
+  EXPECT_EQ(rows[1][79].foreground, 14) << "colours carry from line to line";
+  EXPECT_EQ(drawnLength(rows[2]), 0) << "80 columns and CR LF leave an empty row";
+  EXPECT_EQ(drawnLength(rows[3]), 1) << "a blank on a colour shows";
+  EXPECT_EQ(rows[3][0].background, 12);
   EXPECT_EQ(shownBytes("@X0FHi @X1 @XZZ@X0A!"), "Hi @X1 @XZZ!");
 }
 
 TEST(AnsiForm, ColourChangesAsFullSgrsRowsInCrLfTheRecordAtTheEnd) {
   // Light grey on black needs no code after the reset; a trailing blank on
   // black is left out, one on blue is not; a full row needs no line end.
-  const std::vector<ScreenRow> rows =
-      screenCells("ab  \r\n@X1E y @X0Fz\r\n@XC0!\r\n@X07" + std::string(80, '=') + "\r\n");
+  const std::vector<Row> rows =
+      screenRows("ab  \r\n@X1E y @X0Fz\r\n@XC0!\r\n@X07" + std::string(80, '=') + "\r\n");
   const std::string body = "\x1b[0m"s + "ab\r\n" + "\x1b[0;1;33;44m y \x1b[0;1;37;40mz\r\n" +
                            "\x1b[0;5;30;41m!\r\n" + "\x1b[0;37;40m" + std::string(80, '=') +
                            "\r\n" + "\x1b[0m";
@@ -83,11 +83,11 @@ TEST(AsciiForm, EveryByteBelow128TheBoxInPlusMinusAndBar) {
     letters += nearestAscii(static_cast<unsigned char>(c));
   }
   EXPECT_EQ(letters, "eAn?#^");
-  EXPECT_EQ(asciiForm(screenCells("@X1E \xDA\xC4\xBF  \r\n\r\nx\r\n")), " +-+\r\n\r\nx\r\n");
+  EXPECT_EQ(asciiForm(screenRows("@X1E \xDA\xC4\xBF  \r\n\r\nx\r\n")), " +-+\r\n\r\nx\r\n");
 }
 
 TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
-  const std::string page = htmlForm(screenCells("@X0F<b>&@X1E\"'\xB3\r\n\r\n"),
+  const std::string page = htmlForm(screenRows("@X0F<b>&@X1E\"'\xB3\r\n\r\n"),
                                     "@X0FOur <callers> & \xE9", "2026-12-23", testGlyph);
   EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; [233]</title>"), std::string::npos);
   EXPECT_NE(page.find("<pre><span class=\"f15 b0\">&lt;b&gt;&amp;</span>"
