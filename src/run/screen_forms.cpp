@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "console/code_page_437.h"
 #include "files/host_path.h"
 #include "run/run_steps.h"
 #include "screen/ansi_form.h"
@@ -10,7 +9,8 @@
 #include "screen/display_screen.h"
 #include "screen/html_form.h"
 #include "screen/json_summary.h"
-#include "screen/screen_cells.h"
+#include "screen/screen_reader.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::run {
 
@@ -69,8 +69,7 @@ std::string formBytes(FormKind kind, const StepResults& results, int hideBelow) 
     case FormKind::Ascii:
       return screen::asciiForm(rows);
     case FormKind::Html:
-      return screen::htmlForm(rows, config.title.bytes(), yearFirst(results.runDate, "-"),
-                              console::utf8GlyphOf);
+      return screen::htmlForm(rows, config.title.bytes(), yearFirst(results.runDate, "-"));
     case FormKind::Json:
       break;
   }

@@ -1,8 +1,9 @@
 #include "screen/ansi_form.h"
 
-#include <array>
+#include <string>
 
 #include "screen/sauce_record.h"
+#include "screen/terminal_colours.h"
 
 namespace kestrl::screen {
 
@@ -11,17 +12,13 @@ namespace {
 constexpr std::string_view kReset = "\x1b[0m";
 constexpr char kEndOfFile = 26;
 
-// The PC palette's order (blue is 1) against ECMA-48's (red is 1).
-constexpr std::array<char, 8> kSgrDigit = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
 std::string sgrFor(const Cell& cell) {
   std::string sgr = "\x1b[0;";
   if (cell.foreground >= 8) sgr += "1;";
   if (cell.background >= 8) sgr += "5;";
-  sgr += '3';
-  sgr += kSgrDigit[static_cast<std::size_t>(cell.foreground & 7)];
-  sgr += ";4";
-  sgr += kSgrDigit[static_cast<std::size_t>(cell.background & 7)];
+  sgr += std::to_string(30 + sgrColour(cell.foreground));
+  sgr += ";";
+  sgr += std::to_string(40 + sgrColour(cell.background));
   sgr += 'm';
   return sgr;
 }

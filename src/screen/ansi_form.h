@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/screen_cells.h"
+#include "screen/screen_reader.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::screen {
 

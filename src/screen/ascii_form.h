@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_cells.h"
+#include "screen/screen_reader.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::screen {
 

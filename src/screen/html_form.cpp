@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "screen/code_page_437.h"
+
 namespace kestrl::screen {
 
 namespace {
@@ -36,8 +38,8 @@ void appendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
-void appendShown(std::string& out, std::string_view bytes, Utf8Glyph glyph) {
-  for (const char byte : bytes) appendEscaped(out, glyph(static_cast<unsigned char>(byte)));
+void appendShown(std::string& out, std::string_view bytes) {
+  for (const char byte : bytes) appendEscaped(out, utf8GlyphOf(static_cast<unsigned char>(byte)));
 }
 
 std::string styleSheet() {
@@ -54,10 +56,9 @@ std::string styleSheet() {
 
 }  // namespace
 
-std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
-                     Utf8Glyph glyph) {
+std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date) {
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  appendShown(out, shownBytes(title), glyph);
+  appendShown(out, shownBytes(title));
   out += "</title>\n<style>\n" + styleSheet() + "\n</style>\n</head>\n<body>\n<pre>";
   for (const Row& row : rows) {
     const int length = drawnLength(row);
@@ -68,7 +69,7 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
       for (; column < length; ++column) {
         const Cell& cell = row[static_cast<std::size_t>(column)];
         if (cell.foreground != first.foreground || cell.background != first.background) break;
-        appendEscaped(out, glyph(cell.byte));
+        appendEscaped(out, utf8GlyphOf(cell.byte));
       }
       out += "</span>";
     }

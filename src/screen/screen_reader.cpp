@@ -56,4 +56,20 @@ std::vector<screen::Row> screenRows(std::string_view bytes) {
   return rows;
 }
 
+std::string shownBytes(std::string_view bytes) {
+  std::string shown;
+  forEachShownByte(bytes, [&](unsigned char byte, int, int) { shown += static_cast<char>(byte); });
+  return shown;
+}
+
+int drawnLength(const Row& row) {
+  int length = kColumns;
+  while (length > 0) {
+    const Cell& last = row[static_cast<std::size_t>(length - 1)];
+    if (last.byte != ' ' || last.background != 0) break;
+    --length;
+  }
+  return length;
+}
+
 }  // namespace kestrl::screen

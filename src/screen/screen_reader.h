@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,5 +46,12 @@ int visibleColumns(std::string_view line);
 // without its LF is a row too. Each cell holds the shown byte and its
 // colours (a background of 8-15 as it is written).
 std::vector<screen::Row> screenRows(std::string_view bytes);
+
+// The bytes a text shows: `bytes` less its colour codes.
+std::string shownBytes(std::string_view bytes);
+
+// The cells of `row` up to its last one that shows something: the cells
+// after it are blanks on black, as the screen is without them.
+int drawnLength(const Row& row);
 
 }  // namespace kestrl::screen

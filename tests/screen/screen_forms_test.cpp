@@ -9,18 +9,13 @@
 #include "screen/html_form.h"
 #include "screen/json_summary.h"
 #include "screen/sauce_record.h"
-#include "screen/screen_cells.h"
+#include "screen/screen_reader.h"
+#include "screen/text_screen.h"
 
 namespace kestrl::screen {
 namespace {
 
 using namespace std::string_literals;
-
-// A stand-in for the code page table: the byte in brackets beyond ASCII.
-std::string testGlyph(unsigned char byte) {
-  if (byte >= 32 && byte < 127) return std::string(1, static_cast<char>(byte));
-  return "[" + std::to_string(byte) + "]";
-}
 
 std::string le16(int value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
@@ -38,21 +33,6 @@ TEST(SauceRecord, EveryFieldInItsPlace) {
   const std::string other = sauceRecord({std::string(40, 't'), "19930820", 5, 3, false});
   EXPECT_EQ(other.substr(7, 35), std::string(35, 't'));
   EXPECT_EQ(other[105], '\x02');
-}
-
-TEST(ScreenRows, CodesColoursTheEightyColumnWrapAndWhatADrawnRowHolds) {
-  const std::vector<Row> rows = screenRows("@X1EAb\r\n" + std::string(80, 'x') + "\r\n@XC0 \r\n");
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(drawnLength(rows[0]), 2);
-  EXPECT_EQ(rows[0][0].byte, 'A');
-  EXPECT_EQ(rows[0][0].foreground, 14);
-  EXPECT_EQ(rows[0][0].background, 1);
-  EXPECT_EQ(drawnLength(rows[1]), 80);
-  EXPECT_EQ(rows[1][79].foreground, 14) << "colours carry from line to line";
-  EXPECT_EQ(drawnLength(rows[2]), 0) << "80 columns and CR LF leave an empty row";
-  EXPECT_EQ(drawnLength(rows[3]), 1) << "a blank on a colour shows";
-  EXPECT_EQ(rows[3][0].background, 12);
-  EXPECT_EQ(shownBytes("@X0FHi @X1 @XZZ@X0A!"), "Hi @X1 @XZZ!");
 }
 
 TEST(AnsiForm, ColourChangesAsFullSgrsRowsInCrLfTheRecordAtTheEnd) {
@@ -87,11 +67,11 @@ TEST(AsciiForm, EveryByteBelow128TheBoxInPlusMinusAndBar) {
 }
 
 TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
-  const std::string page = htmlForm(screenRows("@X0F<b>&@X1E\"'\xB3\r\n\r\n"),
-                                    "@X0FOur <callers> & \xE9", "2026-12-23", testGlyph);
-  EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; [233]</title>"), std::string::npos);
+  const std::string page =
+      htmlForm(screenRows("@X0F<b>&@X1E\"'\xB3\r\n\r\n"), "@X0FOur <callers> & \xE9", "2026-12-23");
+  EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; \u0398</title>"), std::string::npos);
   EXPECT_NE(page.find("<pre><span class=\"f15 b0\">&lt;b&gt;&amp;</span>"
-                      "<span class=\"f14 b1\">&quot;&#39;[179]</span>\n\n</pre>"),
+                      "<span class=\"f14 b1\">&quot;&#39;\u2502</span>\n\n</pre>"),
             std::string::npos)
       << page;
   EXPECT_NE(page.find(".f9{color:#5555ff}.b9{background:#5555ff}"), std::string::npos);

@@ -26,5 +26,17 @@ TEST(ScreenReader, CellsHoldTheShownBytesAndTheColoursAsWritten) {
   EXPECT_TRUE(screenRows("").empty());
 }
 
+TEST(ScreenReader, ShownBytesAndWhatARowDraws) {
+  EXPECT_EQ(shownBytes("@X0FHi @X1 @XZZ@X0A!"), "Hi @X1 @XZZ!");
+  // Blanks on black end a row unseen; a blank on a colour shows; a line of
+  // 80 fills its row and leaves the next one empty.
+  const auto rows = screenRows("ab  \r\n@X10 \r\n" + std::string(80, 'x') + "\r\n");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(drawnLength(rows[0]), 2);
+  EXPECT_EQ(drawnLength(rows[1]), 1);
+  EXPECT_EQ(drawnLength(rows[2]), 80);
+  EXPECT_EQ(drawnLength(rows[3]), 0);
+}
+
 }  // namespace
 }  // namespace kestrl::screen
