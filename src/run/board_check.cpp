@@ -400,7 +400,12 @@ void Check::warnAboutBoardCodes() {
 
 // A count as the display screen shows it: hidden as "<K".
 std::string Check::countText(float count) const {
-  if (screen::isHidden(count, line_.hideBelow)) return "<" + std::to_string(line_.hideBelow);
+  if (screen::isHidden(count, line_.hideBelow)) {
+    // Built a piece at a time, as quoted() is.
+    std::string hidden = "<";
+    hidden += std::to_string(line_.hideBelow);
+    return hidden;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.0f", static_cast<double>(count));
   return text;
