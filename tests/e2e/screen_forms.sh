@@ -6,7 +6,7 @@
 #   ASCII with the same counts; the JSON parses with the same counts; the
 #   page asks for nothing; the display file is that of a bare run.
 # hide_below: --hide-below=5 on groups of 0, 1, 4, 5 and 300: "<5" for 1 and
-#   4 in every form, null in the JSON.
+#   4 in every form, null in the JSON; an old form replaced keeps its mode.
 # missing_directory, read_only, access_refused: a form that cannot be
 #   written ends the run with 76, 70 or 75 at its site; the display file and
 #   the forms before it are new, the failing one and those after it old.
@@ -23,23 +23,16 @@ source "$(dirname "$0")/common.sh"
 
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || skip "no /usr/bin/python3"
-command -v faketime >/dev/null || skip "faketime is not installed"
-at_noon() { TZ=UTC faketime '2026-12-23 12:00:00' "$@"; }
+needs_tools faketime
 
-# run_in DIR ARGUMENTS...: kestrl in DIR on 2026-12-23; output in
-# $WORK/out, status in $status.
-run_in() {
+# run_on_day DIR ARGUMENTS...: kestrl with ARGUMENTS in DIR on 2026-12-23,
+# as run_in runs it.
+run_on_day() {
   local dir=$1
   shift
-  (cd "$dir" && at_noon "$KESTRL" "$@" > "$WORK/out" 2> "$WORK/err" < /dev/null)
+  (cd "$dir" && TZ=UTC faketime '2026-12-23 12:00:00' "$KESTRL" "$@" > "$WORK/out" 2> "$WORK/err" \
+     < /dev/null)
   status=$?
-}
-
-# expect_report NUMBER MESSAGE SITE
-expect_report() {
-  expect_equal "$CASE: exit status" "$1" "$status"
-  grep -qF "$2 in module KESTRL   at address 1F3A:$3" "$WORK/out" ||
-    fail "$CASE: no report '$2' at $3 in: $(tr -d '\r' < "$WORK/out" | tail -2)"
 }
 
 # The counts a display screen shows, one a line: "<5" where hidden.
@@ -56,8 +49,7 @@ board() {
 
 case "$CASE" in
   same_look)
-    command -v ansilove >/dev/null || skip "ansilove is not installed"
-    command -v pngtopnm >/dev/null || skip "pngtopnm (netpbm) is not installed"
+    needs_tools ansilove pngtopnm
     mkdir -p "$WORK/demo"
     cp "$HERE/../../examples/board/KESTRL.CFG" "$WORK/demo/"
     "$MAKE_USERS" "$WORK/demo/USERS.DAT"
@@ -73,8 +65,8 @@ case "$CASE" in
       dir="$WORK/$name"
       mkdir -p "$WORK/bare-$name"
       cp "$dir/KESTRL.CFG" "$dir/USERS.DAT" "$WORK/bare-$name/"
-      run_in "$WORK/bare-$name"
-      run_in "$dir" --ans --asc --html --json
+      run_on_day "$WORK/bare-$name"
+      run_on_day "$dir" --ans --asc --html --json
       expect_equal "$name: exit status" 0 "$status"
       expect_bytes "$name: the display file is a bare run's" "$WORK/bare-$name/AGES.BBS" "$dir/AGES.BBS"
       for bits in 8 9; do
@@ -136,8 +128,7 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
     done
     ;;
   browser)
-    command -v ansilove >/dev/null || skip "ansilove is not installed"
-    command -v pngtopnm >/dev/null || skip "pngtopnm (netpbm) is not installed"
+    needs_tools ansilove pngtopnm
     [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || skip "chromium or chromium-driver is not installed"
     "$PYTHON" -c 'import selenium' 2>/dev/null || skip "python3-selenium is not installed"
     sfm=/usr/share/consoletrans/cp437.sfm.gz
@@ -145,7 +136,7 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
     dir="$WORK/board"
     board "$dir" $'@X1EThe @XCFKestrel@X0E Nest \x82t\xE9 \xB0\xB1\xB2\xDB <&> "\x01"' \
       $'@X8FCounted@X07 \'every\' night \x9C\xE0\xFB' '@XA0Our <b>callers</b> & their ages'
-    run_in "$dir" --html
+    run_on_day "$dir" --html
     expect_equal "exit status" 0 "$status"
     ansilove -q -t pcb -b 8 -o "$dir/bbs.png" "$dir/AGES.BBS" > /dev/null
     pngtopnm "$dir/bbs.png" > "$dir/bbs.ppm"
@@ -165,8 +156,12 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
       for i in 1 2 3 4; do record '01-01-09 '; done
       for i in 1 2 3 4 5; do record '01-01-04 '; done
       for i in $(seq 300); do record '01-01-50 '; done; } > "$dir/USERS.DAT"
-    run_in "$dir" --hide-below=5 --ans --asc --html --json
+    # An old form keeps its mode when it is replaced.
+    printf 'old' > "$dir/AGES.ANS"
+    chmod 640 "$dir/AGES.ANS"
+    run_on_day "$dir" --hide-below=5 --ans --asc --html --json
     expect_equal "exit status" 0 "$status"
+    expect_equal "the .ANS's mode" 640 "$(stat -c %a "$dir/AGES.ANS")"
     printf '%s\n' 0 '<5' '<5' 5 0 0 0 0 0 0 0 300 > "$WORK/expected"
     counts_of "$dir/AGES.BBS" > "$WORK/counts"
     expect_bytes "the display file's counts" "$WORK/expected" "$WORK/counts"
@@ -183,11 +178,11 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
     printf '%s\n' 0 null null 5 0 0 0 0 0 0 0 300 > "$WORK/expected"
     expect_bytes "the JSON's counts" "$WORK/expected" "$WORK/json-counts"
     # The check shows the same.
-    run_in "$dir" --check --hide-below=5
+    run_on_day "$dir" --check --hide-below=5
     grep -q '^  10 - 14  *<5  ' "$WORK/out" || fail "the check shows the hidden count: $(grep '10 - 14' "$WORK/out")"
     ;;
   missing_directory | read_only | access_refused)
-    [ "$(id -u)" -eq 0 ] || skip "needs root"
+    needs_root
     dir="$WORK/board"
     mkdir -p "$dir" "$WORK/forms"
     write_config "$dir/KESTRL.CFG" "" "AGES"
@@ -196,7 +191,7 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
     printf 'old form' > "$WORK/forms/X.ANS"
     case "$CASE" in
       missing_directory)
-        run_in "$dir" --asc --ans=missing/X.ANS --json
+        run_on_day "$dir" --asc --ans=missing/X.ANS --json
         expect_report 76 "Path not found" 00BA
         ;;
       read_only)
@@ -230,7 +225,7 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
     expect_equal "nothing left beside the form" "X.ANS" "$(ls "$WORK/forms" | paste -sd' ')"
     ;;
   *)
-    fail "no case $CASE"
+    unknown_case
     ;;
 esac
 finish
