@@ -16,6 +16,7 @@ import gzip
 import os
 import re
 import sys
+import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -75,9 +76,11 @@ def hex_of(css):
         return None
     return '#%02x%02x%02x' % tuple(int(m.group(k)) for k in (1, 2, 3))
 
+# A profile of its own for each run, gone afterwards.
+profile = tempfile.TemporaryDirectory()
 options = Options()
-for argument in ('--headless', '--disable-gpu', '--window-size=800,600',
-                 '--no-first-run', '--disable-extensions', '--user-data-dir=' + os.path.dirname(screenshot) + '/profile'):
+for argument in ('--headless', '--disable-gpu', '--window-size=800,600', '--no-first-run',
+                 '--disable-extensions', '--user-data-dir=' + profile.name):
     options.add_argument(argument)
 if os.geteuid() == 0:
     options.add_argument('--no-sandbox')
@@ -116,6 +119,7 @@ try:
         problems.append('title %r, not %r' % (driver.title, title))
 finally:
     driver.quit()
+    profile.cleanup()
 
 if found['requests'] or found['scripts']:
     problems.append('the page asked for %d resources and has %d scripts' % (found['requests'], found['scripts']))
