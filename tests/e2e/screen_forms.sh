@@ -6,7 +6,8 @@
 #   ASCII with the same counts; the JSON parses with the same counts; the
 #   page asks for nothing; the display file is that of a bare run.
 # hide_below: --hide-below=5 on groups of 0, 1, 4, 5 and 300: "<5" for 1 and
-#   4 in every form, null in the JSON; an old form replaced keeps its mode.
+#   4 in every form, null in the JSON; an old form replaced keeps its mode;
+#   --check hides them too, names where the forms would go, writes nothing.
 # missing_directory, read_only, access_refused: a form that cannot be
 #   written ends the run with 76, 70 or 75 at its site; the display file and
 #   the forms before it are new, the failing one and those after it old.
@@ -177,9 +178,16 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
       "$dir/AGES.JSON" > "$WORK/json-counts" || fail "the JSON does not parse"
     printf '%s\n' 0 null null 5 0 0 0 0 0 0 0 300 > "$WORK/expected"
     expect_bytes "the JSON's counts" "$WORK/expected" "$WORK/json-counts"
-    # The check shows the same.
-    run_on_day "$dir" --check --hide-below=5
+    # The check shows the same, places the forms and writes none of them.
+    ls -l --time-style=full-iso "$dir" > "$WORK/before"
+    run_on_day "$dir" --check --hide-below=5 --ans=new/X.ANS --json
     grep -q '^  10 - 14  *<5  ' "$WORK/out" || fail "the check shows the hidden count: $(grep '10 - 14' "$WORK/out")"
+    grep -qxF "  ANSI screen    $dir/new/X.ANS  (its directory $dir/new is not there)" "$WORK/out" ||
+      fail "the check does not place the .ANS: $(grep -F 'ANSI' "$WORK/out")"
+    grep -qxF "  JSON summary   $dir/AGES.JSON  (its directory is there)" "$WORK/out" ||
+      fail "the check does not place the JSON: $(grep -F 'JSON' "$WORK/out")"
+    ls -l --time-style=full-iso "$dir" > "$WORK/after"
+    expect_bytes "the check wrote nothing" "$WORK/before" "$WORK/after"
     ;;
   missing_directory | read_only | access_refused)
     needs_root
