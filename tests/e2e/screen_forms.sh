@@ -9,8 +9,9 @@
 #   4 in every form, null in the JSON; an old form replaced keeps its mode;
 #   --check hides them too, names where the forms would go, writes nothing.
 # missing_directory, read_only, access_refused: a form that cannot be
-#   written ends the run with 76, 70 or 75 at its site; the display file and
-#   the forms before it are new, the failing one and those after it old.
+#   written ends the run with 76, 70 or 75 at its site, its line on the
+#   standard error naming the form; the display file and the forms before it
+#   are new, the failing one and those after it old.
 # browser: headless Chromium loads the web page of a board with colour codes,
 #   bright backgrounds, code-page-437 letters and HTML's own signs in its
 #   texts; each character sits on the 80-column grid with the glyph and the
@@ -201,15 +202,17 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
       missing_directory)
         run_on_day "$dir" --asc --ans=missing/X.ANS --json
         expect_report 76 "Path not found" 00BA
+        form="$dir/missing/X.ANS"
         ;;
       read_only)
         unshare -m true 2>/dev/null || skip "cannot make a mount namespace"
         (cd "$dir" && unshare -m bash -c "mount --bind '$WORK/forms' '$WORK/forms' &&
           mount -o remount,bind,ro '$WORK/forms' && TZ=UTC faketime '2026-12-23 12:00:00' \
-          '$KESTRL' --asc --ans='$WORK/forms/X.ANS' --json > '$WORK/out' < /dev/null;
+          '$KESTRL' --asc --ans='$WORK/forms/X.ANS' --json > '$WORK/out' 2> '$WORK/err' < /dev/null;
           echo \$? > '$WORK/status'") || skip "cannot mount read-only"
         status=$(cat "$WORK/status")
         expect_report 70 "Permission denied" 00BA
+        form="$WORK/forms/X.ANS"
         ;;
       access_refused)
         command -v setpriv >/dev/null || skip "no setpriv"
@@ -218,12 +221,15 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
         chmod 444 "$WORK/forms/X.ANS"
         chmod 555 "$WORK/forms"
         (cd "$dir" && TZ=UTC faketime '2026-12-23 12:00:00' $drop "$KESTRL" --asc \
-          --ans="$WORK/forms/X.ANS" --json > "$WORK/out" < /dev/null)
+          --ans="$WORK/forms/X.ANS" --json > "$WORK/out" 2> "$WORK/err" < /dev/null)
         status=$?
         chmod 755 "$WORK/forms"
         expect_report 75 "Path/File access error" 00BA
+        form="$WORK/forms/X.ANS"
         ;;
     esac
+    grep -qE "^kestrl: $form: .* \(error $status\)\$" "$WORK/err" ||
+      fail "the line on the standard error does not name the form: $(cat "$WORK/err")"
     counts_of "$dir/AGES.BBS" | grep -qx 1 || fail "the display file is not new"
     grep -q '|    1 |' "$dir/AGES.ASC" || fail "the form before the failing one is not new"
     expect_equal "the failing form" "old form" "$(cat "$WORK/forms/X.ANS")"
