@@ -9,6 +9,7 @@
 #include "files/full_name.h"
 #include "files/host_errors.h"
 #include "files/host_path.h"
+#include "files/path_rules.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -78,7 +79,8 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   lastName_ = {};
   const auto workingDirectory = fileSystem_.workingDirectory();
   if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
-  const FullName full = formFullName(name.bytes(), workingDirectory.value, drives_);
+  const FullName full =
+      formFullName(name.bytes(), workingDirectory.value, drives_, fileSystem_.pathStyle());
   lastName_.dosName = full.dosName();
   lastName_.hostPath = full.hostPath();
   // A drive that stands for a directory that is not there is no drive.
@@ -113,7 +115,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
   host::HostResult<host::Handle> opened = fileSystem_.open(path, host::Access::ReadOnly, false);
   if (opened.error.failure == host::HostFailure::NotFound) {
     if (mode == FileMode::ReadLines) {
-      const auto parent = fileSystem_.kindOf(parentOf(path));
+      const auto parent = fileSystem_.kindOf(parentPath(path, fileSystem_.pathStyle()));
       if (parent.ok() && parent.value != host::PathKind::Directory) {
         throw RunError(ErrorNumber::PathNotFound, opened.error.text);
       }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/run_error.h"
+#include "files/path_rules.h"
 
 namespace kestrl::files {
 
@@ -58,59 +59,62 @@ std::string eightDotThree(std::string_view component, bool last) {
   return formed;
 }
 
-std::vector<std::string> splitHostPath(std::string_view path) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start < path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) components.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 }  // namespace
 
 std::string FullName::dosName() const {
+  // A Windows name from a share rather than a drive is written as it is.
+  if (style == host::PathStyle::Windows && rootPrefix == 0 && driveLetterOf(hostRoot) == 0) {
+    return joinHostPath(hostRoot, components, style);
+  }
   std::string name{drive, ':'};
   for (std::size_t i = rootPrefix; i < components.size(); ++i) name += "\\" + components[i];
   if (components.size() == rootPrefix) name += "\\";
   return name;
 }
 
-std::string FullName::hostPath() const {
-  std::string path;
-  for (const std::string& component : components) path += "/" + component;
-  return path.empty() ? "/" : path;
-}
+std::string FullName::hostPath() const { return joinHostPath(hostRoot, components, style); }
 
 FullName formFullName(std::string_view name, std::string_view workingDirectory,
-                      const DriveMap& drives) {
+                      const DriveMap& drives, host::PathStyle style) {
   if (namesDevice(name)) throw RunError(ErrorNumber::DeviceUnavailable);
 
   std::string given;
   for (char c : name) given += upper(c);
   std::string_view rest = given;
   FullName full;
-  if (rest.size() >= 2 && rest[1] == ':') {
+  full.style = style;
+  const SplitPath working = splitHostPath(workingDirectory, style);
+  const bool driveGiven = rest.size() >= 2 && rest[1] == ':';
+  if (driveGiven) {
     full.drive = rest[0];
     rest.remove_prefix(2);
+  } else if (const char workingDrive = driveLetterOf(working.root); workingDrive != 0) {
+    full.drive = workingDrive;
   }
   const bool letter = full.drive >= 'A' && full.drive <= 'Z';
-  const std::string* root = letter ? &drives.rootOf(full.drive) : nullptr;
-  if (!letter || (root->empty() && full.drive != 'C'))
-    throw RunError(ErrorNumber::DeviceUnavailable);
+  if (!letter) throw RunError(ErrorNumber::DeviceUnavailable);
+  const std::string& root = drives.rootOf(full.drive);
+  const std::string native = nativeDriveRoot(full.drive, style);
+  if (root.empty() && native.empty()) throw RunError(ErrorNumber::DeviceUnavailable);
 
   if (rest.empty() || !isSeparator(rest.front())) {
-    full.components = splitHostPath(workingDirectory);
+    full.hostRoot = working.root;
+    full.components = working.components;
     full.workingPrefix = full.components.size();
   } else {
     rest.remove_prefix(1);
-    if (!root->empty()) {
-      full.components = splitHostPath(*root);
+    if (!root.empty()) {
+      SplitPath mapped = splitHostPath(root, style);
+      full.hostRoot = std::move(mapped.root);
+      full.components = std::move(mapped.components);
       full.workingPrefix = full.rootPrefix = full.components.size();
-      full.driveRoot = *root;
+      full.driveRoot = root;
+    } else if (driveGiven || style == host::PathStyle::Posix) {
+      full.hostRoot = native;
+      // The host's own drive must be there.
+      if (style == host::PathStyle::Windows) full.driveRoot = native;
+    } else {
+      full.hostRoot = working.root;  // the working directory's drive or share
     }
   }
 
@@ -126,7 +130,9 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
       full.components.pop_back();
       full.workingPrefix = std::min(full.workingPrefix, full.components.size());
     } else if (component != ".") {
-      full.components.push_back(eightDotThree(component, last));
+      std::string formed = eightDotThree(component, last);
+      if (namesHostDevice(formed, style)) throw RunError(ErrorNumber::DeviceUnavailable);
+      full.components.push_back(std::move(formed));
     }
     if (last) break;
     start = end + 1;

@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/file_system.h"
+
 namespace kestrl::files {
 
 // The host directories that drive letters stand for (KESTRL_DRIVE_C to
-// KESTRL_DRIVE_Z), as absolute host paths. Unset, C: is the root "/" and
+// KESTRL_DRIVE_Z), as absolute host paths. Unset, a letter is the host's own
+// drive where the host has drive letters; elsewhere C: is the root "/" and
 // another letter is no drive at all.
 struct DriveMap {
   std::array<std::string, 26> roots;  // by letter, A to Z; empty: not set
@@ -26,6 +29,10 @@ struct DriveMap {
 // every drive.
 struct FullName {
   char drive = 'C';
+  host::PathStyle style = host::PathStyle::Posix;
+  // The host's root the name starts from: "/", or on Windows "C:\" and the
+  // like.
+  std::string hostRoot = "/";
   // Components from the host's root. The first `workingPrefix` come from the
   // host (the working directory, or the directory that the drive stands for)
   // and are the host's own spelling; the rest were given, upper case and cut
@@ -34,21 +41,24 @@ struct FullName {
   std::vector<std::string> components;
   std::size_t workingPrefix = 0;
   std::size_t rootPrefix = 0;
-  // The directory that the drive stands for, when the name starts there.
+  // The directory that the drive stands for, when the name starts there (or
+  // the host's own drive root, which must be there).
   std::string driveRoot;
 
   // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's
   // root where it starts there, else from the host's root.
   std::string dosName() const;
-  // The host path "/BOARD/USERS.DAT" before any matching of case.
+  // The host path "/BOARD/USERS.DAT" (on Windows "C:\BOARD\USERS.DAT")
+  // before any matching of case.
   std::string hostPath() const;
 };
 
 // Forms the full name of `name`. Throws RunError 64 for a name the rules
 // refuse (a ".." above the drive's root among them) and 68 for a device
-// name or a drive letter that stands for nothing. `workingDirectory` is an
-// absolute host path.
+// name (the host's own device names among them) or a drive letter that
+// stands for nothing. `workingDirectory` is an absolute host path in `style`.
 FullName formFullName(std::string_view name, std::string_view workingDirectory,
-                      const DriveMap& drives = {});
+                      const DriveMap& drives = {},
+                      host::PathStyle style = host::PathStyle::Posix);
 
 }  // namespace kestrl::files

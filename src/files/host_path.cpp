@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/run_error.h"
+#include "files/path_rules.h"
 
 namespace kestrl::files {
 
@@ -17,12 +18,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string matchComponent(const std::string& directory, const std::string& component,
                            host::FileSystem& fileSystem, HostStep step, bool& ignoringCase) {
-  const std::string exact = directory + "/" + component;
+  const host::PathStyle style = fileSystem.pathStyle();
+  const std::string exact = childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
   if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step), kind.error.text);
   if (kind.value != host::PathKind::Missing) return component;
 
-  auto listing = fileSystem.listDirectory(directory.empty() ? "/" : directory);
+  auto listing = fileSystem.listDirectory(directory);
   if (!listing.ok()) {
     // A directory that is not there holds no other spelling either; opening
     // the name then tells what is missing.
@@ -46,22 +48,20 @@ std::string matchComponent(const std::string& directory, const std::string& comp
 
 HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step) {
   HostPathMatch match;
+  match.path = name.hostRoot;
   for (std::size_t i = 0; i < name.components.size(); ++i) {
     const std::string& component = name.components[i];
     const std::string matched =
         i < name.workingPrefix
             ? component
             : matchComponent(match.path, component, fileSystem, step, match.foundIgnoringCase);
-    match.path += '/';
-    match.path += matched;
+    match.path = childPath(match.path, matched, name.style);
   }
-  if (match.path.empty()) match.path.push_back('/');
   return match;
 }
 
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+std::string parentOf(const std::string& path, host::PathStyle style) {
+  return parentPath(path, style);
 }
 
 }  // namespace kestrl::files

@@ -25,7 +25,8 @@ struct HostPathMatch {
 HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
 
 // The directory that holds the host file `path` ("/board/users.dat" is in
-// "/board"): "/" for one in the root directory, or a path with no '/'.
-std::string parentOf(const std::string& path);
+// "/board", "C:\BOARD\USERS.DAT" in "C:\BOARD"): a root for one in a
+// root directory.
+std::string parentOf(const std::string& path, host::PathStyle style);
 
 }  // namespace kestrl::files

@@ -21,6 +21,11 @@ enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
 
 using Handle = int;
 
+// How the host spells a path: "/board/users.dat" from the one root "/", or
+// "C:\BOARD\USERS.DAT" from a drive's root (C:\ or \\SERVER\SHARE\ or
+// \\?\C:\ and the like), with drive letters and device names of its own.
+enum class PathStyle { Posix, Windows };
+
 // A file opened to be written anew (FileSystem::openRewrite).
 struct Rewrite {
   Handle handle = -1;
@@ -47,6 +52,9 @@ class RecordSink {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // How this host's paths are spelled.
+  virtual PathStyle pathStyle() const { return PathStyle::Posix; }
 
   // The process's working directory, absolute.
   virtual HostResult<std::string> workingDirectory() = 0;

@@ -15,6 +15,10 @@ class Terminal {
   virtual bool stdoutIsTerminal() = 0;
   // True when the terminal shows UTF-8 (the locale's codeset).
   virtual bool speaksUtf8() = 0;
+  // True where TERM tells what the terminal takes (unset or "dumb": no
+  // escape sequences); false where the host knows it from the standard
+  // output itself, a console that takes them whenever stdoutIsTerminal().
+  virtual bool toldByTerm() { return true; }
   // Writes bytes to the standard output.
   virtual void writeOut(std::string_view bytes) = 0;
   // Writes bytes to the standard error.

@@ -426,8 +426,9 @@ void Check::printForms(std::string& out) {
       out += "(beside the display file, which has no place)\n";
       continue;
     }
-    const std::string path = formPath(form, display, working);
-    const std::string directory = files::parentOf(path);
+    const host::PathStyle style = host_.fileSystem.pathStyle();
+    const std::string path = formPath(form, display, working, style);
+    const std::string directory = files::parentOf(path, style);
     const auto kind = host_.fileSystem.kindOf(directory);
     out += path;
     out += kind.ok() && kind.value == host::PathKind::Directory

@@ -1,6 +1,6 @@
 #include "run/dry_run_file_system.h"
 
-#include "files/host_path.h"
+#include "files/path_rules.h"
 
 namespace kestrl::run {
 
@@ -31,7 +31,7 @@ host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, h
   }
   if (!create || opened.error.failure != host::HostFailure::NotFound) return opened;
   // Created empty where the directory is there to hold it.
-  const auto parent = host_.kindOf(files::parentOf(path));
+  const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {-1, parent.error};
   if (parent.value != host::PathKind::Directory) return {-1, kNotFound};
   wouldCreate_ = path;
@@ -65,7 +65,7 @@ host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle
 }
 
 host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
-  const auto parent = host_.kindOf(files::parentOf(path));
+  const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {{}, parent.error};
   if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
   if (parent.value != host::PathKind::Directory) return {{}, kNotDirectory};

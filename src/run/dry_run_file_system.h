@@ -25,6 +25,7 @@ class DryRunFileSystem final : public host::FileSystem {
   // The bytes that the run would have put in place of the file written anew.
   const std::optional<std::string>& written() const { return written_; }
 
+  host::PathStyle pathStyle() const override { return host_.pathStyle(); }
   host::HostResult<std::string> workingDirectory() override { return host_.workingDirectory(); }
   host::HostResult<host::PathKind> kindOf(const std::string& path) override {
     return host_.kindOf(path);

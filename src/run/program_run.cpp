@@ -9,6 +9,7 @@
 #include "base/run_error.h"
 #include "console/console.h"
 #include "files/host_errors.h"
+#include "files/path_rules.h"
 #include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
@@ -206,7 +207,8 @@ void Run::writeFurtherForms(files::FileFacility& files, const StepResults& resul
   for (const FormRequest& form : line_.forms) {
     at(siteOf(form.kind));
     std::string working;
-    if (!form.path.empty() && form.path.front() != '/') {
+    const host::PathStyle style = host_.fileSystem.pathStyle();
+    if (!form.path.empty() && !files::isAbsoluteHostPath(form.path, style)) {
       const auto asked = host_.fileSystem.workingDirectory();
       if (!asked.ok()) {
         throw RunError(files::errorForHost(asked.error.failure, files::HostStep::OpenWriteLines),
@@ -214,7 +216,7 @@ void Run::writeFurtherForms(files::FileFacility& files, const StepResults& resul
       }
       working = asked.value;
     }
-    const std::string path = formPath(form, display, working);
+    const std::string path = formPath(form, display, working, style);
     const std::string bytes = formBytes(form.kind, results, line_.hideBelow);
     files.openHostPath(path, files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
@@ -301,11 +303,12 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
       host.terminal.writeError(line.mistake);
       return 2;
     case Command::Check:
-      return checkBoard(host, readRunSettings(host.environment, host.fileSystem), line);
+      return checkBoard(host, readRunSettings(host.environment, host.fileSystem, host.terminal),
+                        line);
     case Command::Run:
       break;
   }
-  const RunSettings settings = readRunSettings(host.environment, host.fileSystem);
+  const RunSettings settings = readRunSettings(host.environment, host.fileSystem, host.terminal);
   Run run(host, settings, line);
   return run.execute();
 }

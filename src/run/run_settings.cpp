@@ -2,23 +2,29 @@
 
 #include <string>
 
+#include "files/path_rules.h"
 #include "host/environment.h"
 #include "host/file_system.h"
+#include "host/terminal.h"
 
 namespace kestrl::run {
 
-RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem) {
+RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
+                            host::Terminal& terminal) {
   RunSettings settings;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     auto directory = environment.variable(std::string("KESTRL_DRIVE_") + letter);
     if (!directory || directory->empty()) continue;
-    if (directory->front() != '/') {
-      directory = fileSystem.workingDirectory().value + "/" + *directory;
+    const host::PathStyle style = fileSystem.pathStyle();
+    if (!files::isAbsoluteHostPath(*directory, style)) {
+      directory = files::childPath(fileSystem.workingDirectory().value, *directory, style);
     }
     settings.drives.roots[static_cast<std::size_t>(letter - 'A')] = *directory;
   }
-  const auto term = environment.variable("TERM");
-  settings.dumbTerminal = !term || term->empty() || *term == "dumb";
+  if (terminal.toldByTerm()) {
+    const auto term = environment.variable("TERM");
+    settings.dumbTerminal = !term || term->empty() || *term == "dumb";
+  }
   const auto noColour = environment.variable("NO_COLOR");
   settings.noColour = noColour.has_value();
   settings.plainConsole = settings.dumbTerminal || (noColour && !noColour->empty());

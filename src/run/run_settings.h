@@ -5,6 +5,7 @@
 namespace kestrl::host {
 class Environment;
 class FileSystem;
+class Terminal;
 }  // namespace kestrl::host
 
 namespace kestrl::run {
@@ -14,7 +15,8 @@ struct RunSettings {
   // KESTRL_DRIVE_C to KESTRL_DRIVE_Z: the directories the drive letters
   // stand for; relative ones are taken from the working directory.
   files::DriveMap drives;
-  // TERM is unset or "dumb": the terminal takes no escape sequences.
+  // TERM is unset or "dumb" (where the host goes by TERM): the terminal
+  // takes no escape sequences.
   bool dumbTerminal = false;
   // NO_COLOR is set (to anything): no colours in what is only a report.
   bool noColour = false;
@@ -25,6 +27,7 @@ struct RunSettings {
 
 // Reads the settings; the working directory is asked for only to place a
 // relative drive directory.
-RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem);
+RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
+                            host::Terminal& terminal);
 
 }  // namespace kestrl::run

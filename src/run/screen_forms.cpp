@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "files/host_path.h"
+#include "files/path_rules.h"
 #include "run/run_steps.h"
 #include "screen/ansi_form.h"
 #include "screen/ascii_form.h"
@@ -37,15 +38,14 @@ std::string_view baseNameOf(std::string_view dosName) {
 }  // namespace
 
 std::string formPath(const FormRequest& form, const files::FileFacility::ResolvedName& display,
-                     const std::string& workingDirectory) {
+                     const std::string& workingDirectory, host::PathStyle style) {
   if (!form.path.empty()) {
-    if (form.path.front() == '/') return form.path;
-    return workingDirectory == "/" ? "/" + form.path : workingDirectory + "/" + form.path;
+    if (files::isAbsoluteHostPath(form.path, style)) return form.path;
+    return files::childPath(workingDirectory, form.path, style);
   }
-  std::string directory = files::parentOf(display.hostPath);
-  if (directory != "/") directory += '/';
-  return directory + std::string(baseNameOf(display.dosName)) + "." +
-         std::string(extensionOf(form.kind));
+  return files::childPath(
+      files::parentOf(display.hostPath, style),
+      std::string(baseNameOf(display.dosName)) + "." + std::string(extensionOf(form.kind)), style);
 }
 
 std::string formBytes(FormKind kind, const StepResults& results, int hideBelow) {

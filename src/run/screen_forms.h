@@ -14,7 +14,7 @@ struct StepResults;
 // (`display`, as it resolved) directory and base name with the form's
 // extension: /board/AGES.BBS gives /board/AGES.ANS.
 std::string formPath(const FormRequest& form, const files::FileFacility::ResolvedName& display,
-                     const std::string& workingDirectory);
+                     const std::string& workingDirectory, host::PathStyle style);
 
 // The bytes of the form `kind` of the display screen that the steps wrote
 // (their configuration, counts and run date in `results`), with counts from

@@ -139,7 +139,7 @@ host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, hos
   if (directories_.count(path)) {
     if (access != host::Access::ReadOnly) return {-1, failed(host::HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
-    const std::string parent = files::parentOf(path);
+    const std::string parent = files::parentOf(path, pathStyle());
     if (files_.count(parent)) return {-1, failed(host::HostFailure::PathNotFound)};
     if (!create || !directories_.count(parent)) return {-1, failed(host::HostFailure::NotFound)};
     files_[path] = "";
@@ -161,7 +161,7 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
     return {{}, failed(refusal->second)};
   }
   if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
-  const std::string parent = files::parentOf(path);
+  const std::string parent = files::parentOf(path, pathStyle());
   if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
   if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
   const host::Handle handle = nextHandle_++;
