@@ -27,6 +27,7 @@ enum class HostFailure : std::uint8_t {
   NotReady,          // no medium in the drive
   UnknownMedium,     // a medium of a kind the host cannot read
   NameTooLong,       // the host cannot name the path
+  InvalidName,       // the host refuses a character or form of the name
   OutOfMemory,       // the host had no memory for the call
   Other,             // anything else
 };

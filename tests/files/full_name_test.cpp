@@ -149,3 +149,79 @@ TEST(FullName, DriveLettersStandForTheDirectoriesSetForThem) {
 
 }  // namespace
 }  // namespace kestrl::files
+
+namespace kestrl::files {
+namespace {
+
+constexpr host::PathStyle kWindows = host::PathStyle::Windows;
+
+std::optional<ErrorNumber> windowsRefusalOf(const std::string& name, const DriveMap& drives = {}) {
+  try {
+    formFullName(name, "C:\\BOARD", drives, kWindows);
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return std::nullopt;
+}
+
+TEST(WindowsFullName, DriveLettersAreTheHostsOwn) {
+  DriveMap drives;
+  drives.roots['E' - 'A'] = "D:\\DOS\\E";
+  struct Case {
+    std::string given, working, dosName, hostPath, driveRoot;
+  };
+  const std::vector<Case> cases = {
+      {"users.dat", "C:\\BOARD", "C:\\BOARD\\USERS.DAT", "C:\\BOARD\\USERS.DAT", ""},
+      {"users.dat", "D:\\Sysop\\My Board", "D:\\Sysop\\My Board\\USERS.DAT",
+       "D:\\Sysop\\My Board\\USERS.DAT", ""},
+      {"\\SCREENS\\AGES.BBS", "D:\\BOARD", "D:\\SCREENS\\AGES.BBS", "D:\\SCREENS\\AGES.BBS", ""},
+      {"C:\\BOARD\\MAIN\\USERS.DAT", "D:\\X", "C:\\BOARD\\MAIN\\USERS.DAT",
+       "C:\\BOARD\\MAIN\\USERS.DAT", "C:\\"},
+      {"Q:/board/ages.bbs", "C:\\", "Q:\\BOARD\\AGES.BBS", "Q:\\BOARD\\AGES.BBS", "Q:\\"},
+      {"..\\AGES.BBS", "C:\\BOARD\\MAIN", "C:\\BOARD\\AGES.BBS", "C:\\BOARD\\AGES.BBS", ""},
+      {"E:\\USERS.DAT", "C:\\BOARD", "E:\\USERS.DAT", "D:\\DOS\\E\\USERS.DAT", "D:\\DOS\\E"},
+      {"AGES.BBS", "\\\\SERVER\\Share\\Board", "\\\\SERVER\\Share\\Board\\AGES.BBS",
+       "\\\\SERVER\\Share\\Board\\AGES.BBS", ""},
+      {"\\AGES.BBS", "\\\\SERVER\\Share\\Board", "\\\\SERVER\\Share\\AGES.BBS",
+       "\\\\SERVER\\Share\\AGES.BBS", ""},
+      {"AGES.BBS", "\\\\?\\C:\\Long Board", "C:\\Long Board\\AGES.BBS",
+       "\\\\?\\C:\\Long Board\\AGES.BBS", ""},
+      {"AGES.BBS", "\\\\?\\UNC\\SERVER\\Share\\B", "\\\\?\\UNC\\SERVER\\Share\\B\\AGES.BBS",
+       "\\\\?\\UNC\\SERVER\\Share\\B\\AGES.BBS", ""},
+  };
+  for (const Case& c : cases) {
+    const FullName name = formFullName(c.given, c.working, drives, kWindows);
+    EXPECT_EQ(name.dosName(), c.dosName) << c.given << " in " << c.working;
+    EXPECT_EQ(name.hostPath(), c.hostPath) << c.given << " in " << c.working;
+    EXPECT_EQ(name.driveRoot, c.driveRoot) << c.given << " in " << c.working;
+  }
+}
+
+TEST(WindowsFullName, RefusesReservedDeviceNamesWith68AndBadNamesWith64) {
+  const std::vector<std::pair<std::string, std::optional<ErrorNumber>>> cases = {
+      {"CON", ErrorNumber::DeviceUnavailable},
+      {"nul.bbs", ErrorNumber::DeviceUnavailable},
+      {"C:\\BOARD\\AUX.DAT", ErrorNumber::DeviceUnavailable},
+      {"PRN", ErrorNumber::DeviceUnavailable},
+      {"COM1.BBS", ErrorNumber::DeviceUnavailable},
+      {"lpt9", ErrorNumber::DeviceUnavailable},
+      {"COM0.BBS", std::nullopt},
+      {"LPT10", std::nullopt},
+      {"CONSOLE.BBS", std::nullopt},
+      {"NULL", std::nullopt},
+      {"AUX\\AGES.BBS", ErrorNumber::DeviceUnavailable},
+      {"C:\\..\\AGES.BBS", ErrorNumber::BadFileName},
+      {"1:\\AGES.BBS", ErrorNumber::DeviceUnavailable},
+  };
+  for (const auto& [given, expected] : cases) {
+    EXPECT_EQ(windowsRefusalOf(given), expected) << given;
+  }
+}
+
+TEST(WindowsFullName, PosixHostsKeepTheirNamesAsBefore) {
+  EXPECT_EQ(formFullName("CON", "/BOARD").hostPath(), "/BOARD/CON");
+  EXPECT_EQ(refusalOf("D:\\AGES.BBS"), ErrorNumber::DeviceUnavailable);
+}
+
+}  // namespace
+}  // namespace kestrl::files

@@ -154,6 +154,8 @@ TEST(HostErrors, EachConditionOfTheFailureTableEndsWithItsError) {
       {F::UnknownMedium, Moment::OpenRecords, E::DiskMediaError},
       // the host's name limit, memory
       {F::NameTooLong, Moment::OpenWriteLines, E::BadFileName},
+      {F::InvalidName, Moment::OpenReadLines, E::BadFileName},
+      {F::InvalidName, Moment::OpenWriteLines, E::BadFileName},
       {F::OutOfMemory, Moment::OpenReadLines, E::OutOfMemory},
       // a reason not named elsewhere
       {F::Other, Moment::OpenReadLines, E::FileNotFound},

@@ -35,6 +35,7 @@ std::string_view fakeFailureText(host::HostFailure failure) {
       "No medium found",
       "Wrong medium type",
       "File name too long",
+      "The filename, directory name, or volume label syntax is incorrect.",
       "Cannot allocate memory",
       "Invalid argument",
   };
