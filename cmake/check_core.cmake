@@ -26,7 +26,7 @@ set(allowed
   "operator (new|delete)(\\[\\])?\\(.*\\)"
   "__cxa_(allocate_exception|free_exception|throw|rethrow|begin_catch|end_catch|end_cleanup)"
   "__cxa_(pure_virtual|guard_acquire|guard_release|guard_abort|atexit)" "__dso_handle"
-  "__gxx_personality_v0" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_(fail|guard)"
+  "__gxx_personality_(v0|seh0|sj0)" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_(fail|guard)"
   "_GLOBAL_OFFSET_TABLE_"
   "vtable for __cxxabiv1::__[a-z_]+_type_info"
   "(typeinfo|vtable) for std::(exception|bad_alloc|bad_array_new_length|logic_error|length_error|out_of_range|invalid_argument)"
@@ -38,8 +38,11 @@ set(allowed
   "std::__detail::_Prime_rehash_policy::_M_[a-z_]+\\(.*\\) const"
   "std::allocator<char>::~?allocator\\(.*\\)"
   # The compiler's arithmetic helpers, and ARM EABI's: long division,
-  # conversions, bit counts, unwinding.
-  "__(u?divti3|u?modti3|popcount[sdt]i2|clz[sdt]i2|ctz[sdt]i2)" "__aeabi_[a-z0-9_]+"
+  # conversions, bit counts, unwinding (64-bit division on 32-bit x86).
+  "__(u?div[dt]i3|u?mod[dt]i3|popcount[sdt]i2|clz[sdt]i2|ctz[sdt]i2)" "__aeabi_[a-z0-9_]+"
+  # MinGW-w64's C library for Windows: its own snprintf and strtod (C99's
+  # formats, not the system C runtime's), the stack probe.
+  "__mingw_(v?snprintf|strtod)" "___chkstk_ms"
   # The sanitizers' and the fuzzer's instrumentation.
   "__(asan|ubsan|sanitizer|sancov)_[A-Za-z0-9_]+" "__(start|stop)___sancov_[a-z]+")
 
