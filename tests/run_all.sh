@@ -2,8 +2,10 @@
 # The whole test suite: this machine's build with every test, the same under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
 # target, the arm64 and armhf builds with their tests under qemu-user (their
-# screens compared with this machine's), and the three Debian packages,
-# built and checked (the amd64 one built twice, to the same bytes).
+# screens compared with this machine's), the three Debian packages,
+# built and checked (the amd64 one built twice, to the same bytes), and the
+# two Windows builds with their tests under wine (each in a wine prefix of
+# its own) and their ZIPs.
 #   bash tests/run_all.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +22,5 @@ for target in package:amd64 package-arm64:arm64 package-armhf:armhf; do
     "$architecture" build/ci/kestrl build/ci/make_demo_users
 done
 bash tests/package/reproducible.sh . build/package/packages/kestrl_1.0_amd64.deb
+cmake --workflow --preset windows-x64
+cmake --workflow --preset windows-x86

@@ -12,15 +12,22 @@ needs_tools faketime
 [ -x "$REFERENCE" ] || skip "no reference build at $REFERENCE"
 export TZ=UTC
 
-# compare LABEL DIR: runs both builds in DIR (each on a copy) on three dates.
+# Three dates; where faketime cannot reach the build under test
+# (KESTRL_FAKED_DATES=0: wine), both run on today's.
+days="1993-08-20 2026-12-23 2041-03-01"
+[ "${KESTRL_FAKED_DATES:-1}" = 0 ] && days=today
+
+# compare LABEL DIR: runs both builds in DIR (each on a copy) on each date.
 compare() {
   local label=$1 dir=$2
-  for day in 1993-08-20 2026-12-23 2041-03-01; do
+  for day in $days; do
     for side in this reference; do
       rm -rf "$WORK/$side" && cp -r "$dir" "$WORK/$side"
       program=$KESTRL
       [ "$side" = reference ] && program=$REFERENCE
-      (cd "$WORK/$side" && faketime "$day 12:00:00" "$program" > "$WORK/$side.out" 2>&1 < /dev/null)
+      fake=(faketime "$day 12:00:00")
+      [ "$day" = today ] && fake=()
+      (cd "$WORK/$side" && "${fake[@]}" "$program" > "$WORK/$side.out" 2>&1 < /dev/null)
       echo $? > "$WORK/$side.status"
     done
     expect_bytes "$label, $day: exit status" "$WORK/reference.status" "$WORK/this.status"

@@ -13,6 +13,9 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-# The prefix is made once, before the command's first program starts.
+# The prefix is made once, before the command's first program starts; its
+# server and services then run until the end.
 wineboot -i > /dev/null 2>&1
+wineserver -p
+wine cmd /c exit > /dev/null 2>&1
 "$@"
