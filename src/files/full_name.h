@@ -58,7 +58,6 @@ struct FullName {
 // name (the host's own device names among them) or a drive letter that
 // stands for nothing. `workingDirectory` is an absolute host path in `style`.
 FullName formFullName(std::string_view name, std::string_view workingDirectory,
-                      const DriveMap& drives = {},
-                      host::PathStyle style = host::PathStyle::Posix);
+                      const DriveMap& drives = {}, host::PathStyle style = host::PathStyle::Posix);
 
 }  // namespace kestrl::files

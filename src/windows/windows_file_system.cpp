@@ -131,8 +131,8 @@ host::HostResult<std::vector<std::string>> WindowsFileSystem::listDirectory(
   return {std::move(names), {}};
 }
 
-host::HostResult<host::Handle> WindowsFileSystem::open(const std::string& path,
-                                                       host::Access access, bool create) {
+host::HostResult<host::Handle> WindowsFileSystem::open(const std::string& path, host::Access access,
+                                                       bool create) {
   DWORD rights = 0;
   switch (access) {
     case host::Access::ReadOnly:
@@ -146,8 +146,9 @@ host::HostResult<host::Handle> WindowsFileSystem::open(const std::string& path,
       break;
   }
   const std::wstring wide = widePath(path);
-  HANDLE handle = ::CreateFileW(wide.c_str(), rights, kShareAll, nullptr,
-                                create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      ::CreateFileW(wide.c_str(), rights, kShareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // Windows refuses to open a directory as a file with "access denied".
@@ -214,8 +215,8 @@ host::HostResult<host::Handle> WindowsFileSystem::createTemporary(PendingRewrite
   const std::wstring directory = directoryOf(rewrite.target);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const std::wstring name = directory + L"\\~KS" + temporaryDigits(attempt) + L".TMP";
-    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       rewrite.temporary = name;
       setTemporaryUndo(name);
@@ -340,8 +341,8 @@ host::HostResult<std::size_t> WindowsFileSystem::write(host::Handle handle,
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     DWORD wrote = 0;
-    if (!::WriteFile(handleOf(handle), bytes.data() + taken, static_cast<DWORD>(bytes.size() - taken),
-                     &wrote, nullptr)) {
+    if (!::WriteFile(handleOf(handle), bytes.data() + taken,
+                     static_cast<DWORD>(bytes.size() - taken), &wrote, nullptr)) {
       if (taken == 0) return {0, lastHostError()};
       break;
     }

@@ -157,13 +157,13 @@ void WindowsTerminal::beginRun(std::string_view restoreBytes) {
   // Typed keys are neither echoed nor gathered into lines; Ctrl-C comes as a
   // key, Ctrl-Break to the handler, which ignores it.
   if (undo.haveInputMode) {
-    ::SetConsoleMode(input_, undo.inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT |
-                                                                   ENABLE_LINE_INPUT |
-                                                                   ENABLE_PROCESSED_INPUT));
+    ::SetConsoleMode(input_,
+                     undo.inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
+                                                          ENABLE_PROCESSED_INPUT));
   }
   if (undo.haveOutputMode && outputTakesEscapes_) {
-    ::SetConsoleMode(output_,
-                     undo.outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    ::SetConsoleMode(
+        output_, undo.outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
   running_ = true;
 }

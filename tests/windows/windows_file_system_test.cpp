@@ -87,8 +87,8 @@ class WindowsFileSystemTest : public ::testing::Test {
     ::CloseHandle(file);
   }
   std::string read(const std::string& name) {
-    HANDLE file = ::CreateFileW(wideOf(path(name)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(wideOf(path(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "(missing)";
     std::string bytes(1 << 16, '\0');
     DWORD got = 0;
@@ -238,9 +238,9 @@ TEST_F(WindowsFileSystemTest, FailuresGiveTheErrorNumbersOfLinux) {
   };
   const std::vector<Case> cases = {
       {"KESTRL.CFG", FileMode::ReadLines, std::nullopt},
-      {"MISSING.CFG", FileMode::ReadLines, E::FileNotFound},        // 53
-      {"NODIR\\USERS.DAT", FileMode::Records, E::PathNotFound},     // 76
-      {"NODIR\\AGES.BBS", FileMode::WriteLines, E::PathNotFound},   // 76
+      {"MISSING.CFG", FileMode::ReadLines, E::FileNotFound},       // 53
+      {"NODIR\\USERS.DAT", FileMode::Records, E::PathNotFound},    // 76
+      {"NODIR\\AGES.BBS", FileMode::WriteLines, E::PathNotFound},  // 76
       {"AGES.BBS", FileMode::WriteLines, E::PathFileAccessError},  // read-only: 75
       {"SCREENS.BBS", FileMode::WriteLines, E::PathFileAccessError},
       {"SCREENS.BBS", FileMode::ReadLines, E::PathFileAccessError},
