@@ -1,5 +1,6 @@
 #include "files/full_name.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/run_error.h"
@@ -59,6 +60,46 @@ std::string eightDotThree(std::string_view component, bool last) {
   return formed;
 }
 
+// A host path's root and components, "." and ".." worked out by the letters
+// alone (the host gives the working directory with links resolved, and the
+// drives' directories are resolved when they are read).
+SplitPath splitNormal(std::string_view path, host::PathStyle style) {
+  SplitPath split = splitHostPath(path, style);
+  std::vector<std::string> components;
+  for (std::string& component : split.components) {
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(std::move(component));
+    }
+  }
+  split.components = std::move(components);
+  return split;
+}
+
+bool holds(const SplitPath& directory, const SplitPath& path) {
+  return directory.root == path.root && directory.components.size() <= path.components.size() &&
+         std::equal(directory.components.begin(), directory.components.end(),
+                    path.components.begin());
+}
+
+// The set drive whose directory holds the working directory (the deepest,
+// where one drive's directory holds another's), or 0.
+char setDriveHolding(const SplitPath& working, const DriveMap& drives, host::PathStyle style) {
+  char drive = 0;
+  std::size_t depth = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string& root = drives.rootOf(letter);
+    if (root.empty()) continue;
+    const SplitPath mapped = splitNormal(root, style);
+    if (holds(mapped, working) && (drive == 0 || mapped.components.size() > depth)) {
+      drive = letter;
+      depth = mapped.components.size();
+    }
+  }
+  return drive;
+}
+
 }  // namespace
 
 std::string FullName::dosName() const {
@@ -83,13 +124,20 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
   std::string_view rest = given;
   FullName full;
   full.style = style;
-  const SplitPath working = splitHostPath(workingDirectory, style);
+  // Each drive has its own current directory, as in DOS. The working
+  // directory is on the set drive whose directory holds it, else on its own
+  // drive (Windows) or C:; a name without a letter is on that drive. That
+  // drive's current directory is the working directory; every other drive's
+  // is its root. No name leaves a set drive's directory.
+  const SplitPath working = splitNormal(workingDirectory, style);
+  const char setWorkingDrive = setDriveHolding(working, drives, style);
+  const char ownDrive = driveLetterOf(working.root);
+  const char current = setWorkingDrive != 0 ? setWorkingDrive : ownDrive != 0 ? ownDrive : 'C';
   const bool driveGiven = rest.size() >= 2 && rest[1] == ':';
+  full.drive = current;
   if (driveGiven) {
     full.drive = rest[0];
     rest.remove_prefix(2);
-  } else if (const char workingDrive = driveLetterOf(working.root); workingDrive != 0) {
-    full.drive = workingDrive;
   }
   const bool letter = full.drive >= 'A' && full.drive <= 'Z';
   if (!letter) throw RunError(ErrorNumber::DeviceUnavailable);
@@ -97,32 +145,37 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
   const std::string native = nativeDriveRoot(full.drive, style);
   if (root.empty() && native.empty()) throw RunError(ErrorNumber::DeviceUnavailable);
 
-  if (rest.empty() || !isSeparator(rest.front())) {
-    full.hostRoot = working.root;
-    full.components = working.components;
-    full.workingPrefix = full.components.size();
-  } else {
-    rest.remove_prefix(1);
-    if (!root.empty()) {
-      SplitPath mapped = splitHostPath(root, style);
+  const bool fromRoot = !rest.empty() && isSeparator(rest.front());
+  if (fromRoot) rest.remove_prefix(1);
+  const bool inWorking = !fromRoot && full.drive == current;
+  if (!root.empty()) {
+    SplitPath mapped = splitNormal(root, style);
+    full.rootPrefix = mapped.components.size();
+    full.driveRoot = root;
+    if (inWorking && holds(mapped, working)) {
+      full.hostRoot = working.root;
+      full.components = working.components;
+    } else {
       full.hostRoot = std::move(mapped.root);
       full.components = std::move(mapped.components);
-      full.workingPrefix = full.rootPrefix = full.components.size();
-      full.driveRoot = root;
-    } else if (driveGiven || style == host::PathStyle::Posix) {
-      full.hostRoot = native;
-      // The host's own drive must be there.
-      if (style == host::PathStyle::Windows) full.driveRoot = native;
-    } else {
-      full.hostRoot = working.root;  // the working directory's drive or share
     }
+  } else if (inWorking && setWorkingDrive == 0) {
+    full.hostRoot = working.root;  // the working directory's drive or share
+    full.components = working.components;
+  } else if (driveGiven || style == host::PathStyle::Posix) {
+    full.hostRoot = native;
+    // The host's own drive must be there.
+    if (style == host::PathStyle::Windows) full.driveRoot = native;
+  } else {
+    full.hostRoot = working.root;  // rooted on the working directory's share
   }
+  full.workingPrefix = full.components.size();
 
-  std::size_t start = 0;
+  std::size_t from = 0;
   for (;;) {
-    std::size_t end = start;
+    std::size_t end = from;
     while (end < rest.size() && !isSeparator(rest[end])) ++end;
-    const std::string_view component = rest.substr(start, end - start);
+    const std::string_view component = rest.substr(from, end - from);
     const bool last = end == rest.size();
     if (component.empty()) badName();
     if (component == "..") {
@@ -135,7 +188,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
       full.components.push_back(std::move(formed));
     }
     if (last) break;
-    start = end + 1;
+    from = end + 1;
   }
 
   // The limit counts the drive and what the given name contributes.

@@ -22,11 +22,16 @@ struct DriveMap {
   }
 };
 
-// A file name formed by the name rules. A name with a leading separator (or
-// a drive letter and a separator) starts at its drive's root: the directory
-// the drive letter stands for, or the host's root for an unset C:. Any other
-// name starts in the host's working directory, the current directory of
-// every drive.
+// A file name formed by the name rules. Each drive has a current directory,
+// as in DOS. The working directory is on the set drive whose directory holds
+// it (else on C:), which is the drive of a name without a letter; that
+// drive's current directory is the working directory, every other drive's is
+// its root. A name with a leading separator starts at its drive's root, any
+// other in the drive's current directory. A set drive's directory is its
+// root, which no name leaves: ".." stops there. C: unset is the host's root
+// "/", and a working directory outside every set drive is then on C:; with
+// C: set, such a working directory is on no drive, and C:'s current
+// directory is its root.
 struct FullName {
   char drive = 'C';
   host::PathStyle style = host::PathStyle::Posix;
@@ -41,8 +46,8 @@ struct FullName {
   std::vector<std::string> components;
   std::size_t workingPrefix = 0;
   std::size_t rootPrefix = 0;
-  // The directory that the drive stands for, when the name starts there (or
-  // the host's own drive root, which must be there).
+  // The directory that the drive stands for, when it is set (or the host's
+  // own drive root, which must be there).
   std::string driveRoot;
 
   // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's

@@ -58,6 +58,9 @@ class FileSystem {
 
   // The process's working directory, absolute.
   virtual HostResult<std::string> workingDirectory() = 0;
+  // `path` with every symbolic link on the way resolved, where the host can
+  // tell (a path it cannot resolve is given back as it is).
+  virtual std::string resolvedPath(const std::string& path) { return path; }
   // What `path` names (following links). A path that is missing, or whose
   // directory part is no directory, is Missing; any other failure to look is
   // an error.

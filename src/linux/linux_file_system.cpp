@@ -113,6 +113,14 @@ host::HostResult<std::string> LinuxFileSystem::workingDirectory() {
   return {std::move(owned), {}};
 }
 
+std::string LinuxFileSystem::resolvedPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string owned(resolved);
+  std::free(resolved);
+  return owned;
+}
+
 host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {

@@ -11,6 +11,7 @@ namespace kestrl::linux {
 class LinuxFileSystem final : public host::FileSystem {
  public:
   host::HostResult<std::string> workingDirectory() override;
+  std::string resolvedPath(const std::string& path) override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
   host::HostResult<host::Handle> open(const std::string& path, host::Access access,

@@ -27,6 +27,7 @@ class DryRunFileSystem final : public host::FileSystem {
 
   host::PathStyle pathStyle() const override { return host_.pathStyle(); }
   host::HostResult<std::string> workingDirectory() override { return host_.workingDirectory(); }
+  std::string resolvedPath(const std::string& path) override { return host_.resolvedPath(path); }
   host::HostResult<host::PathKind> kindOf(const std::string& path) override {
     return host_.kindOf(path);
   }

@@ -19,7 +19,9 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
     if (!files::isAbsoluteHostPath(*directory, style)) {
       directory = files::childPath(fileSystem.workingDirectory().value, *directory, style);
     }
-    settings.drives.roots[static_cast<std::size_t>(letter - 'A')] = *directory;
+    // Resolved as the working directory is, so that the two compare.
+    settings.drives.roots[static_cast<std::size_t>(letter - 'A')] =
+        fileSystem.resolvedPath(*directory);
   }
   if (terminal.toldByTerm()) {
     const auto term = environment.variable("TERM");

@@ -122,6 +122,30 @@ case "$CASE" in
         D:*) expect_report 68 "Device unavailable" 0075 "$line3" ;;
       esac
     done
+    # Relative names stop at the drive's root too: nothing outside C:'s
+    # directory is read or created.
+    for lines in '..\..\OUTSIDE\|AGES' '|..\..\OUTSIDE\AGES' 'C:..\..\X\|AGES'; do
+      printf 'one\r\ntwo\r\n%s\r\n%s\r\nH\r\nF\r\nT\r\n' "${lines%|*}" "${lines#*|}" \
+        > "$dosc/BOARD/KESTRL.CFG"
+      before=$(ls -A "$WORK")
+      (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$dosc" "$KESTRL" > "$WORK/out" < /dev/null)
+      expect_equal "$lines: exit status" 64 "$?"
+      expect_equal "$lines: the files beside C:'s directory" "$before" "$(ls -A "$WORK")"
+    done
+    # D: and D:NAME are on drive D:, at its root: D:'s users are counted and
+    # its screen written there.
+    dosd="$WORK/dosd"
+    mkdir -p "$dosd"
+    "$MAKE_USERS" "$dosd/USERS.DAT" 5 5
+    printf 'one\r\ntwo\r\nD:\r\nD:AGES\r\nH\r\nF\r\nT\r\n' > "$dosc/BOARD/KESTRL.CFG"
+    printf 'one\r\ntwo\r\n\r\nAGES\r\nH\r\nF\r\nT\r\n' > "$WORK/reference/KESTRL.CFG"
+    cp "$dosd/USERS.DAT" "$WORK/reference/USERS.DAT"
+    (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the D: reference run failed"
+    rm -f "$dosc/BOARD/AGES.BBS"
+    (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$dosc" KESTRL_DRIVE_D="$dosd" "$KESTRL" > "$WORK/out" < /dev/null)
+    expect_equal "D: exit status" 0 "$?"
+    expect_bytes "D: the counts of D:'s users" "$WORK/reference/AGES.BBS" "$dosd/AGES.BBS"
+    [ -e "$dosc/BOARD/AGES.BBS" ] && fail "D: a screen was written on C:"
     printf 'one\r\ntwo\r\nC:\\BOARD\\\r\nAGES\r\nH\r\nF\r\nT\r\n' > "$dosc/BOARD/KESTRL.CFG"
     (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$WORK/nowhere" "$KESTRL" > "$WORK/out" < /dev/null)
     expect_equal "a drive of a missing directory: exit status" 68 "$?"

@@ -107,44 +107,77 @@ TEST(FullName, OtherDrivesAndDevicesAreUnavailable) {
   EXPECT_EQ(refusalOf("CONSOLE"), std::nullopt);
 }
 
+// Each drive has its own current directory: the working directory's drive
+// has it there, every other drive at its root; no name leaves a set drive's
+// directory.
 TEST(FullName, DriveLettersStandForTheDirectoriesSetForThem) {
-  DriveMap drives;
-  drives.roots['C' - 'A'] = "/srv/dos/c";
-  drives.roots['D' - 'A'] = "/mnt/Data";
+  DriveMap mapped;
+  mapped.roots['C' - 'A'] = "/srv/dos/c/";
+  mapped.roots['D' - 'A'] = "/mnt/Data";
+  mapped.roots['E' - 'A'] = "/srv/dos/c/./E";  // inside C:'s directory
+  DriveMap onlyD;
+  onlyD.roots['D' - 'A'] = "/mnt/Data";
   struct Case {
+    const DriveMap& drives;
+    std::string cwd;
     std::string given;
-    std::string hostPath;
+    std::string hostPath;  // empty: refused with `refusal`
     std::string dosName;
+    ErrorNumber refusal = ErrorNumber::BadFileName;
   };
+  const std::string board = "/srv/dos/c/BOARD";
   const std::vector<Case> cases = {
-      {"C:\\BOARD\\USERS.DAT", "/srv/dos/c/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
-      {"\\BOARD\\AGES", "/srv/dos/c/BOARD/AGES", "C:\\BOARD\\AGES"},  // the current drive, C:
-      {"d:\\files\\..\\x.dat", "/mnt/Data/X.DAT", "D:\\X.DAT"},
-      {"USERS.DAT", "/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},  // the working directory
-      {"C:USERS.DAT", "/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
-      {"..\\X", "/X", "C:\\X"},  // from the working directory, as before
+      // The working directory on C:, C:\BOARD.
+      {mapped, board, "KESTRL.CFG", "/srv/dos/c/BOARD/KESTRL.CFG", "C:\\BOARD\\KESTRL.CFG"},
+      {mapped, board, "C:\\BOARD\\USERS.DAT", "/srv/dos/c/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
+      {mapped, board, "\\BOARD\\AGES", "/srv/dos/c/BOARD/AGES", "C:\\BOARD\\AGES"},
+      {mapped, board, "C:USERS.DAT", "/srv/dos/c/BOARD/USERS.DAT", "C:\\BOARD\\USERS.DAT"},
+      {mapped, board, "..\\X", "/srv/dos/c/X", "C:\\X"},
+      {mapped, board, "..\\..\\OUTSIDE\\AGES", "", ""},
+      {mapped, board, "C:..\\..\\X", "", ""},
+      {mapped, board, "C:\\..\\X", "", ""},
+      {mapped, board, ".\\..\\.\\..\\..\\..\\..\\ETC\\X", "", ""},
+      // Another drive, never changed to: at its root.
+      {mapped, board, "D:USERS.DAT", "/mnt/Data/USERS.DAT", "D:\\USERS.DAT"},
+      {mapped, board, "d:\\files\\..\\x.dat", "/mnt/Data/X.DAT", "D:\\X.DAT"},
+      {mapped, board, "D:..\\X", "", ""},
+      {mapped, board, "D:\\A\\..\\..", "", ""},
+      {mapped, board, "F:\\X", "", "", ErrorNumber::DeviceUnavailable},
+      // The working directory on D:, D:\BBS: a name without a letter is D:'s.
+      {mapped, "/mnt/Data/BBS", "USERS.DAT", "/mnt/Data/BBS/USERS.DAT", "D:\\BBS\\USERS.DAT"},
+      {mapped, "/mnt/Data/BBS", "\\X", "/mnt/Data/X", "D:\\X"},
+      {mapped, "/mnt/Data/BBS", "C:X", "/srv/dos/c/X", "C:\\X"},
+      // A drive's directory inside another's: the deeper one holds the
+      // working directory.
+      {mapped, "/srv/dos/c/E/B", "X", "/srv/dos/c/E/B/X", "E:\\B\\X"},
+      {mapped, "/srv/dos/c/E/B", "C:X", "/srv/dos/c/X", "C:\\X"},
+      // A working directory on no drive: C:'s current directory is its root.
+      {mapped, "/home/sysop", "KESTRL.CFG", "/srv/dos/c/KESTRL.CFG", "C:\\KESTRL.CFG"},
+      {mapped, "/home/sysop", "..\\X", "", ""},
+      // C: unset is the host's root, which holds every working directory.
+      {onlyD, "/home/sysop/b", "USERS.DAT", "/home/sysop/b/USERS.DAT",
+       "C:\\home\\sysop\\b\\USERS.DAT"},
+      {onlyD, "/home/sysop/b", "..\\..\\..\\X", "/X", "C:\\X"},
+      {onlyD, "/home/sysop/b", "D:X", "/mnt/Data/X", "D:\\X"},
+      {onlyD, "/mnt/Data/BBS", "X", "/mnt/Data/BBS/X", "D:\\BBS\\X"},
+      {onlyD, "/mnt/Data/BBS", "C:X", "/X", "C:\\X"},
   };
   for (const Case& c : cases) {
-    const FullName name = formFullName(c.given, "/BOARD", drives);
-    EXPECT_EQ(name.hostPath(), c.hostPath) << c.given;
-    EXPECT_EQ(name.dosName(), c.dosName) << c.given;
-  }
-  EXPECT_EQ(formFullName("C:\\BOARD\\X", "/BOARD", drives).driveRoot, "/srv/dos/c");
-  EXPECT_EQ(formFullName("X", "/BOARD", drives).driveRoot, "");
-  // The components of the drive's directory are the host's own spelling.
-  EXPECT_EQ(formFullName("D:\\X", "/BOARD", drives).workingPrefix, 2u);
-
-  auto refusal = [&](const std::string& name) -> std::optional<ErrorNumber> {
+    SCOPED_TRACE(c.cwd + " " + c.given);
     try {
-      formFullName(name, "/BOARD", drives);
+      const FullName name = formFullName(c.given, c.cwd, c.drives);
+      EXPECT_EQ(name.hostPath(), c.hostPath);
+      EXPECT_EQ(name.dosName(), c.dosName);
     } catch (const RunError& error) {
-      return error.number();
+      EXPECT_EQ(c.hostPath, "") << "refused with " << static_cast<int>(error.number());
+      EXPECT_EQ(error.number(), c.refusal);
     }
-    return std::nullopt;
-  };
-  EXPECT_EQ(refusal("C:\\.."), ErrorNumber::BadFileName);  // no climbing above the drive
-  EXPECT_EQ(refusal("D:\\A\\..\\.."), ErrorNumber::BadFileName);
-  EXPECT_EQ(refusal("E:\\X"), ErrorNumber::DeviceUnavailable);  // a letter set for nothing
+  }
+  EXPECT_EQ(formFullName("C:\\BOARD\\X", board, mapped).driveRoot, "/srv/dos/c/");
+  EXPECT_EQ(formFullName("X", "/home/b", onlyD).driveRoot, "");
+  // The components of the drive's directory are the host's own spelling.
+  EXPECT_EQ(formFullName("D:\\X", board, mapped).workingPrefix, 2u);
+  EXPECT_EQ(formFullName("X", board, mapped).workingPrefix, 4u);
 }
 
 }  // namespace

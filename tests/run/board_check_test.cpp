@@ -306,13 +306,13 @@ TEST(BoardCheck, TheFormsArePlacedAndNoneIsWritten) {
 
 TEST(BoardCheck, ADriveSetForTheBoardNeedsNoWarning) {
   Board board;
-  board.environment.variables["KESTRL_DRIVE_C"] = "/dosc";
-  board.fs.addDirectory("/dosc");
-  board.fs.addDirectory("/dosc/BOARD");
-  board.fs.addFile("/BOARD/KESTRL.CFG", config("C:\\BOARD\\", "C:\\BOARD\\AGES"));
-  board.fs.addFile("/dosc/BOARD/USERS.DAT", record("03-15-61 "));
+  board.environment.variables["KESTRL_DRIVE_D"] = "/dosd";
+  board.fs.addDirectory("/dosd");
+  board.fs.addDirectory("/dosd/BOARD");
+  board.fs.addFile("/BOARD/KESTRL.CFG", config("D:\\BOARD\\", "D:\\BOARD\\AGES"));
+  board.fs.addFile("/dosd/BOARD/USERS.DAT", record("03-15-61 "));
   EXPECT_EQ(board.check(), 0) << board.terminal.out;
-  EXPECT_NE(board.terminal.out.find("C:\\BOARD\\USERS.DAT  is  /dosc/BOARD/USERS.DAT"),
+  EXPECT_NE(board.terminal.out.find("D:\\BOARD\\USERS.DAT  is  /dosd/BOARD/USERS.DAT"),
             std::string::npos);
   // A drive that stands for a directory that is not there is no drive.
   Board missing;
