@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return map;
   }();
   static constexpr std::string_view kWorking[] = {"/srv/dos/c/BOARD/MAIN", "/srv/dos/d",
-                                                   "/srv/dos/c/inner/x", "/home/sysop"};
+                                                  "/srv/dos/c/inner/x", "/home/sysop"};
   const std::string_view working = kWorking[data[0] % 4];
   const std::string_view name(reinterpret_cast<const char*>(data + 1), size - 1);
   try {

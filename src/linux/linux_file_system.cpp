@@ -4,13 +4,16 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
+#include "base/scope_guard.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 
@@ -21,32 +24,6 @@ namespace kestrl::linux {
 static_assert(sizeof(off_t) == 8, "file offsets of 64 bits (_FILE_OFFSET_BITS=64)");
 
 namespace {
-
-// An open descriptor, closed when it goes out of scope unless released.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-
-  bool isOpen() const { return descriptor_ >= 0; }
-  int get() const { return descriptor_; }
-  // Gives the descriptor up to the caller, who closes it.
-  int release() { return std::exchange(descriptor_, -1); }
-  // Closes the descriptor held, if any, and holds `descriptor`.
-  void reset(int descriptor = -1) {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = descriptor;
-  }
-
- private:
-  int descriptor_;
-};
 
 bool isRegular(host::Handle handle) {
   struct stat status {};
@@ -99,6 +76,58 @@ std::string temporaryNameFor(const std::string& name) {
   std::string temporary = name + ".kestrl-";
   for (unsigned char r : random) temporary += kLetters[r % (sizeof kLetters - 1)];
   return temporary;
+}
+
+// A temporary left by a run killed at the wrong moment is this old before
+// the next run removes it.
+constexpr std::time_t kStaleSeconds = 300;
+
+bool isTemporaryName(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix)) return false;
+  for (char c : entry.substr(prefix.size())) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// The refusals of a new file's name, of linking it or of the rename over the
+// old one that writing the old file in place gets round.
+bool refusesReplace(int code) {
+  switch (code) {
+    case EPERM:
+    case EACCES:
+    case EBUSY:
+    case EXDEV:
+    case EEXIST:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EMLINK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the old file must be written in place though it could be
+// replaced: a mount point (a file handed into a container), another user's
+// file in a sticky directory, a directory that takes no names away.
+bool mustWriteInPlace(int directory, const std::string& name, const struct stat& old) {
+  struct stat place {};
+  if (::fstat(directory, &place) != 0) return true;
+  if ((place.st_mode & S_ISVTX) != 0 && old.st_uid != ::geteuid()) return true;
+  if (place.st_dev != old.st_dev) return true;
+  struct statx file {};
+  if (::statx(directory, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &file) == 0 &&
+      (file.stx_attributes & file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return true;
+  }
+  struct statx self {};
+  if (::statx(directory, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &self) == 0 &&
+      (self.stx_attributes & self.stx_attributes_mask &
+       (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -175,79 +204,121 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   const auto target = replacedFile(path);
   if (!target.ok()) return {{}, target.error};
   const auto [directoryPath, name] = directoryAndName(target.value);
-  Descriptor directory(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.isOpen()) return {{}, lastHostError()};
   PendingRewrite rewrite;
   rewrite.name = name;
-  rewrite.directory = directory.get();
+  rewrite.directory = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rewrite.directory < 0) return {{}, lastHostError()};
+  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  auto keep = [&](host::Handle handle, bool inPlace) -> host::HostResult<host::Rewrite> {
+    rewrite.inPlace = inPlace;
+    closeDirectory.dismiss();
+    rewrites_[handle] = std::move(rewrite);
+    return {{handle, inPlace}, {}};
+  };
 
   struct stat old {};
-  const bool exists = ::fstatat(directory.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = ::fstatat(rewrite.directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return {{}, lastHostError()};
-  // Opening the old file for writing (it is neither cut nor changed) asks the
-  // host whether it may be written at all: a read-only file, a running
-  // program's or one that another program holds is refused as before. A pipe
-  // opened for writing would wait for a reader: it fails at once instead.
-  Descriptor oldFile;
+  rewrite.existed = exists;
   if (exists) {
-    oldFile.reset(::openat(directory.get(), name.c_str(),
-                           O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (!oldFile.isOpen()) return {{}, lastHostError()};
-    ::fcntl(oldFile.get(), F_SETFL, ::fcntl(oldFile.get(), F_GETFL) & ~O_NONBLOCK);
-    if (::fstat(oldFile.get(), &old) != 0) return {{}, lastHostError()};
-  }
-  // Devices, pipes and files with other names are written in place; so is a
-  // file that may be written where its directory may not have files added.
-  bool inPlace = exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1);
-  Descriptor file;
-  if (!inPlace) {
-    const auto created = createReplacement(rewrite);
-    if (created.ok()) {
-      file.reset(created.value);
-      if (exists) {
-        // The new file keeps the old one's owner, group and permissions,
-        // where this process may give them.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-          [[maybe_unused]] const int groupOnly =
-              ::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid);
-        }
-        ::fchmod(file.get(), old.st_mode & 07777);
-      }
-    } else if (exists && created.error.failure == host::HostFailure::AccessRefused) {
-      inPlace = true;
-    } else {
-      return {{}, created.error};
+    // Opening the old file for writing (it is neither cut nor changed) asks
+    // the host whether it may be written at all: a read-only file, a running
+    // program's or one that another program holds is refused as before.
+    const auto opened = openOld(rewrite, old);
+    if (!opened.ok()) return {{}, opened.error};
+    // Devices, pipes and files with other names are written in place.
+    if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
+        mustWriteInPlace(rewrite.directory, name, old)) {
+      return keep(opened.value, true);
     }
+    // What the new file takes over is read while the old one is open; then
+    // it is closed, so that the run needs few descriptors at once.
+    rewrite.oldDevice = old.st_dev;
+    rewrite.oldInode = old.st_ino;
+    const auto attributes = readAttributes(opened.value);
+    ::close(opened.value);
+    if (!attributes.ok()) return {{}, attributes.error};
+    rewrite.attributes = attributes.value;
   }
-  if (inPlace) file = std::move(oldFile);
-  rewrite.inPlace = inPlace;
-  const host::Handle handle = file.get();
-  rewrites_[handle] = std::move(rewrite);
-  directory.release();
-  file.release();
-  return {{handle, inPlace}, {}};
+  int refusal = 0;
+  auto created = createReplacement(rewrite, exists ? 0600 : 0666, refusal);
+  if (created.ok() && exists && !takeOver(created.value, old, rewrite.attributes)) {
+    // The new file could not be given the old one's owner, group,
+    // permissions or access lists: it would change who may read the screen.
+    dropReplacement(rewrite, created.value);
+    created = {-1, hostErrorFor(EPERM)};
+    refusal = EPERM;
+  }
+  if (created.ok()) return keep(created.value, false);
+  if (!refusesReplace(refusal)) return {{}, created.error};
+  // The directory refuses the new file: the file itself is written, as
+  // before the screen was replaced whole.
+  const auto opened = exists ? openOld(rewrite, old) : createInPlace(rewrite);
+  if (!opened.ok()) return {{}, opened.error};
+  return keep(opened.value, true);
 }
 
-host::HostResult<host::Handle> LinuxFileSystem::createReplacement(PendingRewrite& rewrite) {
+host::HostResult<host::Handle> LinuxFileSystem::openOld(const PendingRewrite& rewrite,
+                                                        struct stat& old) {
+  // A pipe opened for writing would wait for a reader: it fails at once
+  // instead.
+  const int handle = ::openat(rewrite.directory, rewrite.name.c_str(),
+                              O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (handle < 0) return {-1, lastHostError()};
+  ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  if (::fstat(handle, &old) != 0) {
+    const host::HostError error = lastHostError();
+    ::close(handle);
+    return {-1, error};
+  }
+  return {handle, {}};
+}
+
+host::HostResult<host::Handle> LinuxFileSystem::createInPlace(const PendingRewrite& rewrite) {
+  const int handle =
+      ::openat(rewrite.directory, rewrite.name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (handle < 0) return {-1, lastHostError()};
+  return {handle, {}};
+}
+
+host::HostResult<host::Handle> LinuxFileSystem::createReplacement(PendingRewrite& rewrite,
+                                                                  mode_t mode, int& refusal) {
   // An unnamed file, given a name only just before it replaces the old one,
-  // so that a process killed while writing leaves nothing behind.
-  const int unnamed = ::openat(rewrite.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // so that a process killed while writing leaves nothing behind. It is open
+  // for reading too: where its name is refused at the end, its bytes are
+  // read back and written in place.
+  const int unnamed = ::openat(rewrite.directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (unnamed >= 0) return {unnamed, {}};
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {-1, lastHostError()};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    refusal = errno;
+    return {-1, lastHostError()};
+  }
   // The file system has no unnamed files: a named one, created new.
   for (int attempt = 0; attempt < 100; ++attempt) {
     rewrite.temporaryName = temporaryNameFor(rewrite.name);
-    const int named =
-        ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    const int named = ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (named >= 0) {
       setTemporaryUndo(rewrite.directory, rewrite.temporaryName);
       return {named, {}};
     }
     if (errno != EEXIST) break;
   }
+  // Also where every name was taken: a file system that shortens names
+  // finds the screen's own under each.
+  refusal = errno;
   rewrite.temporaryName.clear();
   return {-1, lastHostError()};
+}
+
+void LinuxFileSystem::dropReplacement(PendingRewrite& rewrite, host::Handle handle) {
+  if (handle >= 0) ::close(handle);
+  if (!rewrite.temporaryName.empty()) {
+    ::unlinkat(rewrite.directory, rewrite.temporaryName.c_str(), 0);
+    clearTemporaryUndo();
+    rewrite.temporaryName.clear();
+  }
 }
 
 host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
@@ -255,44 +326,181 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   if (found == rewrites_.end()) return close(handle);
   PendingRewrite rewrite = std::move(found->second);
   rewrites_.erase(found);
-  const Descriptor directory(rewrite.directory);
-  if (rewrite.inPlace) return close(handle);
+  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  if (rewrite.inPlace) {
+    const host::HostError closed = close(handle);
+    if (!closed.failed()) syncDirectory(rewrite);
+    return closed;
+  }
 
   // No signal may come between naming the new file and putting it in place.
   HeldSignals held;
-  auto drop = [&](host::HostError error) {
-    if (!rewrite.temporaryName.empty())
-      ::unlinkat(directory.get(), rewrite.temporaryName.c_str(), 0);
-    clearTemporaryUndo();
-    return error;
-  };
-  Descriptor file(handle);
   if (rewrite.temporaryName.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
     for (int attempt = 0; attempt < 100 && rewrite.temporaryName.empty(); ++attempt) {
       const std::string name = temporaryNameFor(rewrite.name);
-      if (::linkat(AT_FDCWD, self.c_str(), directory.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+      if (::linkat(AT_FDCWD, self.c_str(), rewrite.directory, name.c_str(), AT_SYMLINK_FOLLOW) ==
+              0 ||
           (errno == ENOENT &&
-           ::linkat(handle, "", directory.get(), name.c_str(), AT_EMPTY_PATH) == 0)) {
+           ::linkat(handle, "", rewrite.directory, name.c_str(), AT_EMPTY_PATH) == 0)) {
         rewrite.temporaryName = name;
       } else if (errno != EEXIST) {
-        return lastHostError();
+        if (refusesReplace(errno)) return writeInPlace(rewrite, handle);
+        const host::HostError error = lastHostError();
+        ::close(handle);
+        return error;
       }
     }
-    if (rewrite.temporaryName.empty()) return hostErrorFor(EEXIST);
+    if (rewrite.temporaryName.empty()) return writeInPlace(rewrite, handle);
+    setTemporaryUndo(rewrite.directory, rewrite.temporaryName);
   }
-  if (const host::HostError closed = close(file.release()); closed.failed()) return drop(closed);
-  if (::renameat(directory.get(), rewrite.temporaryName.c_str(), directory.get(),
+  // Closed before it takes the old name: a failure that closing reports
+  // (a network file system's) leaves the old screen.
+  if (const host::HostError closed = close(handle); closed.failed()) {
+    dropReplacement(rewrite, -1);
+    return closed;
+  }
+  if (::renameat(rewrite.directory, rewrite.temporaryName.c_str(), rewrite.directory,
                  rewrite.name.c_str()) != 0) {
-    return drop(lastHostError());
+    const int code = errno;
+    const host::HostError error = lastHostError();
+    // The rename is refused: the new file's bytes go into the old one.
+    const int again = refusesReplace(code)
+                          ? ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)
+                          : -1;
+    if (again >= 0) return writeInPlace(rewrite, again);
+    dropReplacement(rewrite, -1);
+    return error;
   }
   clearTemporaryUndo();
-
-  // The new name reaches the medium too.
-  const Descriptor listing(::openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing.isOpen()) return {};
-  if (::fsync(listing.get()) != 0 && errno != EINVAL) return lastHostError();
+  syncDirectory(rewrite);
   return {};
+}
+
+host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Handle built) {
+  // The bytes already built are read back whole and the new file dropped
+  // before the old file is opened: no more descriptors open at once.
+  std::string bytes;
+  char block[4096];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(built, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const host::HostError error = lastHostError();
+      dropReplacement(rewrite, built);
+      return error;
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  dropReplacement(rewrite, built);
+
+  struct stat old {};
+  const auto opened = rewrite.existed ? openOld(rewrite, old) : createInPlace(rewrite);
+  if (!opened.ok()) return opened.error;
+  // The old file must still be the one that was there when writing began.
+  if (rewrite.existed && (old.st_dev != rewrite.oldDevice || old.st_ino != rewrite.oldInode)) {
+    ::close(opened.value);
+    return hostErrorFor(EBUSY);
+  }
+  host::HostError failure;
+  if (::ftruncate(opened.value, 0) != 0) failure = lastHostError();
+  if (!failure.failed()) {
+    const auto written = write(opened.value, std::as_bytes(std::span(bytes)));
+    if (!written.ok()) {
+      failure = written.error;
+    } else if (written.value != bytes.size()) {
+      failure = hostErrorFor(ENOSPC);
+    } else if (::fsync(opened.value) != 0) {
+      failure = lastHostError();
+    }
+  }
+  const host::HostError closed = close(opened.value);
+  if (failure.failed()) return failure;
+  if (!closed.failed()) syncDirectory(rewrite);
+  return closed;
+}
+
+void LinuxFileSystem::syncDirectory(const PendingRewrite& rewrite) {
+  // The new name reaches the medium too. On the way, what a run killed
+  // between naming its new file and renaming it left is removed: this
+  // user's "<NAME>.kestrl-XXXXXX" files older than a few minutes.
+  const int directory = ::openat(rewrite.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return;
+  DIR* listing = ::fdopendir(directory);
+  if (listing == nullptr) {
+    ::close(directory);
+    return;
+  }
+  const std::string prefix = rewrite.name + ".kestrl-";
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isTemporaryName(entry->d_name, prefix)) continue;
+    struct stat status {};
+    if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+        now - status.st_mtime > kStaleSeconds) {
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+  }
+  ::fsync(directory);
+  ::closedir(listing);
+}
+
+host::HostResult<LinuxFileSystem::Attributes> LinuxFileSystem::readAttributes(host::Handle handle) {
+  // The extended attributes, among them the access list
+  // (system.posix_acl_access); the security labels are the system's own to
+  // give.
+  Attributes attributes;
+  ssize_t size = ::flistxattr(handle, nullptr, 0);
+  if (size < 0) {
+    if (errno == ENOTSUP) return {{}, {}};
+    return {{}, lastHostError()};
+  }
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::flistxattr(handle, names.data(), names.size());
+  if (size < 0) return {{}, lastHostError()};
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string attribute = names.c_str() + at;
+    at += attribute.size() + 1;
+    if (attribute.empty() || attribute.starts_with("security.")) continue;
+    const ssize_t length = ::fgetxattr(handle, attribute.c_str(), nullptr, 0);
+    if (length < 0) return {{}, lastHostError()};
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t got = ::fgetxattr(handle, attribute.c_str(), value.data(), value.size());
+    if (got < 0) return {{}, lastHostError()};
+    value.resize(static_cast<std::size_t>(got));
+    attributes.emplace_back(attribute, std::move(value));
+  }
+  return {std::move(attributes), {}};
+}
+
+bool LinuxFileSystem::takeOver(host::Handle handle, const struct stat& old,
+                               const Attributes& attributes) {
+  // The owner and group first (a change of owner clears the set-ID bits),
+  // then the permissions, then the access list, which sets the group's bits
+  // to its mask as the old file has them. Each is checked: a new file that
+  // differs would let other users read it, or lock out those allowed.
+  struct stat made {};
+  if (::fstat(handle, &made) != 0) return false;
+  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(handle, old.st_uid, old.st_gid) != 0) {
+    return false;
+  }
+  if (::fstat(handle, &made) != 0) return false;
+  if ((made.st_mode & 07777) != (old.st_mode & 07777) &&
+      ::fchmod(handle, old.st_mode & 07777) != 0) {
+    return false;
+  }
+  for (const auto& [attribute, value] : attributes) {
+    if (::fsetxattr(handle, attribute.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  if (::fstat(handle, &made) != 0) return false;
+  return made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+         (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
 void LinuxFileSystem::abandonRewrite(host::Handle handle) {

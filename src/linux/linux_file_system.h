@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/file_system.h"
 
@@ -19,8 +23,14 @@ class LinuxFileSystem final : public host::FileSystem {
   // A new file in the same directory, unnamed (O_TMPFILE) where the file
   // system has them, else named "<NAME>.kestrl-XXXXXX" and removed when the
   // run fails or is ended by a signal; renamed over the old name when
-  // finished. Symbolic links are followed only when the running user or
-  // root owns them (else UnsafeLink).
+  // finished, with the old file's owner, group, permissions and extended
+  // attributes (its access list among them). The old file is written in
+  // place where the directory refuses the new file, its name or the rename
+  // (EPERM, EACCES, EBUSY, EXDEV, EEXIST, ENAMETOOLONG, EINVAL), where the
+  // new file cannot take over what the old one has, for a mount point, for
+  // another user's file in a sticky directory, and in an append-only or
+  // immutable directory. Symbolic links are followed only when the running
+  // user or root owns them (else UnsafeLink).
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
@@ -40,13 +50,27 @@ class LinuxFileSystem final : public host::FileSystem {
   host::HostError close(host::Handle handle) override;
 
  private:
+  // Extended attributes by name, with their values.
+  using Attributes = std::vector<std::pair<std::string, std::string>>;
   struct PendingRewrite {
     int directory = -1;         // the file's directory, open as a path
     std::string name;           // the file's name in it
     std::string temporaryName;  // the new file's name, once it has one
     bool inPlace = false;
+    bool existed = false;  // there was an old file, which is this one:
+    dev_t oldDevice = 0;
+    ino_t oldInode = 0;
+    Attributes attributes;  // the old file's, which the new one takes over
   };
-  host::HostResult<host::Handle> createReplacement(PendingRewrite& rewrite);
+  host::HostResult<host::Handle> openOld(const PendingRewrite& rewrite, struct stat& old);
+  host::HostResult<host::Handle> createInPlace(const PendingRewrite& rewrite);
+  host::HostResult<host::Handle> createReplacement(PendingRewrite& rewrite, mode_t mode,
+                                                   int& refusal);
+  void dropReplacement(PendingRewrite& rewrite, host::Handle handle);
+  host::HostError writeInPlace(PendingRewrite& rewrite, host::Handle built);
+  void syncDirectory(const PendingRewrite& rewrite);
+  static host::HostResult<Attributes> readAttributes(host::Handle handle);
+  static bool takeOver(host::Handle handle, const struct stat& old, const Attributes& attributes);
 
   std::map<host::Handle, PendingRewrite> rewrites_;
 };

@@ -5,8 +5,9 @@
 // "AGES.BBS:write", "KESTRL.CFG:read") fails that way with EIO, and so does
 // a file whose name begins with it (a new display file written beside the
 // old one); "/:list" makes listing the directory fail. With KESTRL_EIO_NAMES
-// set to "lower", the user file is named users.dat. Everything else works as
-// in memory.
+// set to "lower", the user file is named users.dat. With KESTRL_EIO_NAME_MAX
+// set, a new name longer than that many bytes is refused (ENAMETOOLONG), as
+// on a file system of short names. Everything else works as in memory.
 
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -24,6 +25,7 @@ namespace {
 std::mutex guard;
 std::map<std::string, std::string> files;
 std::string failures;
+std::size_t nameMax = 255;
 
 bool fails(const std::string& name, const char* how) {
   for (std::size_t at = 0; at <= name.size(); ++at) {
@@ -71,6 +73,7 @@ int openOf(const char* path, fuse_file_info* info) {
 
 int createOf(const char* path, mode_t, fuse_file_info* info) {
   std::lock_guard lock(guard);
+  if (nameOf(path).size() > nameMax) return -ENAMETOOLONG;
   files[nameOf(path)];
   info->direct_io = 1;
   return 0;
@@ -106,6 +109,7 @@ int truncateOf(const char* path, off_t length, fuse_file_info*) {
 
 int renameOf(const char* from, const char* to, unsigned int) {
   std::lock_guard lock(guard);
+  if (nameOf(to).size() > nameMax) return -ENAMETOOLONG;
   const auto file = files.find(nameOf(from));
   if (file == files.end()) return -ENOENT;
   std::string bytes = std::move(file->second);
@@ -129,6 +133,8 @@ std::string record(const char* birthDate) {
 
 int main(int argc, char** argv) {
   if (const char* planned = std::getenv("KESTRL_EIO")) failures = planned;
+  if (const char* most = std::getenv("KESTRL_EIO_NAME_MAX"))
+    nameMax = std::strtoul(most, nullptr, 10);
   files["KESTRL.CFG"] = "one\r\ntwo\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n";
   const char* names = std::getenv("KESTRL_EIO_NAMES");
   const bool lower = names != nullptr && std::strcmp(names, "lower") == 0;
