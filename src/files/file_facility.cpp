@@ -112,17 +112,14 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
       throw RunError(ErrorNumber::PathFileAccessError);
     }
   }
-  host::HostResult<host::Handle> opened = fileSystem_.open(path, host::Access::ReadOnly, false);
-  if (opened.error.failure == host::HostFailure::NotFound) {
-    if (mode == FileMode::ReadLines) {
-      const auto parent = fileSystem_.kindOf(parentPath(path, fileSystem_.pathStyle()));
-      if (parent.ok() && parent.value != host::PathKind::Directory) {
-        throw RunError(ErrorNumber::PathNotFound, opened.error.text);
-      }
-    } else {
-      // The user file is only ever read; one that is missing is created
-      // empty, and then counts no one.
-      opened = fileSystem_.open(path, host::Access::ReadOnly, true);
+  // The user file is only ever read; one that is missing is created empty,
+  // and then counts no one.
+  host::HostResult<host::Handle> opened =
+      fileSystem_.open(path, host::Access::ReadOnly, mode == FileMode::Records);
+  if (opened.error.failure == host::HostFailure::NotFound && mode == FileMode::ReadLines) {
+    const auto parent = fileSystem_.kindOf(parentPath(path, fileSystem_.pathStyle()));
+    if (parent.ok() && parent.value != host::PathKind::Directory) {
+      throw RunError(ErrorNumber::PathNotFound, opened.error.text);
     }
   }
   if (!opened.ok()) hostFailure(opened.error, openStep(mode));

@@ -67,7 +67,10 @@ class FileSystem {
   virtual HostResult<PathKind> kindOf(const std::string& path) = 0;
   // The names in directory `path`, without "." and "..".
   virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
-  // Opens `path`; with `create`, a missing file is first made empty.
+  // Opens `path`; with `create`, a missing file is first made empty (never
+  // through a symbolic link), and a pipe is not waited on. A symbolic link
+  // on the way that someone the running user does not trust could have
+  // planted is UnsafeLink; a device to be read is refused unopened.
   virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
   // Opens `path` to be written anew, for writing only. Where the host can,
   // the bytes go to a new file beside it, which replaces the old one whole

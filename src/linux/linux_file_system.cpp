@@ -39,28 +39,73 @@ std::pair<std::string, std::string> directoryAndName(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The file that writing `path` anew replaces: `path`, or the file that the
-// symbolic links it names lead to. A link is followed only when the running
-// user or root owns it: a board directory that others may write to must not
-// let them aim a rewrite by a more privileged user at any file.
-host::HostResult<std::string> replacedFile(std::string path) {
-  for (int links = 0; links <= kMostLinks; ++links) {
+// Whether a symbolic link could only have been planted by someone the
+// running user trusts: its owner is the running user or root, or the owner
+// of a directory that no one else may write to, which holds it.
+bool trustedLink(const struct stat& link, const struct stat& directory) {
+  const uid_t self = ::geteuid();
+  if (link.st_uid == self || link.st_uid == 0) return true;
+  return link.st_uid == directory.st_uid && (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// `path` with its symbolic links resolved, each of them, on the way or at
+// the end, checked by trustedLink (else UnsafeLink): a board directory that
+// others may write to must not let them aim a run by a more privileged user
+// at another file. What is missing stays as it is given (to be made).
+host::HostResult<std::string> resolvedTrusted(const std::string& path) {
+  std::vector<std::string> pending;  // components still to walk, last first
+  auto push = [&pending](std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find('/', start);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > start) parts.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  };
+  push(path);
+  std::string resolved;
+  int links = 0;
+  bool missing = false;
+  while (!pending.empty()) {
+    std::string component = std::move(pending.back());
+    pending.pop_back();
+    if (component == ".") continue;
+    if (component == "..") {
+      const std::size_t slash = resolved.rfind('/');
+      resolved.erase(slash == std::string::npos ? 0 : slash);
+      continue;
+    }
+    const std::string next = resolved + "/" + component;
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-      if (errno == ENOENT) return {std::move(path), {}};  // to be made
+    if (missing || ::lstat(next.c_str(), &status) != 0) {
+      if (!missing && errno != ENOENT && errno != ENOTDIR) return {{}, lastHostError()};
+      missing = true;
+      resolved = next;
+      continue;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      resolved = next;
+      continue;
+    }
+    struct stat directory {};
+    if (::stat(resolved.empty() ? "/" : resolved.c_str(), &directory) != 0) {
       return {{}, lastHostError()};
     }
-    if (!S_ISLNK(status.st_mode)) return {std::move(path), {}};
-    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+    if (!trustedLink(status, directory)) {
       return {{}, {host::HostFailure::UnsafeLink, "Symbolic link owned by another user"}};
     }
+    if (++links > kMostLinks) return {{}, hostErrorFor(ELOOP)};
     std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
     if (length < 0) return {{}, lastHostError()};
     target.resize(static_cast<std::size_t>(length));
-    path = target.starts_with('/') ? target : directoryAndName(path).first + "/" + target;
+    if (target.starts_with('/')) resolved.clear();
+    push(target);
   }
-  return {{}, hostErrorFor(ELOOP)};
+  return {resolved.empty() ? "/" : resolved, {}};
 }
 
 // A name for a temporary beside `name` that a sysop knows for kestrl's.
@@ -180,7 +225,9 @@ host::HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const 
 
 host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, host::Access access,
                                                      bool create) {
-  int flags = O_CLOEXEC | O_NOCTTY;
+  const auto resolved = resolvedTrusted(path);
+  if (!resolved.ok()) return {-1, resolved.error};
+  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
   switch (access) {
     case host::Access::ReadOnly:
       flags |= O_RDONLY;
@@ -192,16 +239,41 @@ host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, ho
       flags |= O_RDWR;
       break;
   }
-  if (create) flags |= O_CREAT;
+  // A device is refused before it is opened for reading (opening some has
+  // effects). A file to be read by position (`create`) is opened without
+  // waiting, so that a pipe put in its place is found on the open handle
+  // rather than waited on; so is anything but a pipe that is there now (a
+  // configuration that is a pipe waits for its writer). A missing file is
+  // created new, never through a link put in its place.
+  struct stat status {};
+  if (::stat(resolved.value.c_str(), &status) == 0) {
+    if (access == host::Access::ReadOnly &&
+        (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))) {
+      return {-1, {host::HostFailure::NotRegularFile, "Not a regular file"}};
+    }
+    if (create || !S_ISFIFO(status.st_mode)) flags |= O_NONBLOCK;
+  } else {
+    flags |= O_NONBLOCK;
+  }
   for (;;) {
-    const int handle = ::open(path.c_str(), flags, 0666);
-    if (handle >= 0) return {handle, {}};
+    int handle = ::open(resolved.value.c_str(), flags);
+    if (handle < 0 && errno == ENOENT && create) {
+      handle = ::open(resolved.value.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      if (handle < 0 && errno == EEXIST) continue;
+    }
+    if (handle >= 0) {
+      if ((flags & O_NONBLOCK) != 0) {
+        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+      }
+      return {handle, {}};
+    }
+    if (errno == ELOOP) return {-1, {host::HostFailure::UnsafeLink, "Symbolic link put in place"}};
     if (errno != EINTR) return {-1, lastHostError()};
   }
 }
 
 host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& path) {
-  const auto target = replacedFile(path);
+  const auto target = resolvedTrusted(path);
   if (!target.ok()) return {{}, target.error};
   const auto [directoryPath, name] = directoryAndName(target.value);
   PendingRewrite rewrite;
@@ -226,6 +298,12 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
     // program's or one that another program holds is refused as before.
     const auto opened = openOld(rewrite, old);
     if (!opened.ok()) return {{}, opened.error};
+    // A file with other names is written in place, but only the running
+    // user's own: another's may be a link to any file.
+    if (S_ISREG(old.st_mode) && old.st_nlink > 1 && old.st_uid != ::geteuid()) {
+      ::close(opened.value);
+      return {{}, {host::HostFailure::UnsafeLink, "File with several links owned by another user"}};
+    }
     // Devices, pipes and files with other names are written in place.
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
         mustWriteInPlace(rewrite.directory, name, old)) {

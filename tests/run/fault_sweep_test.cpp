@@ -126,15 +126,6 @@ void sweep(bool inPlace) {
                                   std::string(testing::fakeFailureText(failure)) +
                                   (persistent ? " from then on" : " once");
 
-        // A user file that seems to be missing is created empty, which
-        // finds the one that is there.
-        const bool absorbed = op == Op::Open && calls[index].path == "/BOARD/USERS.DAT" &&
-                              failure == F::NotFound && !persistent;
-        if (absorbed) {
-          EXPECT_EQ(board.status, 0) << where;
-          EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), display) << where;
-          continue;
-        }
         // A failing close after everything was written still fails the run.
         ASSERT_NE(board.status, 0) << where;
         if (const auto expected = expectedFor(calls[index], failure)) {
