@@ -35,6 +35,11 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     throw RunError(errorForHost(failure, step), listing.error.text);
   }
   std::sort(listing.value.begin(), listing.value.end());
+  // The exact name itself (a dangling link, which looks missing) is no
+  // other spelling.
+  if (std::find(listing.value.begin(), listing.value.end(), component) != listing.value.end()) {
+    return component;
+  }
   for (const std::string& entry : listing.value) {
     if (equalIgnoringCase(entry, component)) {
       ignoringCase = true;

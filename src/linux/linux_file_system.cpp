@@ -255,11 +255,13 @@ host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, ho
   } else {
     flags |= O_NONBLOCK;
   }
-  for (;;) {
+  // A name that is taken between the two opens is opened as it is then,
+  // once more; a link put in its place is refused (ELOOP).
+  for (int attempts = 0;; ++attempts) {
     int handle = ::open(resolved.value.c_str(), flags);
     if (handle < 0 && errno == ENOENT && create) {
       handle = ::open(resolved.value.c_str(), flags | O_CREAT | O_EXCL, 0666);
-      if (handle < 0 && errno == EEXIST) continue;
+      if (handle < 0 && errno == EEXIST && attempts < 2) continue;
     }
     if (handle >= 0) {
       if ((flags & O_NONBLOCK) != 0) {
