@@ -81,6 +81,19 @@ class FileSystem {
   // opened, and created when missing. Opening a pipe does not wait for a
   // reader: without one it fails with NoSuchDevice.
   virtual HostResult<Rewrite> openRewrite(const std::string& path) = 0;
+  // What open(path, ReadOnly, true) of a missing `path` and openRewrite(path)
+  // would find against them, found without creating, writing or waiting
+  // (for a dry run): a link the running user may not follow, a directory or
+  // file it may not write, a pipe with no reader. None where the host
+  // cannot tell; what only writing finds (a full disk) is never found here.
+  virtual HostError probeCreate(const std::string& path) {
+    static_cast<void>(path);
+    return {};
+  }
+  virtual HostError probeRewrite(const std::string& path) {
+    static_cast<void>(path);
+    return {};
+  }
   // Closes a rewrite handle whose bytes the caller has pushed to the medium
   // (sync), putting a new file in the old one's place. On failure the old
   // file is as it was and nothing of the new one is left.

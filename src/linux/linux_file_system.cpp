@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -399,6 +401,53 @@ void LinuxFileSystem::dropReplacement(PendingRewrite& rewrite, host::Handle hand
     clearTemporaryUndo();
     rewrite.temporaryName.clear();
   }
+}
+
+host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
+  const auto resolved = resolvedTrusted(path);
+  if (!resolved.ok()) return resolved.error;
+  const std::string directory = directoryAndName(resolved.value).first;
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return lastHostError();
+  }
+  return {};
+}
+
+host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
+  const auto resolved = resolvedTrusted(path);
+  if (!resolved.ok()) return resolved.error;
+  struct stat status {};
+  if (::lstat(resolved.value.c_str(), &status) != 0) {
+    if (errno != ENOENT) return lastHostError();
+    // A new file in place, or a new one beside it: the directory must take it.
+    const std::string directory = directoryAndName(resolved.value).first;
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      return lastHostError();
+    }
+    return {};
+  }
+  if (S_ISREG(status.st_mode) && status.st_nlink > 1 && status.st_uid != ::geteuid()) {
+    return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
+  }
+  // A pipe with no reader, and a file of /proc or /sys that the kernel will
+  // not let be written, are found by opening them without waiting: that
+  // creates and writes nothing. Devices are not opened (that has effects).
+  struct statfs medium {};
+  const bool kernelFile = S_ISREG(status.st_mode) &&
+                          ::statfs(resolved.value.c_str(), &medium) == 0 &&
+                          (medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC);
+  if (S_ISFIFO(status.st_mode) || kernelFile) {
+    const int handle =
+        ::open(resolved.value.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return lastHostError();
+    ::close(handle);
+    return {};
+  }
+  if (S_ISREG(status.st_mode) &&
+      ::faccessat(AT_FDCWD, resolved.value.c_str(), W_OK, AT_EACCESS) != 0) {
+    return lastHostError();
+  }
+  return {};
 }
 
 host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {

@@ -32,6 +32,8 @@ class LinuxFileSystem final : public host::FileSystem {
   // immutable directory. Symbolic links are followed only when the running
   // user or root owns them (else UnsafeLink).
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  host::HostError probeCreate(const std::string& path) override;
+  host::HostError probeRewrite(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;

@@ -59,34 +59,6 @@ std::string isoDate(int year, int month, int day) {
   return text;
 }
 
-// The lines of a configuration file as the line reader takes them: CR LF or
-// a lone CR ends a line, an LF alone does not, byte 26 ends the data.
-struct RawLines {
-  int count = 0;
-  bool lineFeedsAlone = false;
-};
-
-RawLines rawLinesOf(std::string_view bytes) {
-  if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
-    bytes = bytes.substr(0, end);
-  }
-  RawLines lines;
-  lines.lineFeedsAlone =
-      bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
-  bool open = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
-      ++lines.count;
-      open = false;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      open = true;
-    }
-  }
-  if (open) ++lines.count;
-  return lines;
-}
-
 // The first UTF-8 sequence of two bytes or more in `line`, if any.
 std::string_view firstUtf8Letter(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -184,12 +156,31 @@ std::vector<FoundCode> boardCodesIn(std::string_view text) {
   return codes;
 }
 
-// Built a piece at a time: GCC 12 warns falsely of "+" on short texts at -O3.
+// A text from a file or the host as it may be shown: control bytes (which
+// could retitle a terminal or hide its cursor) as \xNN. Built a piece at a
+// time: GCC 12 warns falsely of "+" on short texts at -O3.
+std::string visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      result.append("\\x");
+      result.push_back(kHex[byte >> 4]);
+      result.push_back(kHex[byte & 0xF]);
+    } else {
+      result.push_back(c);
+    }
+  }
+  return result;
+}
+
 std::string quoted(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 2);
   result.push_back('"');
-  result.append(text);
+  result.append(visible(text));
   result.push_back('"');
   return result;
 }
@@ -283,8 +274,8 @@ void Check::warnAboutClock() {
 }
 
 void Check::warnAboutConfiguration() {
-  const RawLines raw = rawLinesOf(dry_.bytesRead(names_[kConfiguration].hostPath));
-  if (raw.lineFeedsAlone) {
+  const DryRunFileSystem::LineTally raw = dry_.linesRead(names_[kConfiguration].hostPath);
+  if (raw.lineFeedsAlone()) {
     warn(
         "KESTRL.CFG's lines end in LF alone, so kestrl reads the file as one line. Give it "
         "CR LF line ends: sed -i 's/$/\\r/' KESTRL.CFG (or unix2dos KESTRL.CFG).");
@@ -332,7 +323,7 @@ void Check::warnAboutUserFile() {
   if (!steps_.scan) return;
   const files::FileFacility::ResolvedName& name = names_[kUserFile];
   if (dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
-    warn(name.dosName + " is not there: a run creates it empty and counts no one.");
+    warn(visible(name.dosName) + " is not there: a run creates it empty and counts no one.");
     return;
   }
   if (steps_.scan->records == 0) warn("The user file holds no records.");
@@ -348,8 +339,8 @@ void Check::warnAboutScreen() {
   for (FileRole step : {kConfiguration, kUserFile, kDisplayFile}) {
     const files::FileFacility::ResolvedName& name = names_[step];
     if (!name.foundIgnoringCase) continue;
-    warn(lastComponent(name.hostPath) + " was found for " + lastComponent(name.dosName) +
-         " only regardless of the case of its letters.");
+    warn(visible(lastComponent(name.hostPath)) + " was found for " +
+         visible(lastComponent(name.dosName)) + " only regardless of the case of its letters.");
   }
   if (!dry_.written()) return;
   std::string_view screen = *dry_.written();
@@ -443,7 +434,7 @@ void Check::print() {
   const bool colour = terminal.stdoutIsTerminal() && !settings_.dumbTerminal && !settings_.noColour;
   std::string out = "kestrl --check";
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
-    out += " in " + working.value;
+    out += " in " + visible(working.value);
   }
   out += "\n\nFiles\n";
   for (FileRole step : {kConfiguration, kUserFile, kDisplayFile}) {
@@ -452,8 +443,8 @@ void Check::print() {
     char role[32];
     std::snprintf(role, sizeof role, "  %-15s", std::string(kFileRoles[step]).c_str());
     out += role;
-    out += name.dosName.empty() ? "(no file name)" : name.dosName;
-    if (!name.hostPath.empty()) out += "  is  " + name.hostPath;
+    out += name.dosName.empty() ? "(no file name)" : visible(name.dosName);
+    if (!name.hostPath.empty()) out += "  is  " + visible(name.hostPath);
     if (name.foundIgnoringCase) out += "  (found regardless of case)";
     if (step == kUserFile && dry_.wouldCreate() && *dry_.wouldCreate() == name.hostPath) {
       out += "  (not there: a run creates it empty)";
@@ -490,7 +481,9 @@ void Check::print() {
     const FileRole role = roleOf(failure.step);
     const files::FileFacility::ResolvedName& name = names_[role];
     out += "\nThe run would fail while " + std::string(kStepNames[role]) + ":\n  ";
-    if (!name.hostPath.empty()) out += name.hostPath + (failure.hostText.empty() ? "" : ": ");
+    if (!name.hostPath.empty()) {
+      out += visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
+    }
     out += failure.hostText;
     if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
     out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +

@@ -16,9 +16,30 @@ constexpr host::HostError kNotReadOnly{host::HostFailure::AccessRefused, "Only r
 
 }  // namespace
 
-std::string DryRunFileSystem::bytesRead(const std::string& path) const {
+void DryRunFileSystem::LineTally::take(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (ended) return;
+    if (byte == '\x1a') {
+      ended = true;
+    } else if (byte == '\r') {
+      ++count;
+      open = false;
+      afterCr = true;
+      carriageReturns = true;
+    } else {
+      if (byte == '\n') lineFeeds = true;
+      // The LF of a CR LF belongs to the line the CR ended.
+      if (!(byte == '\n' && afterCr)) open = true;
+      afterCr = false;
+    }
+  }
+}
+
+DryRunFileSystem::LineTally DryRunFileSystem::linesRead(const std::string& path) const {
   const auto found = read_.find(path);
-  return found == read_.end() ? std::string() : found->second;
+  LineTally tally = found == read_.end() ? LineTally{} : found->second;
+  if (tally.open) ++tally.count;
+  return tally;
 }
 
 host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, host::Access access,
@@ -34,6 +55,9 @@ host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, h
   const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {-1, parent.error};
   if (parent.value != host::PathKind::Directory) return {-1, kNotFound};
+  if (const host::HostError refused = host_.probeCreate(path); refused.failed()) {
+    return {-1, refused};
+  }
   wouldCreate_ = path;
   return {nextMadeUp_--, {}};
 }
@@ -43,7 +67,7 @@ host::HostResult<std::size_t> DryRunFileSystem::read(host::Handle handle,
   if (madeUp(handle)) return {0, {}};
   auto got = host_.read(handle, buffer);
   if (got.ok()) {
-    read_[paths_[handle]].append(reinterpret_cast<const char*>(buffer.data()), got.value);
+    read_[paths_[handle]].take({reinterpret_cast<const char*>(buffer.data()), got.value});
   }
   return got;
 }
@@ -72,6 +96,9 @@ host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string&
   const auto kind = host_.kindOf(path);
   if (!kind.ok()) return {{}, kind.error};
   if (kind.value == host::PathKind::Directory) return {{}, kIsDirectory};
+  if (const host::HostError refused = host_.probeRewrite(path); refused.failed()) {
+    return {{}, refused};
+  }
   writing_.clear();
   return {{nextMadeUp_--, false}, {}};
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/file_system.h"
 
@@ -17,9 +18,22 @@ class DryRunFileSystem final : public host::FileSystem {
  public:
   explicit DryRunFileSystem(host::FileSystem& host) : host_(host) {}
 
-  // The bytes read from the host file at `path` (KESTRL.CFG), as far as the
-  // run read it.
-  std::string bytesRead(const std::string& path) const;
+  // The lines of what the run read from a file (KESTRL.CFG) as the line
+  // reader takes them: CR LF or a lone CR ends a line, an LF alone does not,
+  // byte 26 ends the data. Tallied as the bytes go by, so that a file of
+  // any size takes no more memory.
+  struct LineTally {
+    int count = 0;           // lines, the last one counted even unended
+    bool lineFeeds = false;  // an LF was read
+    bool carriageReturns = false;
+    bool lineFeedsAlone() const { return lineFeeds && !carriageReturns; }
+
+    void take(std::string_view bytes);
+    bool ended = false;    // byte 26 was met
+    bool open = false;     // a line has begun and not ended
+    bool afterCr = false;  // the last byte was a CR
+  };
+  LineTally linesRead(const std::string& path) const;
   // The host path of a file the run would have created empty, if any.
   const std::optional<std::string>& wouldCreate() const { return wouldCreate_; }
   // The bytes that the run would have put in place of the file written anew.
@@ -63,7 +77,7 @@ class DryRunFileSystem final : public host::FileSystem {
 
   host::FileSystem& host_;
   std::map<host::Handle, std::string> paths_;  // the host's handles
-  std::map<std::string, std::string> read_;    // by path
+  std::map<std::string, LineTally> read_;      // by path
   std::optional<std::string> wouldCreate_;
   std::optional<std::string> written_;
   std::string writing_;
