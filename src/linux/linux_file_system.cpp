@@ -403,14 +403,30 @@ void LinuxFileSystem::dropReplacement(PendingRewrite& rewrite, host::Handle hand
   }
 }
 
-host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
-  const auto resolved = resolvedTrusted(path);
-  if (!resolved.ok()) return resolved.error;
-  const std::string directory = directoryAndName(resolved.value).first;
+namespace {
+
+bool onKernelFileSystem(const std::string& path) {
+  struct statfs medium {};
+  return ::statfs(path.c_str(), &medium) == 0 &&
+         (medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC);
+}
+
+// What creating a file in `directory` would meet: /proc and /sys create
+// nothing (ENOENT); elsewhere the directory's permissions.
+host::HostError probeNewFileIn(const std::string& directory) {
+  if (onKernelFileSystem(directory)) return hostErrorFor(ENOENT);
   if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     return lastHostError();
   }
   return {};
+}
+
+}  // namespace
+
+host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
+  const auto resolved = resolvedTrusted(path);
+  if (!resolved.ok()) return resolved.error;
+  return probeNewFileIn(directoryAndName(resolved.value).first);
 }
 
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
@@ -420,11 +436,7 @@ host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   if (::lstat(resolved.value.c_str(), &status) != 0) {
     if (errno != ENOENT) return lastHostError();
     // A new file in place, or a new one beside it: the directory must take it.
-    const std::string directory = directoryAndName(resolved.value).first;
-    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      return lastHostError();
-    }
-    return {};
+    return probeNewFileIn(directoryAndName(resolved.value).first);
   }
   if (S_ISREG(status.st_mode) && status.st_nlink > 1 && status.st_uid != ::geteuid()) {
     return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
@@ -432,10 +444,7 @@ host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   // A pipe with no reader, and a file of /proc or /sys that the kernel will
   // not let be written, are found by opening them without waiting: that
   // creates and writes nothing. Devices are not opened (that has effects).
-  struct statfs medium {};
-  const bool kernelFile = S_ISREG(status.st_mode) &&
-                          ::statfs(resolved.value.c_str(), &medium) == 0 &&
-                          (medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC);
+  const bool kernelFile = S_ISREG(status.st_mode) && onKernelFileSystem(resolved.value);
   if (S_ISFIFO(status.st_mode) || kernelFile) {
     const int handle =
         ::open(resolved.value.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);

@@ -1,0 +1,85 @@
+# kestrl --check and the run on the same real broken boards, as root and as
+# an unprivileged user: the check's exit number is the run's (or 1, warnings
+# only, where the run succeeds), except where only writing can tell (listed
+# in EXCEPTIONS with the reason).
+#   check_agrees.sh KESTRL MAKE_USERS
+KESTRL=$(realpath "$1")
+MAKE_USERS=$(realpath "$2")
+source "$(dirname "$0")/common.sh"
+[ "$(id -u)" -eq 0 ] || skip "needs root (to run as root and as another user)"
+command -v setpriv >/dev/null || skip "setpriv is not installed"
+NOBODY=65534
+chmod 755 "$WORK"
+
+# What only writing can find, by "user.board" with the reason. None of
+# these boards; those it cannot foresee (a full disk or quota, an I/O error
+# while writing, a file system that refuses the rename only when asked) are
+# not among them.
+declare -A EXCEPTIONS=()
+
+# make_board NAME: the board NAME, broken in its own way, in $WORK/NAME.
+make_board() {
+  local dir="$WORK/$1"
+  rm -rf "$dir" "$WORK/outside"
+  mkdir -p "$dir" "$WORK/outside"
+  "$MAKE_USERS" "$dir/USERS.DAT" 12 5
+  write_config "$dir/KESTRL.CFG" "" AGES
+  printf 'old\r\n' > "$dir/AGES.BBS"
+  chmod 644 "$dir/AGES.BBS"
+  case $1 in
+    sound) ;;
+    no_configuration) rm "$dir/KESTRL.CFG" ;;
+    lf_line_ends) printf 'a\nb\n\nAGES\nH\nF\nT\n' > "$dir/KESTRL.CFG" ;;
+    six_lines) printf 'a\r\nb\r\n\r\nAGES\r\nH\r\nF\r\n' > "$dir/KESTRL.CFG" ;;
+    no_separator) write_config "$dir/KESTRL.CFG" 'C:\BOARD' AGES ;;
+    users_directory_missing) write_config "$dir/KESTRL.CFG" 'NOWHERE\' AGES ;;
+    users_missing) rm "$dir/USERS.DAT" ;;
+    users_a_directory) rm "$dir/USERS.DAT"; mkdir "$dir/USERS.DAT" ;;
+    users_a_pipe) rm "$dir/USERS.DAT"; mkfifo "$dir/USERS.DAT" ;;
+    users_unreadable) chmod 600 "$dir/USERS.DAT" ;;
+    users_dangling_foreign_link)
+      rm "$dir/USERS.DAT"; ln -s "$WORK/outside/USERS" "$dir/USERS.DAT"
+      chown -h 65533 "$dir/USERS.DAT"; chmod 1777 "$dir" ;;
+    users_own_dangling_link)
+      rm "$dir/USERS.DAT"; ln -s "$WORK/outside/USERS" "$dir/USERS.DAT" ;;
+    screen_read_only) chmod 444 "$dir/AGES.BBS" ;;
+    screen_missing_directory_read_only) rm "$dir/AGES.BBS" ;;
+    screen_directory_missing) write_config "$dir/KESTRL.CFG" "" 'NOSUCH\AGES' ;;
+    screen_a_pipe_without_reader) rm "$dir/AGES.BBS"; mkfifo "$dir/AGES.BBS"; chmod 666 "$dir/AGES.BBS" ;;
+    screen_foreign_link)
+      rm "$dir/AGES.BBS"; ln -s "$WORK/outside/AGES.BBS" "$dir/AGES.BBS"
+      chown -h 65533 "$dir/AGES.BBS"; chmod 1777 "$dir" ;;
+    screen_foreign_hard_link)
+      rm "$dir/AGES.BBS"; printf 'other\r\n' > "$WORK/outside/other"
+      chown 65533 "$WORK/outside/other"; chmod 666 "$WORK/outside/other"
+      ln "$WORK/outside/other" "$dir/AGES.BBS" ;;
+    screen_in_proc) write_config "$dir/KESTRL.CFG" "" 'C:\PROC\SELF\COMM' ;;
+    configuration_a_device) rm "$dir/KESTRL.CFG"; ln -s /dev/zero "$dir/KESTRL.CFG" ;;
+  esac
+  # Readable by the other user wherever the case does not say otherwise.
+  chmod o+r "$dir/KESTRL.CFG" 2>/dev/null
+  [ "$1" = users_unreadable ] || chmod o+r "$dir/USERS.DAT" 2>/dev/null
+}
+
+boards="sound no_configuration lf_line_ends six_lines no_separator users_directory_missing
+        users_missing users_a_directory users_a_pipe users_unreadable users_dangling_foreign_link
+        users_own_dangling_link screen_read_only screen_missing_directory_read_only
+        screen_directory_missing screen_a_pipe_without_reader screen_foreign_link
+        screen_foreign_hard_link screen_in_proc configuration_a_device"
+for who in root nobody; do
+  as=()
+  [ "$who" = nobody ] && as=(setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups)
+  for name in $boards; do
+    make_board "$name"
+    (cd "$WORK/$name" && timeout 20 "${as[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
+    check=$?
+    (cd "$WORK/$name" && timeout 20 "${as[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
+    run=$?
+    echo "$who $name: --check $check, run $run"
+    [ "$check" = "$run" ] && continue
+    [ "$check" = 1 ] && [ "$run" = 0 ] && continue
+    [ -n "${EXCEPTIONS[$who.$name]:-}" ] && { echo "  (${EXCEPTIONS[$who.$name]})"; continue; }
+    fail "$who, $name: --check gives $check, the run $run"
+  done
+done
+finish
