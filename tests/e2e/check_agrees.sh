@@ -55,6 +55,9 @@ make_board() {
       ln "$WORK/outside/other" "$dir/AGES.BBS" ;;
     screen_in_proc) write_config "$dir/KESTRL.CFG" "" 'C:\PROC\SELF\COMM' ;;
     configuration_a_device) rm "$dir/KESTRL.CFG"; ln -s /dev/zero "$dir/KESTRL.CFG" ;;
+    # Zero bytes, which the line reader drops: both read it all and give
+    # 62, each in little memory (under the limit below).
+    configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s 128M "$dir/KESTRL.CFG" ;;
   esac
   # Readable by the other user wherever the case does not say otherwise.
   chmod o+r "$dir/KESTRL.CFG" 2>/dev/null
@@ -65,15 +68,20 @@ boards="sound no_configuration lf_line_ends six_lines no_separator users_directo
         users_missing users_a_directory users_a_pipe users_unreadable users_dangling_foreign_link
         users_own_dangling_link screen_read_only screen_missing_directory_read_only
         screen_directory_missing screen_a_pipe_without_reader screen_foreign_link
-        screen_foreign_hard_link screen_in_proc configuration_a_device"
+        screen_foreign_hard_link screen_in_proc configuration_a_device configuration_sparse"
+# Under a limit of 64 MiB of address space, where the build can run in one
+# (a sanitizer's cannot).
+limited=(bash -c 'ulimit -v 65536 && exec "$@"' limited)
+make_board sound
+(cd "$WORK/sound" && "${limited[@]}" "$KESTRL" --check > /dev/null 2>&1 < /dev/null) || limited=()
 for who in root nobody; do
   as=()
   [ "$who" = nobody ] && as=(setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups)
   for name in $boards; do
     make_board "$name"
-    (cd "$WORK/$name" && timeout 20 "${as[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 20 "${as[@]}" "${limited[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
     check=$?
-    (cd "$WORK/$name" && timeout 20 "${as[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 20 "${as[@]}" "${limited[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
     run=$?
     echo "$who $name: --check $check, run $run"
     [ "$check" = "$run" ] && continue
