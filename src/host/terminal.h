@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "host/host_failure.h"
+
 namespace kestrl::host {
 
 // The process's standard streams and controlling terminal, as the run needs
@@ -21,6 +23,9 @@ class Terminal {
   virtual bool toldByTerm() { return true; }
   // Writes bytes to the standard output.
   virtual void writeOut(std::string_view bytes) = 0;
+  // Why bytes given to writeOut were lost (a full disk, a closed pipe), if
+  // any were: what only prints (--check, --help) must not end well then.
+  virtual HostError outputFailure() { return {}; }
   // Writes bytes to the standard error.
   virtual void writeError(std::string_view bytes) = 0;
   // Writes bytes to the controlling terminal when one can be opened, else

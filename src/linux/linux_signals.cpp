@@ -31,6 +31,8 @@ constexpr int kFatalSignals[] = {
 struct Undo {
   bool haveModes = false;
   termios modes{};
+  bool haveRunModes = false;
+  termios runModes{};  // the run's own, put back when it is continued
   char bytes[64]{};
   std::size_t byteCount = 0;
   int temporaryDirectory = -1;
@@ -44,6 +46,8 @@ struct Caught {
 };
 std::array<Caught, 64> caught;  // the fatal signals and the real-time ones
 std::size_t caughtCount = 0;
+struct sigaction continueBefore {};
+bool continueCaught = false;
 std::terminate_handler previousTerminate = nullptr;
 
 // A stack of its own for the handler, so that a stack overflow's SIGSEGV
@@ -65,6 +69,18 @@ void onFatalSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+// A stop from outside (SIGSTOP, then the shell's fg) leaves the modes that
+// the shell set while the run was stopped: the run's own are put back, when
+// the run is in the foreground again (from the background, setting them
+// would stop it once more).
+void onContinue(int) {
+  const int savedErrno = errno;
+  if (undo.haveRunModes && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &undo.runModes);
+  }
+  errno = savedErrno;
+}
+
 [[noreturn]] void onTerminate() {
   undoForExit();
   std::abort();
@@ -79,6 +95,12 @@ void setTerminalUndo(const termios* modes, std::string_view bytes) {
   std::memcpy(undo.bytes, bytes.data(), count);
   undo.byteCount = count;
   undo.haveModes = modes != nullptr;
+}
+
+void setRunModes(const termios* modes) {
+  undo.haveRunModes = false;
+  if (modes != nullptr) undo.runModes = *modes;
+  undo.haveRunModes = modes != nullptr;
 }
 
 void setTemporaryUndo(int directory, std::string_view name) {
@@ -120,6 +142,11 @@ void catchFatalSignals() {
   };
   for (int signalNumber : kFatalSignals) catchOne(signalNumber);
   for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) catchOne(realTime);
+  struct sigaction resumed {};
+  resumed.sa_handler = onContinue;
+  resumed.sa_flags = SA_RESTART;
+  sigfillset(&resumed.sa_mask);
+  continueCaught = ::sigaction(SIGCONT, &resumed, &continueBefore) == 0;
   previousTerminate = std::set_terminate(onTerminate);
 }
 
@@ -129,6 +156,9 @@ void releaseFatalSignals() {
     ::sigaction(caught[i].signalNumber, &caught[i].previous, nullptr);
   }
   caughtCount = 0;
+  if (continueCaught) ::sigaction(SIGCONT, &continueBefore, nullptr);
+  continueCaught = false;
+  setRunModes(nullptr);
 }
 
 HeldSignals::HeldSignals() {

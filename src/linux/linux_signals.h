@@ -18,6 +18,9 @@ void setTerminalUndo(const termios* modes, std::string_view bytes);
 // Sets the temporary file `name` in the directory open as `directory` to be
 // removed; a second call replaces the first. clearTemporaryUndo forgets it.
 void setTemporaryUndo(int directory, std::string_view name);
+// The terminal modes of the run, which a SIGCONT (after a stop from
+// outside) puts back while the fatal signals are caught; none: nothing.
+void setRunModes(const termios* modes);
 void clearTemporaryUndo();
 
 // Puts the terminal back as setTerminalUndo said, and removes the temporary

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "linux/key_sequence.h"
+#include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 #include "linux/write_all.h"
 
@@ -79,12 +81,29 @@ LinuxTerminal::~LinuxTerminal() {
 }
 
 bool LinuxTerminal::speaksUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  // A locale that is named but not installed: its name tells what the
+  // terminal shows ("de_DE.UTF-8", "C.utf8").
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* name = std::getenv(variable);
+    if (name == nullptr || *name == '\0') continue;
+    std::string lower;
+    for (const char* c = name; *c != '\0'; ++c) {
+      lower += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+    }
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
 }
 
-void LinuxTerminal::writeOut(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+void LinuxTerminal::writeOut(std::string_view bytes) {
+  if (!writeAll(STDOUT_FILENO, bytes) && !outputFailure_.failed()) outputFailure_ = lastHostError();
+}
+
+host::HostError LinuxTerminal::outputFailure() { return outputFailure_; }
 
 void LinuxTerminal::writeError(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -115,6 +134,7 @@ void LinuxTerminal::beginRun(std::string_view restoreBytes) {
     termios quiet = modes_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO | ECHONL);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    setRunModes(&quiet);
   }
   catchFatalSignals();
   running_ = true;
@@ -143,6 +163,7 @@ void LinuxTerminal::waitForKey() {
     oneKey.c_cc[VMIN] = 1;
     oneKey.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    if (running_) setRunModes(&oneKey);
   }
   ::tcflush(STDIN_FILENO, TCIFLUSH);
 
@@ -157,7 +178,10 @@ void LinuxTerminal::waitForKey() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
     while (more && readByte(byte)) more = key.add(byte);
   }
-  if (haveModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
+  if (haveModes) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
+    if (running_) setRunModes(&current);
+  }
 }
 
 }  // namespace kestrl::linux

@@ -18,6 +18,7 @@ class LinuxTerminal final : public host::Terminal {
   bool stdoutIsTerminal() override { return stdoutIsTerminal_; }
   bool speaksUtf8() override;
   void writeOut(std::string_view bytes) override;
+  host::HostError outputFailure() override;
   void writeError(std::string_view bytes) override;
   void writeControllingTerminal(std::string_view bytes) override;
   void beginRun(std::string_view restoreBytes) override;
@@ -37,6 +38,7 @@ class LinuxTerminal final : public host::Terminal {
   bool stderrIsJournal_;
   bool errorLineStart_ = true;
   bool running_ = false;
+  host::HostError outputFailure_;
   bool haveModes_ = false;
   termios modes_{};  // the terminal's modes before the run
 };

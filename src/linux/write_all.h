@@ -5,8 +5,9 @@
 namespace kestrl::linux {
 
 // Writes all of `bytes` to `descriptor`, going on after interruptions and
-// short writes, and giving up silently on an error: for the console and for
-// putting the terminal back, which must never fail the run. Async-signal-safe.
-void writeAll(int descriptor, std::string_view bytes) noexcept;
+// short writes, and giving up on an error (false, errno telling why): for the
+// console and for putting the terminal back, which must never fail the run.
+// Async-signal-safe.
+bool writeAll(int descriptor, std::string_view bytes) noexcept;
 
 }  // namespace kestrl::linux

@@ -288,6 +288,21 @@ void Run::waitForKey() {
   console_->endLine();
 }
 
+constexpr int kOutputLost = 3;
+
+// What only prints (--help, --version, --check) ends with status 3 and a
+// line on the standard error when its output could not be written: a
+// script would otherwise take a lost answer for a good one.
+int printed(host::Terminal& terminal, int status) {
+  const host::HostError lost = terminal.outputFailure();
+  if (!lost.failed()) return status;
+  std::string line = "kestrl: the output could not be written";
+  if (!lost.text.empty()) line.append(": ").append(lost.text);
+  line += '\n';
+  terminal.writeError(line);
+  return kOutputLost;
+}
+
 }  // namespace
 
 int runProgram(Host& host, std::span<const std::string_view> arguments) {
@@ -295,16 +310,18 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
   switch (line.command) {
     case Command::Help:
       host.terminal.writeOut(kUsage);
-      return 0;
+      return printed(host.terminal, 0);
     case Command::Version:
       host.terminal.writeOut(kVersion);
-      return 0;
+      return printed(host.terminal, 0);
     case Command::Mistake:
       host.terminal.writeError(line.mistake);
       return 2;
     case Command::Check:
-      return checkBoard(host, readRunSettings(host.environment, host.fileSystem, host.terminal),
-                        line);
+      return printed(
+          host.terminal,
+          checkBoard(host, readRunSettings(host.environment, host.fileSystem, host.terminal),
+                     line));
     case Command::Run:
       break;
   }

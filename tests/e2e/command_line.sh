@@ -150,6 +150,29 @@ case "$CASE" in
     (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$WORK/nowhere" "$KESTRL" > "$WORK/out" < /dev/null)
     expect_equal "a drive of a missing directory: exit status" 68 "$?"
     ;;
+  small_faults)
+    # Output that cannot be written ends what only prints with status 3 and
+    # a line on the standard error.
+    board="$WORK/board"
+    demo_board "$board"
+    for option in --help --version --check; do
+      (cd "$board" && "$KESTRL" "$option" > /dev/full 2> "$WORK/err" < /dev/null)
+      expect_equal "$option > /dev/full: exit status" 3 "$?"
+      expect_equal "$option > /dev/full: the message" \
+        "kestrl: the output could not be written: No space left on device" "$(cat "$WORK/err")"
+    done
+    # A UTF-8 locale named but not installed: the preview is drawn in UTF-8.
+    (cd "$board" && env -u LC_ALL -u LC_CTYPE LANG=xx_XX.UTF-8 "$KESTRL" --check > "$WORK/out" 2>&1 < /dev/null)
+    grep -q $'\xe2\x94\x8c' "$WORK/out" || fail "a missing UTF-8 locale: no box drawn in UTF-8"
+    grep -q $'\xda' "$WORK/out" && fail "a missing UTF-8 locale: raw code page 437 bytes"
+    # Five descriptors are enough: the three standard streams and two more
+    # (those the test's runner left open are closed first).
+    (cd "$board" && for fd in $(ls /proc/$BASHPID/fd); do
+       [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done 2>/dev/null
+     ulimit -n 5 && "$KESTRL" > /dev/null < /dev/null)
+    expect_equal "ulimit -n 5: exit status" 0 "$?"
+    expect_equal "ulimit -n 5: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
+    ;;
   dumb_terminal)
     command -v script >/dev/null || skip "script (bsdutils) is not installed"
     board="$WORK/board"
