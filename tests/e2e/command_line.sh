@@ -150,6 +150,31 @@ case "$CASE" in
     (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$WORK/nowhere" "$KESTRL" > "$WORK/out" < /dev/null)
     expect_equal "a drive of a missing directory: exit status" 68 "$?"
     ;;
+  continued)
+    # Stopped from outside at the key wait and continued after the terminal's
+    # modes were changed (as a shell does at fg): the run's modes come back.
+    command -v tmux >/dev/null || skip "tmux is not installed"
+    source "$HERE/tmux_pane.sh"
+    board="$WORK/board"
+    mkdir -p "$board"
+    start "$board" "sh -c 'echo \$\$ > \"$WORK/pid\"; exec \"$KESTRL\"'"
+    wait_for_text "Hit any key to return to system"
+    tty=$(tmux -S "$SOCK" display-message -p '#{pane_tty}')
+    pid=$(cat "$WORK/pid")
+    has_mode() { stty -F "$tty" -a | tr ' ' '\n' | grep -qx -- "$1"; }
+    # The key wait's own modes are set after its pause.
+    for _ in $(seq 100); do has_mode -icanon && break; sleep 0.05; done
+    has_mode -icanon && has_mode -echo || fail "the key wait's modes were never set"
+    kill -STOP "$pid"
+    stty -F "$tty" echo icanon
+    kill -CONT "$pid"
+    for _ in $(seq 100); do has_mode -icanon && break; sleep 0.05; done
+    has_mode -icanon || fail "after SIGCONT: the shell's modes stayed (icanon)"
+    has_mode -echo || fail "after SIGCONT: the shell's modes stayed (echo)"
+    tmux -S "$SOCK" send-keys x
+    finished || fail "the run did not end after a key"
+    expect_equal "exit status" 53 "$(cat "$WORK/rc" 2>/dev/null)"
+    ;;
   small_faults)
     # Output that cannot be written ends what only prints with status 3 and
     # a line on the standard error.
