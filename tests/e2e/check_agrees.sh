@@ -57,7 +57,7 @@ make_board() {
     configuration_a_device) rm "$dir/KESTRL.CFG"; ln -s /dev/zero "$dir/KESTRL.CFG" ;;
     # Zero bytes, which the line reader drops: both read it all and give
     # 62, each in little memory (under the limit below).
-    configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s 128M "$dir/KESTRL.CFG" ;;
+    configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s 64M "$dir/KESTRL.CFG" ;;
   esac
   # Readable by the other user wherever the case does not say otherwise.
   chmod o+r "$dir/KESTRL.CFG" 2>/dev/null

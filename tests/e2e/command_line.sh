@@ -191,12 +191,16 @@ case "$CASE" in
     grep -q $'\xe2\x94\x8c' "$WORK/out" || fail "a missing UTF-8 locale: no box drawn in UTF-8"
     grep -q $'\xda' "$WORK/out" && fail "a missing UTF-8 locale: raw code page 437 bytes"
     # Five descriptors are enough: the three standard streams and two more
-    # (those the test's runner left open are closed first).
-    (cd "$board" && for fd in $(ls /proc/$BASHPID/fd); do
-       [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done 2>/dev/null
-     ulimit -n 5 && "$KESTRL" > /dev/null < /dev/null)
-    expect_equal "ulimit -n 5: exit status" 0 "$?"
-    expect_equal "ulimit -n 5: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
+    # (those the test's runner left open are closed first; a sanitizer's
+    # runtime needs descriptors of its own).
+    if ! nm -D "$KESTRL" 2>/dev/null | grep -q __asan_init; then
+      (cd "$board" && for fd in $(ls /proc/$BASHPID/fd); do
+         [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done 2>/dev/null
+       ulimit -n 5 && "$KESTRL" > /dev/null < /dev/null)
+      expect_equal "ulimit -n 5: exit status" 0 "$?"
+      expect_equal "ulimit -n 5: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" \
+        "$(ls "$board" | paste -sd' ')"
+    fi
     ;;
   dumb_terminal)
     command -v script >/dev/null || skip "script (bsdutils) is not installed"
