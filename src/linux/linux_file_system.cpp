@@ -318,8 +318,9 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
     rewrite.oldDevice = old.st_dev;
     rewrite.oldInode = old.st_ino;
     const auto attributes = readAttributes(opened.value);
+    // Attributes that cannot be read cannot be taken over either.
+    if (!attributes.ok()) return keep(opened.value, true);
     ::close(opened.value);
-    if (!attributes.ok()) return {{}, attributes.error};
     rewrite.attributes = attributes.value;
   }
   int refusal = 0;
@@ -467,8 +468,8 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
   if (rewrite.inPlace) {
     const host::HostError closed = close(handle);
-    if (!closed.failed()) syncDirectory(rewrite);
-    return closed;
+    if (closed.failed()) return closed;
+    return syncDirectory(rewrite);
   }
 
   // No signal may come between naming the new file and putting it in place.
@@ -512,8 +513,7 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
     return error;
   }
   clearTemporaryUndo();
-  syncDirectory(rewrite);
-  return {};
+  return syncDirectory(rewrite);
 }
 
 host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Handle built) {
@@ -557,20 +557,20 @@ host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Han
   }
   const host::HostError closed = close(opened.value);
   if (failure.failed()) return failure;
-  if (!closed.failed()) syncDirectory(rewrite);
-  return closed;
+  if (closed.failed()) return closed;
+  return syncDirectory(rewrite);
 }
 
-void LinuxFileSystem::syncDirectory(const PendingRewrite& rewrite) {
+host::HostError LinuxFileSystem::syncDirectory(const PendingRewrite& rewrite) {
   // The new name reaches the medium too. On the way, what a run killed
   // between naming its new file and renaming it left is removed: this
   // user's "<NAME>.kestrl-XXXXXX" files older than a few minutes.
   const int directory = ::openat(rewrite.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return;
+  if (directory < 0) return {};
   DIR* listing = ::fdopendir(directory);
   if (listing == nullptr) {
     ::close(directory);
-    return;
+    return {};
   }
   const std::string prefix = rewrite.name + ".kestrl-";
   const std::time_t now = std::time(nullptr);
@@ -583,8 +583,10 @@ void LinuxFileSystem::syncDirectory(const PendingRewrite& rewrite) {
       ::unlinkat(directory, entry->d_name, 0);
     }
   }
-  ::fsync(directory);
+  host::HostError synced;
+  if (::fsync(directory) != 0 && errno != EINVAL) synced = lastHostError();
   ::closedir(listing);
+  return synced;
 }
 
 host::HostResult<LinuxFileSystem::Attributes> LinuxFileSystem::readAttributes(host::Handle handle) {

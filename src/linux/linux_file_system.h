@@ -70,7 +70,7 @@ class LinuxFileSystem final : public host::FileSystem {
                                                    int& refusal);
   void dropReplacement(PendingRewrite& rewrite, host::Handle handle);
   host::HostError writeInPlace(PendingRewrite& rewrite, host::Handle built);
-  void syncDirectory(const PendingRewrite& rewrite);
+  host::HostError syncDirectory(const PendingRewrite& rewrite);
   static host::HostResult<Attributes> readAttributes(host::Handle handle);
   static bool takeOver(host::Handle handle, const struct stat& old, const Attributes& attributes);
 

@@ -141,6 +141,23 @@ case "$CASE" in
       expect_equal "$CASE: a user attribute" kept "$(getfattr --only-values -n user.kestrl.note "$dir/AGES.BBS" 2>/dev/null)"
     fi
     ;;
+  stale_temporaries)
+    # What a run killed between naming its new file and renaming it left is
+    # removed by the next run once it is a few minutes old; a fresh one (a
+    # run at work now) and another user's stay.
+    dir="$WORK/board"
+    board "$dir"
+    for name in AGES.BBS.kestrl-OLD123 AGES.BBS.kestrl-NEW456 AGES.BBS.kestrl-THEIRS; do
+      printf 'left\r\n' > "$dir/$name"
+    done
+    touch -d '10 minutes ago' "$dir/AGES.BBS.kestrl-OLD123" "$dir/AGES.BBS.kestrl-THEIRS"
+    chown "$NOBODY" "$dir/AGES.BBS.kestrl-THEIRS"
+    (cd "$dir" && "$KESTRL" > /dev/null < /dev/null)
+    expect_equal "$CASE: exit status" 0 "$?"
+    expect_equal "$CASE: the board's files" \
+      "AGES.BBS AGES.BBS.kestrl-NEW456 AGES.BBS.kestrl-THEIRS KESTRL.CFG USERS.DAT" \
+      "$(ls -A "$dir" | paste -sd' ')"
+    ;;
   *)
     echo "unknown case $CASE"
     exit 2
