@@ -73,6 +73,36 @@ rm "$WORK/board/USERS.DAT"
 mkfifo "$WORK/board/USERS.DAT"
 run
 expect_equal "pipe as the user file: exit status" 75 "$?"
+# A pipe swapped in for the user file just before it is opened (strace holds
+# each call on the user file for a moment; the swap is made while the open
+# itself is held): 75 at once, not a run waiting for a writer.
+if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null &&
+   [ "$(uname -m)" = x86_64 ]; then
+  fresh
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  (cd "$WORK/board" && exec timeout 30 strace -f -o /dev/null -P "$WORK/board/USERS.DAT" \
+     -e inject=all:delay_enter=300000 "$KESTRL" > "$WORK/out" < /dev/null) &
+  runner=$!
+  swapped=0
+  for _ in $(seq 600); do
+    # The run: the child of strace, the child of timeout ($runner).
+    tracer=$(cat "/proc/$runner/task/$runner/children" 2>/dev/null | cut -d' ' -f1)
+    pid=${tracer:+$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null | cut -d' ' -f1)}
+    # 257: openat, held at its entry.
+    if [ -n "$pid" ] && [ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)" = 257 ]; then
+      rm "$WORK/board/USERS.DAT" && mkfifo "$WORK/board/USERS.DAT" && swapped=1
+      break
+    fi
+    sleep 0.01
+  done
+  wait "$runner"
+  status=$?
+  if [ "$swapped" = 1 ]; then
+    expect_equal "pipe swapped in before the open: exit status" 75 "$status"
+  else
+    echo "the open of the user file was never caught; the swap is not tested"
+  fi
+fi
 # A device as the configuration is refused unopened.
 fresh
 rm "$WORK/board/KESTRL.CFG"
