@@ -108,6 +108,10 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
         "USERS.DAT it names \"C:\\BBSUSERS.DAT\"",
         "C:\\BBSUSERS.DAT is not there: a run creates it empty and counts no one.",
         "(not there: a run creates it empty)"}},
+      {"control bytes in line 3 (a terminal's title sequence)",
+       standard(config("X\x1B]0;T\x07", "AGES")),
+       64,
+       {"Line 3, the user file's directory \"X\\x1B]0;T\\x07\", does not end in a separator"}},
       {"a drive letter",
        standard(config("C:\\BOARD\\", "AGES")),
        1,
@@ -241,6 +245,9 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
           << c.name << ": no \"" << said << "\" in\n"
           << board.terminal.out;
     }
+    // No control byte of a board's file reaches the terminal.
+    EXPECT_EQ(board.terminal.out.find('\x1B'), std::string::npos) << c.name;
+    EXPECT_EQ(board.terminal.out.find('\x07'), std::string::npos) << c.name;
     EXPECT_EQ(board.fs.openHandles(), 0) << c.name;
     for (std::size_t i = before; i < board.fs.calls().size(); ++i) {
       const Op op = board.fs.calls()[i].op;
