@@ -15,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/scope_guard.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 
@@ -26,6 +25,32 @@ namespace kestrl::linux {
 static_assert(sizeof(off_t) == 8, "file offsets of 64 bits (_FILE_OFFSET_BITS=64)");
 
 namespace {
+
+// An open descriptor, closed when it goes out of scope unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int release() { return std::exchange(descriptor_, -1); }
+  // Closes the descriptor held, if any, and holds `descriptor`.
+  void reset(int descriptor = -1) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
 
 bool isRegular(host::Handle handle) {
   struct stat status {};
@@ -280,15 +305,18 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   const auto target = resolvedTrusted(path);
   if (!target.ok()) return {{}, target.error};
   const auto [directoryPath, name] = directoryAndName(target.value);
+  Descriptor directory(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.isOpen()) return {{}, lastHostError()};
   PendingRewrite rewrite;
   rewrite.name = name;
-  rewrite.directory = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (rewrite.directory < 0) return {{}, lastHostError()};
-  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
-  auto keep = [&](host::Handle handle, bool inPlace) -> host::HostResult<host::Rewrite> {
+  rewrite.directory = directory.get();
+  // The file to be written, and the directory with it, are kept until the
+  // rewrite is finished or abandoned.
+  auto keep = [&](Descriptor& file, bool inPlace) -> host::HostResult<host::Rewrite> {
     rewrite.inPlace = inPlace;
-    closeDirectory.dismiss();
+    const host::Handle handle = file.release();
     rewrites_[handle] = std::move(rewrite);
+    directory.release();
     return {{handle, inPlace}, {}};
   };
 
@@ -302,25 +330,25 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
     // program's or one that another program holds is refused as before.
     const auto opened = openOld(rewrite, old);
     if (!opened.ok()) return {{}, opened.error};
+    Descriptor oldFile(opened.value);
     // A file with other names is written in place, but only the running
     // user's own: another's may be a link to any file.
     if (S_ISREG(old.st_mode) && old.st_nlink > 1 && old.st_uid != ::geteuid()) {
-      ::close(opened.value);
       return {{}, {host::HostFailure::UnsafeLink, "File with several links owned by another user"}};
     }
     // Devices, pipes and files with other names are written in place.
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
         mustWriteInPlace(rewrite.directory, name, old)) {
-      return keep(opened.value, true);
+      return keep(oldFile, true);
     }
     // What the new file takes over is read while the old one is open; then
     // it is closed, so that the run needs few descriptors at once.
     rewrite.oldDevice = old.st_dev;
     rewrite.oldInode = old.st_ino;
-    const auto attributes = readAttributes(opened.value);
+    const auto attributes = readAttributes(oldFile.get());
     // Attributes that cannot be read cannot be taken over either.
-    if (!attributes.ok()) return keep(opened.value, true);
-    ::close(opened.value);
+    if (!attributes.ok()) return keep(oldFile, true);
+    oldFile.reset();
     rewrite.attributes = attributes.value;
   }
   int refusal = 0;
@@ -332,29 +360,29 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
     created = {-1, hostErrorFor(EPERM)};
     refusal = EPERM;
   }
-  if (created.ok()) return keep(created.value, false);
+  if (created.ok()) {
+    Descriptor file(created.value);
+    return keep(file, false);
+  }
   if (!refusesReplace(refusal)) return {{}, created.error};
   // The directory refuses the new file: the file itself is written, as
   // before the screen was replaced whole.
   const auto opened = exists ? openOld(rewrite, old) : createInPlace(rewrite);
   if (!opened.ok()) return {{}, opened.error};
-  return keep(opened.value, true);
+  Descriptor file(opened.value);
+  return keep(file, true);
 }
 
 host::HostResult<host::Handle> LinuxFileSystem::openOld(const PendingRewrite& rewrite,
                                                         struct stat& old) {
   // A pipe opened for writing would wait for a reader: it fails at once
   // instead.
-  const int handle = ::openat(rewrite.directory, rewrite.name.c_str(),
-                              O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (handle < 0) return {-1, lastHostError()};
-  ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  if (::fstat(handle, &old) != 0) {
-    const host::HostError error = lastHostError();
-    ::close(handle);
-    return {-1, error};
-  }
-  return {handle, {}};
+  Descriptor handle(::openat(rewrite.directory, rewrite.name.c_str(),
+                             O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!handle.isOpen()) return {-1, lastHostError()};
+  ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
+  if (::fstat(handle.get(), &old) != 0) return {-1, lastHostError()};
+  return {handle.release(), {}};
 }
 
 host::HostResult<host::Handle> LinuxFileSystem::createInPlace(const PendingRewrite& rewrite) {
@@ -465,7 +493,7 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   if (found == rewrites_.end()) return close(handle);
   PendingRewrite rewrite = std::move(found->second);
   rewrites_.erase(found);
-  ScopeGuard closeDirectory([&] { ::close(rewrite.directory); });
+  const Descriptor directory(rewrite.directory);
   if (rewrite.inPlace) {
     const host::HostError closed = close(handle);
     if (closed.failed()) return closed;
@@ -538,24 +566,24 @@ host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Han
   struct stat old {};
   const auto opened = rewrite.existed ? openOld(rewrite, old) : createInPlace(rewrite);
   if (!opened.ok()) return opened.error;
+  Descriptor file(opened.value);
   // The old file must still be the one that was there when writing began.
   if (rewrite.existed && (old.st_dev != rewrite.oldDevice || old.st_ino != rewrite.oldInode)) {
-    ::close(opened.value);
     return hostErrorFor(EBUSY);
   }
   host::HostError failure;
-  if (::ftruncate(opened.value, 0) != 0) failure = lastHostError();
+  if (::ftruncate(file.get(), 0) != 0) failure = lastHostError();
   if (!failure.failed()) {
-    const auto written = write(opened.value, std::as_bytes(std::span(bytes)));
+    const auto written = write(file.get(), std::as_bytes(std::span(bytes)));
     if (!written.ok()) {
       failure = written.error;
     } else if (written.value != bytes.size()) {
       failure = hostErrorFor(ENOSPC);
-    } else if (::fsync(opened.value) != 0) {
+    } else if (::fsync(file.get()) != 0) {
       failure = lastHostError();
     }
   }
-  const host::HostError closed = close(opened.value);
+  const host::HostError closed = close(file.release());
   if (failure.failed()) return failure;
   if (closed.failed()) return closed;
   return syncDirectory(rewrite);
