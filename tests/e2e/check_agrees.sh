@@ -6,8 +6,8 @@
 KESTRL=$(realpath "$1")
 MAKE_USERS=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-[ "$(id -u)" -eq 0 ] || skip "needs root (to run as root and as another user)"
-command -v setpriv >/dev/null || skip "setpriv is not installed"
+needs_root
+needs_tools setpriv
 NOBODY=65534
 chmod 755 "$WORK"
 

@@ -5,7 +5,7 @@
 KESTRL=$(realpath "$1")
 MAKE_USERS=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-[ "$(id -u)" -eq 0 ] || skip "needs root"
+needs_root
 NOBODY=65534
 chmod 755 "$WORK"
 outside="$WORK/outside"
@@ -76,10 +76,8 @@ expect_equal "pipe as the user file: exit status" 75 "$?"
 # A pipe swapped in for the user file just before it is opened (strace holds
 # each call on the user file for a moment; the swap is made while the open
 # itself is held): 75 at once, not a run waiting for a writer.
-if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null &&
-   [ "$(uname -m)" = x86_64 ]; then
+if can_strace && [ "$(uname -m)" = x86_64 ]; then
   fresh
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   (cd "$WORK/board" && exec timeout 30 strace -f -o /dev/null -P "$WORK/board/USERS.DAT" \
      -e inject=all:delay_enter=300000 "$KESTRL" > "$WORK/out" < /dev/null) &
   runner=$!

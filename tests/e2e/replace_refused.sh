@@ -8,7 +8,7 @@ KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
 EIO_FS=${4:+$(realpath "$4")}
 source "$(dirname "$0")/common.sh"
-[ "$(id -u)" -eq 0 ] || skip "needs root"
+needs_root
 NOBODY=65534
 chmod 755 "$WORK"
 
@@ -36,7 +36,7 @@ case "$CASE" in
   sticky_directory)
     # Another user's writable screen in a sticky directory: the rename is
     # refused (EPERM) to anyone but its owner.
-    command -v setpriv >/dev/null || skip "setpriv is not installed"
+    needs_tools setpriv
     dir="$WORK/shared"
     board "$dir"
     chmod 1777 "$dir"
@@ -51,7 +51,7 @@ case "$CASE" in
   bind_mount)
     # A screen handed in as a bind mount (as into a container): renaming
     # over a mount point is EBUSY.
-    command -v unshare >/dev/null || skip "unshare is not installed"
+    needs_tools unshare
     dir="$WORK/board"
     board "$dir"
     printf 'old\r\n' > "$WORK/handed.BBS"
@@ -71,8 +71,8 @@ case "$CASE" in
   append_only)
     # An append-only directory (ext4's chattr +a) takes new names but lets
     # none go: neither the rename over the old screen nor removing a new one.
-    command -v mkfs.ext4 >/dev/null || skip "mkfs.ext4 is not installed"
-    command -v chattr >/dev/null || skip "chattr is not installed"
+    needs_tools mkfs.ext4
+    needs_tools chattr
     board "$WORK/source"
     truncate -s 8M "$WORK/ext4.img"
     mkfs.ext4 -q -F "$WORK/ext4.img" 2>/dev/null || skip "mkfs.ext4 failed"
@@ -120,7 +120,7 @@ case "$CASE" in
     # A board user granted read by an access list still reads the screen
     # after a run, and the group gains nothing.
     command -v setfacl >/dev/null || skip "setfacl is not installed (acl)"
-    command -v setpriv >/dev/null || skip "setpriv is not installed"
+    needs_tools setpriv
     dir="$WORK/board"
     board "$dir"
     printf 'old\r\n' > "$dir/AGES.BBS"
@@ -158,9 +158,6 @@ case "$CASE" in
       "AGES.BBS AGES.BBS.kestrl-NEW456 AGES.BBS.kestrl-THEIRS KESTRL.CFG USERS.DAT" \
       "$(ls -A "$dir" | paste -sd' ')"
     ;;
-  *)
-    echo "unknown case $CASE"
-    exit 2
-    ;;
+  *) unknown_case ;;
 esac
 finish
