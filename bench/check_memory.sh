@@ -17,5 +17,5 @@ for mode in --check run; do
   status=$?
   set -e
   read -r wall _ rss <<< "$figures"
-  printf '%-8s %8s %10.0f %9s\n' "$mode" "$status" "$(echo "$wall / 1000000" | bc -l)" "$rss"
+  printf '%-8s %8s %10d %9s\n' "$mode" "$status" "$((wall / 1000000))" "$rss"
 done
