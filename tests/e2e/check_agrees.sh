@@ -57,7 +57,7 @@ make_board() {
     configuration_a_device) rm "$dir/KESTRL.CFG"; ln -s /dev/zero "$dir/KESTRL.CFG" ;;
     # Zero bytes, which the line reader drops: both read it all and give
     # 62, each in little memory (under the limit below).
-    configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s 64M "$dir/KESTRL.CFG" ;;
+    configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s "$sparse_size" "$dir/KESTRL.CFG" ;;
   esac
   # Readable by the other user wherever the case does not say otherwise.
   chmod o+r "$dir/KESTRL.CFG" 2>/dev/null
@@ -72,16 +72,20 @@ boards="sound no_configuration lf_line_ends six_lines no_separator users_directo
 # Under a limit of 64 MiB of address space, where the build can run in one
 # (a sanitizer's cannot).
 limited=(bash -c 'ulimit -v 65536 && exec "$@"' limited)
+# Without the limit the file's size tells nothing more: a small one then
+# (a sanitizer's build reads slowly).
+sparse_size=64M
 make_board sound
-(cd "$WORK/sound" && "${limited[@]}" "$KESTRL" --check > /dev/null 2>&1 < /dev/null) || limited=()
+(cd "$WORK/sound" && "${limited[@]}" "$KESTRL" --check > /dev/null 2>&1 < /dev/null) ||
+  { limited=(); sparse_size=1M; }
 for who in root nobody; do
   as=()
   [ "$who" = nobody ] && as=(setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups)
   for name in $boards; do
     make_board "$name"
-    (cd "$WORK/$name" && timeout 20 "${as[@]}" "${limited[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
     check=$?
-    (cd "$WORK/$name" && timeout 20 "${as[@]}" "${limited[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
     run=$?
     echo "$who $name: --check $check, run $run"
     [ "$check" = "$run" ] && continue
