@@ -30,9 +30,12 @@ one_of() {
 
 case "$CASE" in
   killed_while_writing)
-    # The run killed at many moments of writing the display screen, slowed
-    # by a delay on each write: the display file is always the old screen or
-    # the new one, and nothing is left beside it.
+    # The run killed at many moments, slowed by a delay on each write: the
+    # display file is always the old screen or the new one, and nothing is
+    # left beside it. Half the kills are spread over the whole run, half over
+    # the time the new screen is written, as a traced run shows it (that
+    # window is short beside the whole run, and its share of the run depends
+    # on the machine's load and on the build).
     needs_strace
     dir="$WORK/board"
     board "$dir" 50 AGES
@@ -41,26 +44,39 @@ case "$CASE" in
     printf 'the old screen\r\n' > "$WORK/old.BBS"
     slow="-e trace=write,openat,renameat,renameat2 -e inject=write:delay_enter=15000"
     start=$(date +%s%N)
-    (cd "$dir" && strace -f -o /dev/null $slow "$KESTRL" > /dev/null < /dev/null)
+    (cd "$dir" && strace -f -ttt -o "$WORK/reference" $slow "$KESTRL" > /dev/null < /dev/null)
     span=$((($(date +%s%N) - start) / 1000000))
+    # The new screen's window, in ms from the trace's first line: from the
+    # new file's open to the rename.
+    read -r from to < <(perl -ne '
+      ($t) = /^\d+\s+(\d+\.\d+)/ or next; $first //= $t;
+      $from //= $t if /O_TMPFILE|\.kestrl-/;
+      $to = $t if /renameat/;
+      END { printf "%d %d\n", 1000 * ($from - $first), 1000 * ($to - $first) }' "$WORK/reference")
+    [ "$to" -gt "$from" ] || fail "the traced run shows no window for the new screen ($from, $to)"
     during=0
     for signal in KILL TERM; do
       for trial in $(seq 30); do
+        if [ $((trial % 2)) -eq 1 ]; then
+          moment=$(perl -e "printf '%.3f', $trial * $span / 30 / 1000")
+        else
+          moment=$(perl -e "printf '%.3f', ($from + ($to - $from) * $trial / 31) / 1000")
+        fi
         cp "$WORK/old.BBS" "$dir/AGES.BBS"
         (cd "$dir" && exec strace -f -o "$WORK/trace" $slow \
            sh -c 'echo $$ > "$0"; exec "$1" > /dev/null < /dev/null' "$WORK/pid" "$KESTRL") &
         tracer=$!
         for _ in $(seq 100); do [ -s "$WORK/pid" ] && break; sleep 0.01; done
-        sleep "$(perl -e "printf '%.3f', $trial * $span / 30 / 1000")"
+        sleep "$moment"
         kill -"$signal" "$(cat "$WORK/pid")" 2>/dev/null
         wait "$tracer" 2>/dev/null
         rm -f "$WORK/pid"
-        one_of "SIG$signal at $trial/30" "$dir/AGES.BBS" "$WORK/old.BBS" "$WORK/new.BBS"
-        expect_equal "SIG$signal at $trial/30: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" "$(listing "$dir")"
+        one_of "SIG$signal at $moment s" "$dir/AGES.BBS" "$WORK/old.BBS" "$WORK/new.BBS"
+        expect_equal "SIG$signal at $moment s: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" "$(listing "$dir")"
         grep -q O_TMPFILE "$WORK/trace" && ! grep -q 'renameat' "$WORK/trace" && during=$((during + 1))
       done
     done
-    echo "$during of 60 runs were killed while the new screen was being written"
+    echo "$during of 60 runs were killed while the new screen was being written (window $from-$to of $span ms)"
     [ "$during" -ge 10 ] || fail "too few kills landed while the screen was written ($during)"
     ;;
   concurrent_runs)
