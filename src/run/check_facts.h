@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_facility.h"
+#include "files/full_name.h"
+#include "host/clock.h"
+#include "run/command_line.h"
+#include "run/run_steps.h"
+#include "stats/age_buckets.h"
+#include "stats/user_file_scan.h"
+
+namespace kestrl::run {
+
+struct Host;
+struct RunSettings;
+
+// The files a run works with, in the order of the steps that open them.
+enum CheckedFile { kConfiguration, kUserFile, kDisplayFile };
+
+// The file that `step` works with: the date goes with the configuration,
+// and the progress name and the closing with the display file.
+CheckedFile fileOf(Step step);
+
+// What the dry run found, as plain data: all the check judges and prints.
+struct CheckFacts {
+  host::CivilDate today;
+  // The working directory; empty when the host could not tell it.
+  std::string workingDirectory;
+  files::DriveMap drives;
+  // The host names of the files, as far as the steps came (`reached`).
+  std::array<files::FileFacility::ResolvedName, 3> names;
+  CheckedFile reached = kConfiguration;
+  bool reachedFile(CheckedFile file) const { return file <= reached; }
+
+  // The lines of KESTRL.CFG as the line reader took them.
+  int configurationLines = 0;
+  bool lineFeedsAlone = false;
+  // The configuration's texts, once it was read.
+  struct Texts {
+    std::string userDir, screenBase, heading, footer, title;
+  };
+  std::optional<Texts> config;
+
+  // The user file is missing and a run would create it empty.
+  bool userFileCreated = false;
+  std::optional<stats::UserFileScan> scan;
+  stats::AgeBuckets buckets;
+  int hideBelow = 0;
+
+  // The display screen's bytes, as a run would write them.
+  std::optional<std::string> screen;
+
+  // A form asked for, and where it would go: no path when it goes beside a
+  // display file that has no place.
+  struct Form {
+    FormKind kind = FormKind::Ansi;
+    std::string path;
+    std::string directory;
+    bool placed = false;
+    bool directoryThere = false;
+  };
+  std::vector<Form> forms;
+
+  // Where and why the run would fail.
+  std::optional<StepFailure> failure;
+};
+
+// Runs the steps as a run would (the same names, look-ups, conversions and
+// memory for texts) through a file system that writes and creates nothing,
+// and gathers what they found. Never throws but for want of memory.
+CheckFacts gatherCheckFacts(Host& host, const RunSettings& settings, const CommandLine& line);
+
+}  // namespace kestrl::run

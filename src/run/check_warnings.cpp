@@ -1,0 +1,272 @@
+#include "run/check_warnings.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_error.h"
+#include "run/check_facts.h"
+#include "run/shown_text.h"
+#include "screen/code_page_437.h"
+#include "screen/screen_reader.h"
+#include "screen/text_screen.h"
+#include "stats/user_file_scan.h"
+
+namespace kestrl::run {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kLineNames = {"",
+                                                        "",
+                                                        "the user file's directory",
+                                                        "the display screen's name",
+                                                        "the heading",
+                                                        "the footer",
+                                                        "the title"};
+
+// The day this kestrl was built, yyyymmdd: that of its latest changelog
+// entry, which the build takes as its date. A clock that reads earlier has
+// not been set (a board without a clock of its own can boot in 1970).
+constexpr int kBuildDate = KESTRL_BUILD_DATE;
+static_assert(kBuildDate > 20260000 && kBuildDate < 21000000);
+constexpr int kLastYear = 2099;
+
+std::string isoDate(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+// The first UTF-8 sequence of two bytes or more in `line`, if any.
+std::string_view firstUtf8Letter(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 0;
+    if (length == 0 || i + length > line.size()) continue;
+    bool continued = true;
+    for (std::size_t k = 1; k < length; ++k) {
+      continued = continued && (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
+    }
+    if (continued) return line.substr(i, length);
+  }
+  return {};
+}
+
+bool hasDriveLetter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+std::string lastComponent(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+// A code in a text that a board acts on.
+enum class BoardCode { Colour, Macro, Pipe, ControlA };
+struct FoundCode {
+  BoardCode kind;
+  std::string_view text;
+};
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isMacroLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == ':';
+}
+
+// The board codes in `text`, in order: "@X" and two hexadecimal digits, an
+// "@word@" (letters, digits, "_" and ":"), "|" and two digits, byte 1.
+std::vector<FoundCode> boardCodesIn(std::string_view text) {
+  std::vector<FoundCode> codes;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::string_view rest = text.substr(i);
+    if (rest.size() >= 4 && rest.starts_with("@X") && isHexDigit(rest[2]) && isHexDigit(rest[3])) {
+      codes.push_back({BoardCode::Colour, rest.substr(0, 4)});
+      i += 4;
+      continue;
+    }
+    if (rest.front() == '@') {
+      std::size_t end = 1;
+      while (end < rest.size() && isMacroLetter(rest[end])) ++end;
+      if (end > 1 && end < rest.size() && rest[end] == '@') {
+        codes.push_back({BoardCode::Macro, rest.substr(0, end + 1)});
+        i += end + 1;
+        continue;
+      }
+    }
+    if (rest.size() >= 3 && rest.front() == '|' && isDigit(rest[1]) && isDigit(rest[2])) {
+      codes.push_back({BoardCode::Pipe, rest.substr(0, 3)});
+      i += 3;
+      continue;
+    }
+    if (rest.front() == '\x01') codes.push_back({BoardCode::ControlA, rest.substr(0, 1)});
+    ++i;
+  }
+  return codes;
+}
+
+class Warnings {
+ public:
+  explicit Warnings(const CheckFacts& facts) : facts_(facts) {}
+
+  std::vector<std::string> all() {
+    aboutClock();
+    aboutConfiguration();
+    aboutUserFile();
+    aboutScreen();
+    aboutBoardCodes();
+    return std::move(warnings_);
+  }
+
+ private:
+  void aboutClock();
+  void aboutConfiguration();
+  void aboutUserFile();
+  void aboutScreen();
+  void aboutBoardCodes();
+  void warn(std::string text) { warnings_.push_back(std::move(text)); }
+
+  const CheckFacts& facts_;
+  std::vector<std::string> warnings_;
+};
+
+void Warnings::aboutClock() {
+  const host::CivilDate& today = facts_.today;
+  const std::string reads = "The clock reads " + isoDate(today.year, today.month, today.day);
+  if (today.year * 10000 + today.month * 100 + today.day < kBuildDate) {
+    warn(reads + ", earlier than the day this kestrl was built, " +
+         isoDate(kBuildDate / 10000, kBuildDate / 100 % 100, kBuildDate % 100) +
+         ": it has not been set, and every age would be wrong. Set the clock, or let the "
+         "system take the time from the network, before the run.");
+  } else if (today.year > kLastYear) {
+    warn(reads + ", later than " + std::to_string(kLastYear) +
+         ": it is surely wrong, and so would every age be. Set the clock before the run.");
+  }
+}
+
+void Warnings::aboutConfiguration() {
+  if (facts_.lineFeedsAlone) {
+    warn(
+        "KESTRL.CFG's lines end in LF alone, so kestrl reads the file as one line. Give it "
+        "CR LF line ends: sed -i 's/$/\\r/' KESTRL.CFG (or unix2dos KESTRL.CFG).");
+  } else if (facts_.failure && fileOf(facts_.failure->step) == kConfiguration &&
+             facts_.failure->number == ErrorNumber::InputPastEndOfFile) {
+    warn("KESTRL.CFG has " + std::to_string(facts_.configurationLines) + " line" +
+         (facts_.configurationLines == 1 ? "" : "s") +
+         "; it needs seven.");
+  }
+  if (!facts_.config) return;
+
+  const CheckFacts::Texts& config = *facts_.config;
+  const std::string_view userDir = config.userDir;
+  if (!userDir.empty() && userDir.back() != '\\' && userDir.back() != '/') {
+    warn("Line 3, the user file's directory " + quoted(userDir) +
+         ", does not end in a separator: with USERS.DAT it names " +
+         quoted(std::string(userDir) + "USERS.DAT") + ". End it with \\, as in " +
+         quoted(std::string(userDir) + "\\") + ".");
+  }
+  const std::array<std::string_view, 2> names = {userDir, config.screenBase};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!hasDriveLetter(names[i])) continue;
+    const char letter = static_cast<char>(names[i][0] & ~0x20);
+    if (!facts_.drives.rootOf(letter).empty()) continue;
+    const std::string line =
+        "Line " + std::to_string(i + 3) + ", " + std::string(kLineNames[i + 2]);
+    const std::string variable = std::string("KESTRL_DRIVE_") + letter;
+    warn(line + ", begins with the drive " + letter + ":, which " +
+         (letter == 'C' ? "here is the root directory /" : "stands for nothing here") +
+         ". For a board run in a DOS emulator, set " + variable +
+         " to the directory that stands for its " + letter + ": drive.");
+  }
+  const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string_view letter = firstUtf8Letter(shown[i]);
+    if (letter.empty()) continue;
+    std::string seen;
+    for (char byte : letter) seen += screen::utf8GlyphOf(static_cast<unsigned char>(byte));
+    warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
+         ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
+         quoted(letter) + " as " + quoted(seen) + ". Write the line in code page 437.");
+  }
+}
+
+void Warnings::aboutUserFile() {
+  if (!facts_.scan) return;
+  if (facts_.userFileCreated) {
+    warn(visible(facts_.names[kUserFile].dosName) + " is not there: a run creates it empty and counts no one.");
+    return;
+  }
+  if (facts_.scan->records == 0) warn("The user file holds no records.");
+  if (const std::int64_t part = facts_.scan->length % stats::kRecordLength; part != 0) {
+    warn("The user file's length, " + std::to_string(facts_.scan->length) +
+         " bytes, is not a whole number of " + std::to_string(stats::kRecordLength) +
+         "-byte records: its last " + std::to_string(part) +
+         " bytes are no record and are not counted.");
+  }
+}
+
+void Warnings::aboutScreen() {
+  for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
+    const files::FileFacility::ResolvedName& name = facts_.names[file];
+    if (!name.foundIgnoringCase) continue;
+    warn(visible(lastComponent(name.hostPath)) + " was found for " +
+         visible(lastComponent(name.dosName)) + " only regardless of the case of its letters.");
+  }
+  if (!facts_.screen) return;
+  std::string_view screen = *facts_.screen;
+  for (int line = 1; !screen.empty(); ++line) {
+    const std::size_t end = screen.find("\r\n");
+    const std::string_view text = screen.substr(0, end);
+    screen.remove_prefix(end == std::string_view::npos ? screen.size() : end + 2);
+    const int columns = screen::visibleColumns(text);
+    if (columns < screen::kColumns) continue;
+    warn("Line " + std::to_string(line) + " of the display screen shows " +
+         std::to_string(columns) + " characters: the board's " + std::to_string(screen::kColumns) +
+         "-column screen goes on with it in the next row" +
+         (columns == screen::kColumns ? ", and leaves that row empty." : "."));
+  }
+}
+
+void Warnings::aboutBoardCodes() {
+  if (!facts_.config) return;
+  const CheckFacts::Texts& config = *facts_.config;
+  const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string line =
+        "Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) + ", holds ";
+    for (const FoundCode& code : boardCodesIn(shown[i])) {
+      switch (code.kind) {
+        case BoardCode::Colour:
+          warn(line + "the colour code " + quoted(code.text) +
+               ": the board changes its colours there, and so do the other forms.");
+          break;
+        case BoardCode::Macro:
+          warn(line + quoted(code.text) +
+               ", which the board may take for one of its macros (one of them hangs up on "
+               "the caller); the other forms show it as it stands.");
+          break;
+        case BoardCode::Pipe:
+          warn(line + quoted(code.text) +
+               ", a colour code of other boards; the other forms show it as it stands.");
+          break;
+        case BoardCode::ControlA:
+          warn(line +
+               "byte 1 (Ctrl-A), which begins a colour code on other boards; the other forms "
+               "show it as the character it is.");
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> checkWarnings(const CheckFacts& facts) { return Warnings(facts).all(); }
+
+}  // namespace kestrl::run
