@@ -9,6 +9,7 @@
 #include "base/run_error.h"
 #include "run/check_facts.h"
 #include "run/shown_text.h"
+#include "screen/board_codes.h"
 #include "screen/code_page_437.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
@@ -65,50 +66,6 @@ bool hasDriveLetter(std::string_view name) {
 std::string lastComponent(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
-}
-
-// A code in a text that a board acts on.
-enum class BoardCode { Colour, Macro, Pipe, ControlA };
-struct FoundCode {
-  BoardCode kind;
-  std::string_view text;
-};
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isMacroLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == ':';
-}
-
-// The board codes in `text`, in order: "@X" and two hexadecimal digits, an
-// "@word@" (letters, digits, "_" and ":"), "|" and two digits, byte 1.
-std::vector<FoundCode> boardCodesIn(std::string_view text) {
-  std::vector<FoundCode> codes;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::string_view rest = text.substr(i);
-    if (rest.size() >= 4 && rest.starts_with("@X") && isHexDigit(rest[2]) && isHexDigit(rest[3])) {
-      codes.push_back({BoardCode::Colour, rest.substr(0, 4)});
-      i += 4;
-      continue;
-    }
-    if (rest.front() == '@') {
-      std::size_t end = 1;
-      while (end < rest.size() && isMacroLetter(rest[end])) ++end;
-      if (end > 1 && end < rest.size() && rest[end] == '@') {
-        codes.push_back({BoardCode::Macro, rest.substr(0, end + 1)});
-        i += end + 1;
-        continue;
-      }
-    }
-    if (rest.size() >= 3 && rest.front() == '|' && isDigit(rest[1]) && isDigit(rest[2])) {
-      codes.push_back({BoardCode::Pipe, rest.substr(0, 3)});
-      i += 3;
-      continue;
-    }
-    if (rest.front() == '\x01') codes.push_back({BoardCode::ControlA, rest.substr(0, 1)});
-    ++i;
-  }
-  return codes;
 }
 
 class Warnings {
@@ -240,22 +197,22 @@ void Warnings::aboutBoardCodes() {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string line =
         "Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) + ", holds ";
-    for (const FoundCode& code : boardCodesIn(shown[i])) {
+    for (const screen::FoundCode& code : screen::boardCodesIn(shown[i])) {
       switch (code.kind) {
-        case BoardCode::Colour:
+        case screen::BoardCode::Colour:
           warn(line + "the colour code " + quoted(code.text) +
                ": the board changes its colours there, and so do the other forms.");
           break;
-        case BoardCode::Macro:
+        case screen::BoardCode::Macro:
           warn(line + quoted(code.text) +
                ", which the board may take for one of its macros (one of them hangs up on "
                "the caller); the other forms show it as it stands.");
           break;
-        case BoardCode::Pipe:
+        case screen::BoardCode::Pipe:
           warn(line + quoted(code.text) +
                ", a colour code of other boards; the other forms show it as it stands.");
           break;
-        case BoardCode::ControlA:
+        case screen::BoardCode::ControlA:
           warn(line +
                "byte 1 (Ctrl-A), which begins a colour code on other boards; the other forms "
                "show it as the character it is.");
