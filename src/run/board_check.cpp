@@ -12,9 +12,8 @@ int checkBoard(Host& host, const RunSettings& settings, const CommandLine& line)
   const CheckFacts facts = gatherCheckFacts(host, settings, line);
   const std::vector<std::string> warnings = checkWarnings(facts);
   host::Terminal& terminal = host.terminal;
-  const ReportLook look{
-      terminal.stdoutIsTerminal() && !settings.dumbTerminal && !settings.noColour,
-      terminal.speaksUtf8()};
+  const ReportLook look{terminal.stdoutIsTerminal() && !settings.dumbTerminal && !settings.noColour,
+                        terminal.speaksUtf8()};
   terminal.writeOut(checkReport(facts, warnings, look));
   if (facts.failure) return static_cast<int>(facts.failure->number);
   return warnings.empty() ? 0 : 1;

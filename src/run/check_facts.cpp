@@ -1,10 +1,11 @@
 #include "run/check_facts.h"
 
+#include "base/run_error.h"
 #include "files/host_path.h"
 #include "host/file_system.h"
 #include "run/dry_run_file_system.h"
+#include "run/form_paths.h"
 #include "run/run_settings.h"
-#include "run/screen_forms.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -67,8 +68,8 @@ void Gathering::run(const CommandLine& line) {
         std::string(config.heading.bytes()), std::string(config.footer.bytes()),
         std::string(config.title.bytes())};
   }
-  facts_.userFileCreated = steps.scan && dry_.wouldCreate() &&
-                           *dry_.wouldCreate() == facts_.names[kUserFile].hostPath;
+  facts_.userFileCreated =
+      steps.scan && dry_.wouldCreate() && *dry_.wouldCreate() == facts_.names[kUserFile].hostPath;
   facts_.scan = steps.scan;
   facts_.buckets = steps.buckets;
   facts_.hideBelow = line.hideBelow;
@@ -80,16 +81,25 @@ void Gathering::run(const CommandLine& line) {
 // Where each form would go, and whether its directory is there. A form
 // beside the display file has a place once the display file has one.
 void Gathering::placeForms(const CommandLine& line) {
-  const files::FileFacility::ResolvedName& display = facts_.names[kDisplayFile];
-  const host::PathStyle style = host_.fileSystem.pathStyle();
-  for (const FormRequest& request : line.forms) {
-    CheckFacts::Form& form = facts_.forms.emplace_back();
-    form.kind = request.kind;
-    if (request.path.empty() && (!facts_.reachedFile(kDisplayFile) || display.dosName.empty())) {
-      continue;
+  const bool displayPlaced = facts_.reachedFile(kDisplayFile);
+  std::vector<std::optional<std::string>> paths;
+  try {
+    paths = formPaths(line.forms, displayPlaced ? &facts_.names[kDisplayFile] : nullptr,
+                      host_.fileSystem);
+  } catch (const RunError& error) {
+    if (!facts_.failure) {
+      facts_.failure =
+          StepFailure{Step::WriteFurtherForms, error.number(), std::string(error.hostText())};
     }
+    paths.resize(line.forms.size());
+  }
+  const host::PathStyle style = host_.fileSystem.pathStyle();
+  for (std::size_t i = 0; i < line.forms.size(); ++i) {
+    CheckFacts::Form& form = facts_.forms.emplace_back();
+    form.kind = line.forms[i].kind;
+    if (!paths[i]) continue;
     form.placed = true;
-    form.path = formPath(request, display, facts_.workingDirectory, style);
+    form.path = *paths[i];
     form.directory = files::parentOf(form.path, style);
     const auto kind = host_.fileSystem.kindOf(form.directory);
     form.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;

@@ -115,8 +115,7 @@ void Warnings::aboutConfiguration() {
   } else if (facts_.failure && fileOf(facts_.failure->step) == kConfiguration &&
              facts_.failure->number == ErrorNumber::InputPastEndOfFile) {
     warn("KESTRL.CFG has " + std::to_string(facts_.configurationLines) + " line" +
-         (facts_.configurationLines == 1 ? "" : "s") +
-         "; it needs seven.");
+         (facts_.configurationLines == 1 ? "" : "s") + "; it needs seven.");
   }
   if (!facts_.config) return;
 
@@ -156,7 +155,8 @@ void Warnings::aboutConfiguration() {
 void Warnings::aboutUserFile() {
   if (!facts_.scan) return;
   if (facts_.userFileCreated) {
-    warn(visible(facts_.names[kUserFile].dosName) + " is not there: a run creates it empty and counts no one.");
+    warn(visible(facts_.names[kUserFile].dosName) +
+         " is not there: a run creates it empty and counts no one.");
     return;
   }
   if (facts_.scan->records == 0) warn("The user file holds no records.");

@@ -14,6 +14,7 @@
 #include "run/board_check.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/form_paths.h"
 #include "run/run_settings.h"
 #include "run/screen_forms.h"
 #include "text/text.h"
@@ -204,21 +205,14 @@ void Run::progressName(const text::Text& name) { console_->printLine(name.bytes(
 // a failure is at the site of the form being written.
 void Run::writeFurtherForms(files::FileFacility& files, const StepResults& results) {
   const files::FileFacility::ResolvedName display = files.lastName();
-  for (const FormRequest& form : line_.forms) {
+  at(siteOf(line_.forms.front().kind));
+  const std::vector<std::optional<std::string>> paths =
+      formPaths(line_.forms, &display, host_.fileSystem);
+  for (std::size_t i = 0; i < line_.forms.size(); ++i) {
+    const FormRequest& form = line_.forms[i];
     at(siteOf(form.kind));
-    std::string working;
-    const host::PathStyle style = host_.fileSystem.pathStyle();
-    if (!form.path.empty() && !files::isAbsoluteHostPath(form.path, style)) {
-      const auto asked = host_.fileSystem.workingDirectory();
-      if (!asked.ok()) {
-        throw RunError(files::errorForHost(asked.error.failure, files::HostStep::OpenWriteLines),
-                       asked.error.text);
-      }
-      working = asked.value;
-    }
-    const std::string path = formPath(form, display, working, style);
     const std::string bytes = formBytes(form.kind, results, line_.hideBelow);
-    files.openHostPath(path, files::kFileNumber);
+    files.openHostPath(*paths[i], files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
     files.close(files::kFileNumber);
   }

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "files/host_path.h"
-#include "files/path_rules.h"
 #include "run/run_steps.h"
 #include "screen/ansi_form.h"
 #include "screen/ascii_form.h"
@@ -27,26 +25,7 @@ std::string yearFirst(std::string_view date, std::string_view separator) {
   return result;
 }
 
-// The display file's base name: its last component, without ".BBS".
-std::string_view baseNameOf(std::string_view dosName) {
-  const std::size_t separator = dosName.find_last_of("\\/:");
-  const std::string_view last =
-      separator == std::string_view::npos ? dosName : dosName.substr(separator + 1);
-  return last.substr(0, last.rfind('.'));
-}
-
 }  // namespace
-
-std::string formPath(const FormRequest& form, const files::FileFacility::ResolvedName& display,
-                     const std::string& workingDirectory, host::PathStyle style) {
-  if (!form.path.empty()) {
-    if (files::isAbsoluteHostPath(form.path, style)) return form.path;
-    return files::childPath(workingDirectory, form.path, style);
-  }
-  return files::childPath(
-      files::parentOf(display.hostPath, style),
-      std::string(baseNameOf(display.dosName)) + "." + std::string(extensionOf(form.kind)), style);
-}
 
 std::string formBytes(FormKind kind, const StepResults& results, int hideBelow) {
   const ConfigLines& config = *results.config;

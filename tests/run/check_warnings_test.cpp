@@ -36,10 +36,14 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
   const std::vector<Case> cases = {
       {"a good board", [](CheckFacts&) {}, {}},
       {"a clock of 1970",
-       [](CheckFacts& f) { f.today = {1970, 1, 1}; },
+       [](CheckFacts& f) {
+         f.today = {1970, 1, 1};
+       },
        {"The clock reads 1970-01-01, earlier than the day this kestrl was built, "}},
       {"a clock past 2099",
-       [](CheckFacts& f) { f.today = {2100, 3, 4}; },
+       [](CheckFacts& f) {
+         f.today = {2100, 3, 4};
+       },
        {"The clock reads 2100-03-04, later than 2099: it is surely wrong, and so would every age "
         "be. Set the clock before the run."}},
       {"LF line ends",
@@ -76,12 +80,16 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
        [](CheckFacts& f) { f.userFileCreated = true; },
        {"C:\\BOARD\\USERS.DAT is not there: a run creates it empty and counts no one."}},
       {"no records and a part one",
-       [](CheckFacts& f) { f.scan = stats::UserFileScan{10, 0}; },
+       [](CheckFacts& f) {
+         f.scan = stats::UserFileScan{10, 0};
+       },
        {"The user file holds no records.",
         "The user file's length, 10 bytes, is not a whole number of 256-byte records: its last 10 "
         "bytes are no record and are not counted."}},
       {"a name found regardless of case",
-       [](CheckFacts& f) { f.names[kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/users.dat", true}; },
+       [](CheckFacts& f) {
+         f.names[kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/users.dat", true};
+       },
        {"users.dat was found for USERS.DAT only regardless of the case of its letters."}},
       {"a screen line of 81",
        [](CheckFacts& f) { f.screen = "@X07" + std::string(81, 'x') + "\r\n"; },

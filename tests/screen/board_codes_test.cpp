@@ -20,7 +20,9 @@ TEST(BoardCodes, EachCodeIsFoundWhereItBegins) {
       {"@USER@ and @@ and @a b@", {{BoardCode::Macro, "@USER@"}}},
       {"@X0F@HANGUP@", {{BoardCode::Colour, "@X0F"}, {BoardCode::Macro, "@HANGUP@"}}},
       {"|07|7", {{BoardCode::Pipe, "|07"}}},
-      {"a\x01" "b", {{BoardCode::ControlA, "\x01"}}},
+      {"a\x01"
+       "b",
+       {{BoardCode::ControlA, "\x01"}}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<BoardCode, std::string>> found;
