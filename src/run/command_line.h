@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/screen_forms.h"
+
 namespace kestrl::run {
 
 // What the command line asks for.
@@ -17,7 +19,7 @@ enum class Command {
 };
 
 // A further form of the display screen, written after the display file.
-enum class FormKind { Ansi, Ascii, Html, Json };
+using FormKind = screen::FormKind;
 
 struct FormRequest {
   FormKind kind = FormKind::Ansi;

@@ -16,7 +16,7 @@
 #include "run/error_report.h"
 #include "run/form_paths.h"
 #include "run/run_settings.h"
-#include "run/screen_forms.h"
+#include "screen/screen_forms.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -208,10 +208,19 @@ void Run::writeFurtherForms(files::FileFacility& files, const StepResults& resul
   at(siteOf(line_.forms.front().kind));
   const std::vector<std::optional<std::string>> paths =
       formPaths(line_.forms, &display, host_.fileSystem);
+  const ConfigLines& config = *results.config;
+  const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
+                                results.buckets.counters(),
+                                line_.hideBelow,
+                                results.runDate,
+                                kProgramName,
+                                kVersionNumber,
+                                results.scan->records,
+                                results.buckets.unreadableBirthDates()};
   for (std::size_t i = 0; i < line_.forms.size(); ++i) {
     const FormRequest& form = line_.forms[i];
     at(siteOf(form.kind));
-    const std::string bytes = formBytes(form.kind, results, line_.hideBelow);
+    const std::string bytes = screen::formBytes(form.kind, facts);
     files.openHostPath(*paths[i], files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
     files.close(files::kFileNumber);
