@@ -115,7 +115,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
   // The user file is only ever read; one that is missing is created empty,
   // and then counts no one.
   host::HostResult<host::Handle> opened =
-      fileSystem_.open(path, host::Access::ReadOnly, mode == FileMode::Records);
+      mode == FileMode::Records ? fileSystem_.openOrCreate(path) : fileSystem_.openToRead(path);
   if (opened.error.failure == host::HostFailure::NotFound && mode == FileMode::ReadLines) {
     const auto parent = fileSystem_.kindOf(parentPath(path, fileSystem_.pathStyle()));
     if (parent.ok() && parent.value != host::PathKind::Directory) {

@@ -36,7 +36,7 @@ struct FileBlock {
 
   std::int16_t fileNumber = 0;
   FileMode mode = FileMode::ReadLines;
-  host::Handle handle = -1;
+  host::Handle handle;
   std::int16_t recordLength = 0;
   std::array<std::byte, kBufferSize> buffer{};
   std::int16_t fill = 0;      // ReadLines: valid bytes in the buffer

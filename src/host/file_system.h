@@ -10,16 +10,26 @@
 
 namespace kestrl::host {
 
-// How a host file is opened.
-enum class Access { ReadOnly, WriteOnly, ReadWrite };
-
 // What a host path names, as far as the file facility needs to know.
 enum class PathKind { Missing, Directory, RegularFile, Other };
 
 // What an open handle is.
 enum class HandleKind { RegularFile, Pipe, CharacterDevice, Directory, Other };
 
-using Handle = int;
+// An open file, named by the host that opened it with a value of its own (a
+// descriptor, a HANDLE) that only that host reads; Handle{} names no file. A
+// host's values are never negative.
+class Handle {
+ public:
+  constexpr Handle() = default;
+  constexpr explicit Handle(std::intptr_t value) : value_(value) {}
+  // The value the host put in.
+  constexpr std::intptr_t value() const { return value_; }
+  friend constexpr auto operator<=>(const Handle&, const Handle&) = default;
+
+ private:
+  std::intptr_t value_ = -1;
+};
 
 // How the host spells a path: "/board/users.dat" from the one root "/", or
 // "C:\BOARD\USERS.DAT" from a drive's root (C:\ or \\SERVER\SHARE\ or
@@ -28,7 +38,7 @@ enum class PathStyle { Posix, Windows };
 
 // A file opened to be written anew (FileSystem::openRewrite).
 struct Rewrite {
-  Handle handle = -1;
+  Handle handle;
   // True when the handle is on the old file itself, whose contents stay
   // until they are cut; false when it is on a new, empty file that takes
   // the old one's place only when it is finished.
@@ -45,9 +55,8 @@ class RecordSink {
 };
 
 // The host file system. Each call is one host operation, but readRecords:
-// a loop of readAt (its body here, for a host that has no better one), which
-// a host may do with less work per record. Paths are absolute host paths. No
-// call throws, and each failure is reported as a HostError; only what a
+// one positioned read per record. Paths are absolute host paths. No call
+// throws, and each failure is reported as a HostError; only what a
 // RecordSink throws passes through readRecords.
 class FileSystem {
  public:
@@ -67,11 +76,13 @@ class FileSystem {
   virtual HostResult<PathKind> kindOf(const std::string& path) = 0;
   // The names in directory `path`, without "." and "..".
   virtual HostResult<std::vector<std::string>> listDirectory(const std::string& path) = 0;
-  // Opens `path`; with `create`, a missing file is first made empty (never
-  // through a symbolic link), and a pipe is not waited on. A symbolic link
-  // on the way that someone the running user does not trust could have
-  // planted is UnsafeLink; a device to be read is refused unopened.
-  virtual HostResult<Handle> open(const std::string& path, Access access, bool create) = 0;
+  // Opens `path` for reading only. A symbolic link on the way that someone
+  // the running user does not trust could have planted is UnsafeLink; a
+  // device is refused unopened.
+  virtual HostResult<Handle> openToRead(const std::string& path) = 0;
+  // As openToRead, but a missing file is first made empty (never through a
+  // symbolic link), and a pipe is not waited on.
+  virtual HostResult<Handle> openOrCreate(const std::string& path) = 0;
   // Opens `path` to be written anew, for writing only. Where the host can,
   // the bytes go to a new file beside it, which replaces the old one whole
   // at finishRewrite(): until then a reader of `path` finds the old file,
@@ -81,7 +92,7 @@ class FileSystem {
   // opened, and created when missing. Opening a pipe does not wait for a
   // reader: without one it fails with NoSuchDevice.
   virtual HostResult<Rewrite> openRewrite(const std::string& path) = 0;
-  // What open(path, ReadOnly, true) of a missing `path` and openRewrite(path)
+  // What openOrCreate(path) of a missing `path` and openRewrite(path)
   // would find against them, found without creating, writing or waiting
   // (for a dry run): a link the running user may not follow, a directory or
   // file it may not write, a pipe with no reader. None where the host
@@ -103,26 +114,14 @@ class FileSystem {
   virtual void abandonRewrite(Handle handle) = 0;
   // Reads up to buffer.size() bytes at the current position; 0 at the end.
   virtual HostResult<std::size_t> read(Handle handle, std::span<std::byte> buffer) = 0;
-  // Reads up to buffer.size() bytes at `offset`, leaving the position alone.
-  virtual HostResult<std::size_t> readAt(Handle handle, std::span<std::byte> buffer,
-                                         std::int64_t offset) = 0;
   // Reads `count` records of buffer.size() bytes from `firstOffset` on, one
-  // readAt each, in order, handing each to `sink` as soon as it is in the
-  // buffer, until the sink wants no more. Gives how many records the sink
-  // took, or the failure of a read, which ends it. A host may do the same
-  // with less work per record.
+  // positioned read each (leaving the position alone), in order, handing each
+  // to `sink` as soon as it is in the buffer (with how many bytes the file
+  // held, 0 past its end), until the sink wants no more. Gives how many
+  // records the sink took, or the failure of a read, which ends it.
   virtual HostResult<std::int64_t> readRecords(Handle handle, std::span<std::byte> buffer,
                                                std::int64_t firstOffset, std::int64_t count,
-                                               RecordSink& sink) {
-    const auto length = static_cast<std::int64_t>(buffer.size());
-    std::int64_t taken = 0;
-    for (; taken < count; ++taken) {
-      const auto got = readAt(handle, buffer, firstOffset + taken * length);
-      if (!got.ok()) return {taken, got.error};
-      if (!sink.take(got.value)) break;
-    }
-    return {taken, {}};
-  }
+                                               RecordSink& sink) = 0;
   // Writes the bytes at the current position; gives how many were taken.
   virtual HostResult<std::size_t> write(Handle handle, std::span<const std::byte> bytes) = 0;
   // Cuts the file to length zero and moves the position to its start.

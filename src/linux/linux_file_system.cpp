@@ -52,7 +52,11 @@ class Descriptor {
   int descriptor_;
 };
 
-bool isRegular(host::Handle handle) {
+// A descriptor as the seam carries it, and back.
+host::Handle handleOf(int descriptor) { return host::Handle(descriptor); }
+int descriptorOf(host::Handle handle) { return static_cast<int>(handle.value()); }
+
+bool isRegular(int handle) {
   struct stat status {};
   return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -250,22 +254,18 @@ host::HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const 
   return {std::move(names), {}};
 }
 
-host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, host::Access access,
-                                                     bool create) {
+host::HostResult<host::Handle> LinuxFileSystem::openToRead(const std::string& path) {
+  return openReading(path, false);
+}
+
+host::HostResult<host::Handle> LinuxFileSystem::openOrCreate(const std::string& path) {
+  return openReading(path, true);
+}
+
+host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& path, bool create) {
   const auto resolved = resolvedTrusted(path);
-  if (!resolved.ok()) return {-1, resolved.error};
-  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-  switch (access) {
-    case host::Access::ReadOnly:
-      flags |= O_RDONLY;
-      break;
-    case host::Access::WriteOnly:
-      flags |= O_WRONLY;
-      break;
-    case host::Access::ReadWrite:
-      flags |= O_RDWR;
-      break;
-  }
+  if (!resolved.ok()) return {{}, resolved.error};
+  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_RDONLY;
   // A device is refused before it is opened for reading (opening some has
   // effects). A file to be read by position (`create`) is opened without
   // waiting, so that a pipe put in its place is found on the open handle
@@ -274,9 +274,8 @@ host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, ho
   // created new, never through a link put in its place.
   struct stat status {};
   if (::stat(resolved.value.c_str(), &status) == 0) {
-    if (access == host::Access::ReadOnly &&
-        (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))) {
-      return {-1, {host::HostFailure::NotRegularFile, "Not a regular file"}};
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode)) {
+      return {{}, {host::HostFailure::NotRegularFile, "Not a regular file"}};
     }
     if (create || !S_ISFIFO(status.st_mode)) flags |= O_NONBLOCK;
   } else {
@@ -294,10 +293,10 @@ host::HostResult<host::Handle> LinuxFileSystem::open(const std::string& path, ho
       if ((flags & O_NONBLOCK) != 0) {
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
       }
-      return {handle, {}};
+      return {handleOf(handle), {}};
     }
-    if (errno == ELOOP) return {-1, {host::HostFailure::UnsafeLink, "Symbolic link put in place"}};
-    if (errno != EINTR) return {-1, lastHostError()};
+    if (errno == ELOOP) return {{}, {host::HostFailure::UnsafeLink, "Symbolic link put in place"}};
+    if (errno != EINTR) return {{}, lastHostError()};
   }
 }
 
@@ -314,10 +313,10 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   // rewrite is finished or abandoned.
   auto keep = [&](Descriptor& file, bool inPlace) -> host::HostResult<host::Rewrite> {
     rewrite.inPlace = inPlace;
-    const host::Handle handle = file.release();
+    const int handle = file.release();
     rewrites_[handle] = std::move(rewrite);
     directory.release();
-    return {{handle, inPlace}, {}};
+    return {{handleOf(handle), inPlace}, {}};
   };
 
   struct stat old {};
@@ -373,8 +372,7 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   return keep(file, true);
 }
 
-host::HostResult<host::Handle> LinuxFileSystem::openOld(const PendingRewrite& rewrite,
-                                                        struct stat& old) {
+host::HostResult<int> LinuxFileSystem::openOld(const PendingRewrite& rewrite, struct stat& old) {
   // A pipe opened for writing would wait for a reader: it fails at once
   // instead.
   Descriptor handle(::openat(rewrite.directory, rewrite.name.c_str(),
@@ -385,7 +383,7 @@ host::HostResult<host::Handle> LinuxFileSystem::openOld(const PendingRewrite& re
   return {handle.release(), {}};
 }
 
-host::HostResult<host::Handle> LinuxFileSystem::createInPlace(const PendingRewrite& rewrite) {
+host::HostResult<int> LinuxFileSystem::createInPlace(const PendingRewrite& rewrite) {
   const int handle =
       ::openat(rewrite.directory, rewrite.name.c_str(),
                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
@@ -393,8 +391,8 @@ host::HostResult<host::Handle> LinuxFileSystem::createInPlace(const PendingRewri
   return {handle, {}};
 }
 
-host::HostResult<host::Handle> LinuxFileSystem::createReplacement(PendingRewrite& rewrite,
-                                                                  mode_t mode, int& refusal) {
+host::HostResult<int> LinuxFileSystem::createReplacement(PendingRewrite& rewrite, mode_t mode,
+                                                         int& refusal) {
   // An unnamed file, given a name only just before it replaces the old one,
   // so that a process killed while writing leaves nothing behind. It is open
   // for reading too: where its name is refused at the end, its bytes are
@@ -423,7 +421,7 @@ host::HostResult<host::Handle> LinuxFileSystem::createReplacement(PendingRewrite
   return {-1, lastHostError()};
 }
 
-void LinuxFileSystem::dropReplacement(PendingRewrite& rewrite, host::Handle handle) {
+void LinuxFileSystem::dropReplacement(PendingRewrite& rewrite, int handle) {
   if (handle >= 0) ::close(handle);
   if (!rewrite.temporaryName.empty()) {
     ::unlinkat(rewrite.directory, rewrite.temporaryName.c_str(), 0);
@@ -488,14 +486,15 @@ host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   return {};
 }
 
-host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
+host::HostError LinuxFileSystem::finishRewrite(host::Handle rewriteHandle) {
+  const int handle = descriptorOf(rewriteHandle);
   auto found = rewrites_.find(handle);
-  if (found == rewrites_.end()) return close(handle);
+  if (found == rewrites_.end()) return close(rewriteHandle);
   PendingRewrite rewrite = std::move(found->second);
   rewrites_.erase(found);
   const Descriptor directory(rewrite.directory);
   if (rewrite.inPlace) {
-    const host::HostError closed = close(handle);
+    const host::HostError closed = close(rewriteHandle);
     if (closed.failed()) return closed;
     return syncDirectory(rewrite);
   }
@@ -523,7 +522,7 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   }
   // Closed before it takes the old name: a failure that closing reports
   // (a network file system's) leaves the old screen.
-  if (const host::HostError closed = close(handle); closed.failed()) {
+  if (const host::HostError closed = close(rewriteHandle); closed.failed()) {
     dropReplacement(rewrite, -1);
     return closed;
   }
@@ -544,7 +543,7 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle handle) {
   return syncDirectory(rewrite);
 }
 
-host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Handle built) {
+host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, int built) {
   // The bytes already built are read back whole and the new file dropped
   // before the old file is opened: no more descriptors open at once.
   std::string bytes;
@@ -574,7 +573,7 @@ host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Han
   host::HostError failure;
   if (::ftruncate(file.get(), 0) != 0) failure = lastHostError();
   if (!failure.failed()) {
-    const auto written = write(file.get(), std::as_bytes(std::span(bytes)));
+    const auto written = write(handleOf(file.get()), std::as_bytes(std::span(bytes)));
     if (!written.ok()) {
       failure = written.error;
     } else if (written.value != bytes.size()) {
@@ -583,7 +582,7 @@ host::HostError LinuxFileSystem::writeInPlace(PendingRewrite& rewrite, host::Han
       failure = lastHostError();
     }
   }
-  const host::HostError closed = close(file.release());
+  const host::HostError closed = close(handleOf(file.release()));
   if (failure.failed()) return failure;
   if (closed.failed()) return closed;
   return syncDirectory(rewrite);
@@ -617,7 +616,7 @@ host::HostError LinuxFileSystem::syncDirectory(const PendingRewrite& rewrite) {
   return synced;
 }
 
-host::HostResult<LinuxFileSystem::Attributes> LinuxFileSystem::readAttributes(host::Handle handle) {
+host::HostResult<LinuxFileSystem::Attributes> LinuxFileSystem::readAttributes(int handle) {
   // The extended attributes, among them the access list
   // (system.posix_acl_access); the security labels are the system's own to
   // give.
@@ -646,8 +645,7 @@ host::HostResult<LinuxFileSystem::Attributes> LinuxFileSystem::readAttributes(ho
   return {std::move(attributes), {}};
 }
 
-bool LinuxFileSystem::takeOver(host::Handle handle, const struct stat& old,
-                               const Attributes& attributes) {
+bool LinuxFileSystem::takeOver(int handle, const struct stat& old, const Attributes& attributes) {
   // The owner and group first (a change of owner clears the set-ID bits),
   // then the permissions, then the access list, which sets the group's bits
   // to its mask as the old file has them. Each is checked: a new file that
@@ -671,7 +669,8 @@ bool LinuxFileSystem::takeOver(host::Handle handle, const struct stat& old,
          (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-void LinuxFileSystem::abandonRewrite(host::Handle handle) {
+void LinuxFileSystem::abandonRewrite(host::Handle rewriteHandle) {
+  const int handle = descriptorOf(rewriteHandle);
   ::close(handle);
   auto found = rewrites_.find(handle);
   if (found == rewrites_.end()) return;
@@ -683,8 +682,9 @@ void LinuxFileSystem::abandonRewrite(host::Handle handle) {
   rewrites_.erase(found);
 }
 
-host::HostResult<std::size_t> LinuxFileSystem::read(host::Handle handle,
+host::HostResult<std::size_t> LinuxFileSystem::read(host::Handle file,
                                                     std::span<std::byte> buffer) {
+  const int handle = descriptorOf(file);
   for (;;) {
     const ssize_t got = ::read(handle, buffer.data(), buffer.size());
     if (got >= 0) return {static_cast<std::size_t>(got), {}};
@@ -692,21 +692,12 @@ host::HostResult<std::size_t> LinuxFileSystem::read(host::Handle handle,
   }
 }
 
-host::HostResult<std::size_t> LinuxFileSystem::readAt(host::Handle handle,
-                                                      std::span<std::byte> buffer,
-                                                      std::int64_t offset) {
-  for (;;) {
-    const ssize_t got = ::pread(handle, buffer.data(), buffer.size(), offset);
-    if (got >= 0) return {static_cast<std::size_t>(got), {}};
-    if (errno != EINTR) return {0, lastHostError()};
-  }
-}
-
-host::HostResult<std::int64_t> LinuxFileSystem::readRecords(host::Handle handle,
+host::HostResult<std::int64_t> LinuxFileSystem::readRecords(host::Handle file,
                                                             std::span<std::byte> buffer,
                                                             std::int64_t firstOffset,
                                                             std::int64_t count,
                                                             host::RecordSink& sink) {
+  const int handle = descriptorOf(file);
   const auto length = static_cast<off_t>(buffer.size());
   off_t offset = firstOffset;
   std::int64_t taken = 0;
@@ -721,8 +712,9 @@ host::HostResult<std::int64_t> LinuxFileSystem::readRecords(host::Handle handle,
   return {taken, {}};
 }
 
-host::HostResult<std::size_t> LinuxFileSystem::write(host::Handle handle,
+host::HostResult<std::size_t> LinuxFileSystem::write(host::Handle file,
                                                      std::span<const std::byte> bytes) {
+  const int handle = descriptorOf(file);
   // A disk file takes a block whole or says why not; whatever came before
   // an error counts as taken.
   std::size_t taken = 0;
@@ -741,7 +733,8 @@ host::HostResult<std::size_t> LinuxFileSystem::write(host::Handle handle,
   return {taken, {}};
 }
 
-host::HostError LinuxFileSystem::truncate(host::Handle handle) {
+host::HostError LinuxFileSystem::truncate(host::Handle file) {
+  const int handle = descriptorOf(file);
   // Pipes and devices have no length to cut.
   if (!isRegular(handle)) return {};
   if (::ftruncate(handle, 0) != 0) return lastHostError();
@@ -749,13 +742,15 @@ host::HostError LinuxFileSystem::truncate(host::Handle handle) {
   return {};
 }
 
-host::HostResult<std::int64_t> LinuxFileSystem::length(host::Handle handle) {
+host::HostResult<std::int64_t> LinuxFileSystem::length(host::Handle file) {
+  const int handle = descriptorOf(file);
   struct stat status {};
   if (::fstat(handle, &status) != 0) return {0, lastHostError()};
   return {static_cast<std::int64_t>(status.st_size), {}};
 }
 
-host::HostResult<host::HandleKind> LinuxFileSystem::kindOfHandle(host::Handle handle) {
+host::HostResult<host::HandleKind> LinuxFileSystem::kindOfHandle(host::Handle file) {
+  const int handle = descriptorOf(file);
   struct stat status {};
   if (::fstat(handle, &status) != 0) return {host::HandleKind::Other, lastHostError()};
   if (S_ISREG(status.st_mode)) return {host::HandleKind::RegularFile, {}};
@@ -765,12 +760,14 @@ host::HostResult<host::HandleKind> LinuxFileSystem::kindOfHandle(host::Handle ha
   return {host::HandleKind::Other, {}};
 }
 
-host::HostError LinuxFileSystem::sync(host::Handle handle) {
+host::HostError LinuxFileSystem::sync(host::Handle file) {
+  const int handle = descriptorOf(file);
   if (!isRegular(handle)) return {};
   return ::fsync(handle) == 0 ? host::HostError{} : lastHostError();
 }
 
-host::HostError LinuxFileSystem::close(host::Handle handle) {
+host::HostError LinuxFileSystem::close(host::Handle file) {
+  const int handle = descriptorOf(file);
   // Linux frees the descriptor even when close reports EINTR.
   if (::close(handle) == 0 || errno == EINTR) return {};
   return lastHostError();

@@ -18,8 +18,8 @@ class LinuxFileSystem final : public host::FileSystem {
   std::string resolvedPath(const std::string& path) override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
-  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
-                                      bool create) override;
+  host::HostResult<host::Handle> openToRead(const std::string& path) override;
+  host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   // A new file in the same directory, unnamed (O_TMPFILE) where the file
   // system has them, else named "<NAME>.kestrl-XXXXXX" and removed when the
   // run fails or is ended by a signal; renamed over the old name when
@@ -37,8 +37,6 @@ class LinuxFileSystem final : public host::FileSystem {
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
-  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
-                                       std::int64_t offset) override;
   // The positioned reads in a loop of its own, without a call per record.
   host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
                                              std::int64_t firstOffset, std::int64_t count,
@@ -64,17 +62,19 @@ class LinuxFileSystem final : public host::FileSystem {
     ino_t oldInode = 0;
     Attributes attributes;  // the old file's, which the new one takes over
   };
-  host::HostResult<host::Handle> openOld(const PendingRewrite& rewrite, struct stat& old);
-  host::HostResult<host::Handle> createInPlace(const PendingRewrite& rewrite);
-  host::HostResult<host::Handle> createReplacement(PendingRewrite& rewrite, mode_t mode,
-                                                   int& refusal);
-  void dropReplacement(PendingRewrite& rewrite, host::Handle handle);
-  host::HostError writeInPlace(PendingRewrite& rewrite, host::Handle built);
+  // Both opens, one with `create`.
+  host::HostResult<host::Handle> openReading(const std::string& path, bool create);
+  // The private steps work on descriptors.
+  host::HostResult<int> openOld(const PendingRewrite& rewrite, struct stat& old);
+  host::HostResult<int> createInPlace(const PendingRewrite& rewrite);
+  host::HostResult<int> createReplacement(PendingRewrite& rewrite, mode_t mode, int& refusal);
+  void dropReplacement(PendingRewrite& rewrite, int handle);
+  host::HostError writeInPlace(PendingRewrite& rewrite, int built);
   host::HostError syncDirectory(const PendingRewrite& rewrite);
-  static host::HostResult<Attributes> readAttributes(host::Handle handle);
-  static bool takeOver(host::Handle handle, const struct stat& old, const Attributes& attributes);
+  static host::HostResult<Attributes> readAttributes(int handle);
+  static bool takeOver(int handle, const struct stat& old, const Attributes& attributes);
 
-  std::map<host::Handle, PendingRewrite> rewrites_;
+  std::map<int, PendingRewrite> rewrites_;  // by descriptor
 };
 
 }  // namespace kestrl::linux

@@ -12,7 +12,6 @@ using host::HostFailure;
 constexpr host::HostError kNotFound{host::HostFailure::NotFound, "No such file or directory"};
 constexpr host::HostError kNotDirectory{host::HostFailure::PathNotFound, "Not a directory"};
 constexpr host::HostError kIsDirectory{host::HostFailure::NotRegularFile, "Is a directory"};
-constexpr host::HostError kNotReadOnly{host::HostFailure::AccessRefused, "Only read by a dry run"};
 
 }  // namespace
 
@@ -42,24 +41,24 @@ DryRunFileSystem::LineTally DryRunFileSystem::linesRead(const std::string& path)
   return tally;
 }
 
-host::HostResult<host::Handle> DryRunFileSystem::open(const std::string& path, host::Access access,
-                                                      bool create) {
-  if (access != host::Access::ReadOnly) return {-1, kNotReadOnly};
-  auto opened = host_.open(path, access, false);
-  if (opened.ok()) {
-    paths_[opened.value] = path;
-    return opened;
-  }
-  if (!create || opened.error.failure != host::HostFailure::NotFound) return opened;
+host::HostResult<host::Handle> DryRunFileSystem::openToRead(const std::string& path) {
+  auto opened = host_.openToRead(path);
+  if (opened.ok()) paths_[opened.value] = path;
+  return opened;
+}
+
+host::HostResult<host::Handle> DryRunFileSystem::openOrCreate(const std::string& path) {
+  auto opened = openToRead(path);
+  if (opened.ok() || opened.error.failure != host::HostFailure::NotFound) return opened;
   // Created empty where the directory is there to hold it.
   const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
-  if (!parent.ok()) return {-1, parent.error};
-  if (parent.value != host::PathKind::Directory) return {-1, kNotFound};
+  if (!parent.ok()) return {{}, parent.error};
+  if (parent.value != host::PathKind::Directory) return {{}, kNotFound};
   if (const host::HostError refused = host_.probeCreate(path); refused.failed()) {
-    return {-1, refused};
+    return {{}, refused};
   }
   wouldCreate_ = path;
-  return {nextMadeUp_--, {}};
+  return {makeUp(), {}};
 }
 
 host::HostResult<std::size_t> DryRunFileSystem::read(host::Handle handle,
@@ -70,13 +69,6 @@ host::HostResult<std::size_t> DryRunFileSystem::read(host::Handle handle,
     read_[paths_[handle]].take({reinterpret_cast<const char*>(buffer.data()), got.value});
   }
   return got;
-}
-
-host::HostResult<std::size_t> DryRunFileSystem::readAt(host::Handle handle,
-                                                       std::span<std::byte> buffer,
-                                                       std::int64_t offset) {
-  if (madeUp(handle)) return {0, {}};
-  return host_.readAt(handle, buffer, offset);
 }
 
 host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle,
@@ -100,7 +92,7 @@ host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string&
     return {{}, refused};
   }
   writing_.clear();
-  return {{nextMadeUp_--, false}, {}};
+  return {{makeUp(), false}, {}};
 }
 
 host::HostResult<std::size_t> DryRunFileSystem::write(host::Handle,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,12 +49,10 @@ class DryRunFileSystem final : public host::FileSystem {
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override {
     return host_.listDirectory(path);
   }
-  // Opens for reading only; a missing file to be created is made up empty.
-  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
-                                      bool create) override;
+  host::HostResult<host::Handle> openToRead(const std::string& path) override;
+  // A missing file to be created is made up empty.
+  host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
-  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
-                                       std::int64_t offset) override;
   host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
                                              std::int64_t firstOffset, std::int64_t count,
                                              host::RecordSink& sink) override;
@@ -71,9 +70,11 @@ class DryRunFileSystem final : public host::FileSystem {
   host::HostError close(host::Handle handle) override;
 
  private:
-  // Handles of files that only this object knows are negative.
-  static constexpr host::Handle kMadeUp = -2;
-  bool madeUp(host::Handle handle) const { return handle <= kMadeUp; }
+  // Handles of files that only this object knows are negative, below
+  // Handle{}: a host's own are never negative.
+  static constexpr std::intptr_t kMadeUp = -2;
+  static bool madeUp(host::Handle handle) { return handle.value() <= kMadeUp; }
+  host::Handle makeUp() { return host::Handle(nextMadeUp_--); }
 
   host::FileSystem& host_;
   std::map<host::Handle, std::string> paths_;  // the host's handles
@@ -81,7 +82,7 @@ class DryRunFileSystem final : public host::FileSystem {
   std::optional<std::string> wouldCreate_;
   std::optional<std::string> written_;
   std::string writing_;
-  host::Handle nextMadeUp_ = kMadeUp;
+  std::intptr_t nextMadeUp_ = kMadeUp;
 };
 
 }  // namespace kestrl::run

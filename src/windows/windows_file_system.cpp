@@ -1,5 +1,6 @@
 #include "windows/windows_file_system.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "windows/windows_errors.h"
@@ -66,20 +67,14 @@ WindowsFileSystem::~WindowsFileSystem() {
     ::CloseHandle(handleOf(id));
     if (!rewrite.temporary.empty()) ::DeleteFileW(rewrite.temporary.c_str());
   }
-  for (const auto& [id, handle] : handles_) {
-    if (!rewrites_.contains(id)) ::CloseHandle(handle);
-  }
 }
 
 host::Handle WindowsFileSystem::adopt(HANDLE handle) {
-  const host::Handle id = next_++;
-  handles_[id] = handle;
-  return id;
+  return host::Handle(reinterpret_cast<std::intptr_t>(handle));
 }
 
-HANDLE WindowsFileSystem::handleOf(host::Handle handle) const {
-  const auto found = handles_.find(handle);
-  return found == handles_.end() ? INVALID_HANDLE_VALUE : found->second;
+HANDLE WindowsFileSystem::handleOf(host::Handle handle) {
+  return reinterpret_cast<HANDLE>(handle.value());
 }
 
 host::HostResult<std::string> WindowsFileSystem::workingDirectory() {
@@ -131,34 +126,29 @@ host::HostResult<std::vector<std::string>> WindowsFileSystem::listDirectory(
   return {std::move(names), {}};
 }
 
-host::HostResult<host::Handle> WindowsFileSystem::open(const std::string& path, host::Access access,
-                                                       bool create) {
-  DWORD rights = 0;
-  switch (access) {
-    case host::Access::ReadOnly:
-      rights = GENERIC_READ;
-      break;
-    case host::Access::WriteOnly:
-      rights = GENERIC_WRITE;
-      break;
-    case host::Access::ReadWrite:
-      rights = GENERIC_READ | GENERIC_WRITE;
-      break;
-  }
+host::HostResult<host::Handle> WindowsFileSystem::openToRead(const std::string& path) {
+  return openReading(path, OPEN_EXISTING);
+}
+
+host::HostResult<host::Handle> WindowsFileSystem::openOrCreate(const std::string& path) {
+  return openReading(path, OPEN_ALWAYS);
+}
+
+host::HostResult<host::Handle> WindowsFileSystem::openReading(const std::string& path,
+                                                              DWORD disposition) {
   const std::wstring wide = widePath(path);
-  HANDLE handle =
-      ::CreateFileW(wide.c_str(), rights, kShareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // Windows refuses to open a directory as a file with "access denied".
     if (error == ERROR_ACCESS_DENIED) {
       const DWORD attributes = ::GetFileAttributesW(wide.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return {-1, {host::HostFailure::NotRegularFile, "The file is a directory."}};
+        return {{}, {host::HostFailure::NotRegularFile, "The file is a directory."}};
       }
     }
-    return {-1, hostErrorFor(error)};
+    return {{}, hostErrorFor(error)};
   }
   return {adopt(handle), {}};
 }
@@ -224,7 +214,7 @@ host::HostResult<host::Handle> WindowsFileSystem::createTemporary(PendingRewrite
     }
     if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  return {-1, lastHostError()};
+  return {{}, lastHostError()};
 }
 
 host::HostError WindowsFileSystem::finishRewrite(host::Handle handle) {
@@ -297,27 +287,12 @@ host::HostResult<std::size_t> WindowsFileSystem::read(host::Handle handle,
   return {got, {}};
 }
 
-host::HostResult<std::size_t> WindowsFileSystem::readAt(host::Handle handle,
-                                                        std::span<std::byte> buffer,
-                                                        std::int64_t offset) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  DWORD got = 0;
-  if (!::ReadFile(handleOf(handle), buffer.data(), static_cast<DWORD>(buffer.size()), &got, &at)) {
-    if (::GetLastError() == ERROR_HANDLE_EOF) return {0, {}};
-    return {0, lastHostError()};
-  }
-  return {got, {}};
-}
-
 host::HostResult<std::int64_t> WindowsFileSystem::readRecords(host::Handle handle,
                                                               std::span<std::byte> buffer,
                                                               std::int64_t firstOffset,
                                                               std::int64_t count,
                                                               host::RecordSink& sink) {
-  // One positioned ReadFile per record, as on Linux, on the handle looked up
-  // once.
+  // One positioned ReadFile per record, as on Linux.
   HANDLE file = handleOf(handle);
   const auto length = static_cast<std::uint64_t>(buffer.size());
   auto offset = static_cast<std::uint64_t>(firstOffset);
@@ -397,11 +372,7 @@ host::HostError WindowsFileSystem::sync(host::Handle handle) {
 }
 
 host::HostError WindowsFileSystem::close(host::Handle handle) {
-  const auto found = handles_.find(handle);
-  if (found == handles_.end()) return hostErrorFor(ERROR_INVALID_HANDLE);
-  HANDLE file = found->second;
-  handles_.erase(found);
-  return ::CloseHandle(file) ? host::HostError{} : lastHostError();
+  return ::CloseHandle(handleOf(handle)) ? host::HostError{} : lastHostError();
 }
 
 }  // namespace kestrl::windows

@@ -28,8 +28,8 @@ class WindowsFileSystem final : public host::FileSystem {
   host::HostResult<std::string> workingDirectory() override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
-  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
-                                      bool create) override;
+  host::HostResult<host::Handle> openToRead(const std::string& path) override;
+  host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   // A new file beside the old one ("~KS" and five hexadecimal digits,
   // ".TMP": a name every file system takes), flushed, then put in the old
   // one's place by ReplaceFileW (which keeps the old file's attributes and
@@ -40,8 +40,6 @@ class WindowsFileSystem final : public host::FileSystem {
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
-  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
-                                       std::int64_t offset) override;
   host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
                                              std::int64_t firstOffset, std::int64_t count,
                                              host::RecordSink& sink) override;
@@ -59,13 +57,14 @@ class WindowsFileSystem final : public host::FileSystem {
     std::wstring temporary;  // the new file's path; empty when written in place
     bool replaces = false;   // the target was there when the rewrite began
   };
-  host::Handle adopt(HANDLE handle);
-  HANDLE handleOf(host::Handle handle) const;
+  // A HANDLE as the seam carries it, and back.
+  static host::Handle adopt(HANDLE handle);
+  static HANDLE handleOf(host::Handle handle);
+  // Both opens: OPEN_EXISTING or OPEN_ALWAYS.
+  host::HostResult<host::Handle> openReading(const std::string& path, DWORD disposition);
   host::HostResult<host::Handle> createTemporary(PendingRewrite& rewrite);
 
-  std::map<host::Handle, HANDLE> handles_;
   std::map<host::Handle, PendingRewrite> rewrites_;
-  host::Handle next_ = 3;
 };
 
 }  // namespace kestrl::windows

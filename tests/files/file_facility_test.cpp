@@ -192,7 +192,7 @@ TEST_F(FileFacilityTest, RecordsAreReadOneHostReadEachAndPaddedWithZeros) {
   // A record wholly past the end is none, and ends the reading.
   EXPECT_EQ(files.forEachRecord(1, 9, 10, record, keep), 0);
   EXPECT_EQ(visited.size(), 1u);
-  EXPECT_EQ(fs.callsOf(Op::ReadAt), 2);
+  EXPECT_EQ(fs.callsOf(Op::ReadRecord), 2);
   EXPECT_EQ(fs.calls().back().offset, 8 * 256);
   EXPECT_EQ(fs.callsOf(Op::Read), 0);
   files.close(1);
@@ -207,8 +207,7 @@ TEST_F(FileFacilityTest, AMissingRecordFileIsCreatedEmpty) {
 
 TEST_F(FileFacilityTest, ARecordFileIsOpenedForReadingOnly) {
   fs.addFile("/BOARD/USERS.DAT", std::string(256, 'u'));
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadWrite, F::AccessRefused);
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::WriteOnly, F::AccessRefused);
+  fs.refuseOpening("/BOARD/USERS.DAT", testing::Opening::Rewrite, F::AccessRefused);
   open("USERS.DAT", FileMode::Records, 256);
   EXPECT_EQ(fs.callsOf(Op::Open), 1);
   std::array<std::byte, 256> record{};
@@ -216,7 +215,7 @@ TEST_F(FileFacilityTest, ARecordFileIsOpenedForReadingOnly) {
   EXPECT_EQ(record[0], std::byte{'u'});
   files.close(1);
 
-  fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::AccessRefused);
+  fs.refuseOpening("/BOARD/USERS.DAT", testing::Opening::Read, F::AccessRefused);
   EXPECT_EQ(failureOf([&] { open("USERS.DAT", FileMode::Records, 256); }),
             ErrorNumber::PathFileAccessError);
   EXPECT_FALSE(files.isOpen());

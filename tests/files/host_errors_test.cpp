@@ -71,7 +71,7 @@ std::optional<E> errorAt(F hostError, Moment moment) {
         break;
       case Moment::ReadRecord:
         files.open(text::Text("USERS.DAT"), 1, FileMode::Records, 256);
-        fs.failNext(Op::ReadAt, hostError);
+        fs.failNext(Op::ReadRecord, hostError);
         files.forEachRecord(1, 1, 1, record, [](std::span<const std::byte>) {});
         break;
       case Moment::Length:

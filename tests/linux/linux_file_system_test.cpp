@@ -116,21 +116,22 @@ TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {
 
 TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {
   using F = host::HostFailure;
-  const auto none = host.open((root / "none").string(), host::Access::ReadOnly, false).error;
+  const auto none = host.openToRead((root / "none").string()).error;
   EXPECT_EQ(none.failure, F::NotFound);
   EXPECT_EQ(none.text, "No such file or directory");
-  EXPECT_EQ(host.open((root / "x" / "y").string(), host::Access::WriteOnly, true).error.failure,
-            F::NotFound);
-  EXPECT_EQ(host.open(root.string(), host::Access::WriteOnly, true).error.failure,
-            F::NotRegularFile);
+  EXPECT_EQ(host.openOrCreate((root / "x" / "y").string()).error.failure, F::NotFound);
+  EXPECT_EQ(host.openRewrite(root.string()).error.failure, F::NotRegularFile);
+  EXPECT_EQ(host.openToRead("/dev/null").error.failure, F::NotRegularFile);
   EXPECT_EQ(host.kindOf(root.string()).value, host::PathKind::Directory);
   EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
-  const auto opened = host.open("/dev/null", host::Access::WriteOnly, false);
+  const auto opened = host.openRewrite("/dev/null");
   ASSERT_TRUE(opened.ok());
-  EXPECT_FALSE(host.truncate(opened.value).failed());  // nothing to cut on a device
-  EXPECT_FALSE(host.sync(opened.value).failed());
-  EXPECT_EQ(host.kindOfHandle(opened.value).value, host::HandleKind::CharacterDevice);
-  EXPECT_FALSE(host.close(opened.value).failed());
+  EXPECT_TRUE(opened.value.inPlace);
+  const host::Handle device = opened.value.handle;
+  EXPECT_FALSE(host.truncate(device).failed());  // nothing to cut on a device
+  EXPECT_FALSE(host.sync(device).failed());
+  EXPECT_EQ(host.kindOfHandle(device).value, host::HandleKind::CharacterDevice);
+  EXPECT_FALSE(host.finishRewrite(device).failed());
 }
 
 }  // namespace

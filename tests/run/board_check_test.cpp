@@ -168,7 +168,7 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
        [](Board& board) {
          board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
          board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
-         board.fs.failNext(Op::ReadAt, F::IoError, true);
+         board.fs.failNext(Op::ReadRecord, F::IoError, true);
        },
        57,
        {"The run would fail while reading the user file:\n  /BOARD/USERS.DAT: Input/output "
@@ -176,7 +176,7 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
       {"a configuration that may not be read",
        [](Board& board) {
          board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
-         board.fs.refuseAccess("/BOARD/KESTRL.CFG", host::Access::ReadOnly, F::AccessRefused);
+         board.fs.refuseOpening("/BOARD/KESTRL.CFG", testing::Opening::Read, F::AccessRefused);
        },
        75,
        {"/BOARD/KESTRL.CFG: Permission denied\n  error 75, Path/File access error\n"}},
@@ -184,7 +184,7 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
        [](Board& board) {
          board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
          board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
-         board.fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::AccessRefused);
+         board.fs.refuseOpening("/BOARD/USERS.DAT", testing::Opening::Read, F::AccessRefused);
        },
        75,
        {"reading the user file:\n  /BOARD/USERS.DAT: Permission denied\n  error 75"}},
@@ -192,7 +192,7 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
        [](Board& board) {
          board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
          board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 "));
-         board.fs.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::NotReady);
+         board.fs.refuseOpening("/BOARD/USERS.DAT", testing::Opening::Read, F::NotReady);
        },
        71,
        {"/BOARD/USERS.DAT: No medium found\n  error 71, Disk not ready\n"}},

@@ -67,7 +67,7 @@ std::vector<F> conditionsFor(Op op) {
               F::NotRegularFile,   F::NameTooLong,  F::Loop,
               F::OutOfMemory,      F::Other};
     case Op::Read:
-    case Op::ReadAt:
+    case Op::ReadRecord:
     case Op::Length:
       return {F::IoError,       F::WouldBlock,   F::NotRegularFile, F::NotReady,
               F::UnknownMedium, F::NoSuchDevice, F::OutOfMemory,    F::Other};

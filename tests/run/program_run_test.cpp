@@ -180,9 +180,8 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
       {"user file refused", config("", "AGES"),
        [](FakeFileSystem& board) {
          board.addFile("/BOARD/USERS.DAT", "");
-         for (auto access :
-              {host::Access::ReadWrite, host::Access::WriteOnly, host::Access::ReadOnly}) {
-           board.refuseAccess("/BOARD/USERS.DAT", access, F::AccessRefused);
+         for (auto opening : {testing::Opening::Rewrite, testing::Opening::Read}) {
+           board.refuseOpening("/BOARD/USERS.DAT", opening, F::AccessRefused);
          }
        },
        75, "Path/File access error", "0075", false},
@@ -193,7 +192,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
       {"display file locked", config("", "AGES"),
        [](FakeFileSystem& board) {
          board.addFile("/BOARD/AGES.BBS", "");
-         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::Busy);
+         board.refuseOpening("/BOARD/AGES.BBS", testing::Opening::Rewrite, F::Busy);
        },
        70, "Permission denied", "00B8", true},
       {"disk full", config("", "AGES"), [](FakeFileSystem& board) { board.shortWriteNext(10); }, 61,
@@ -204,7 +203,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
       {"unreadable record", config("", "AGES"),
        [](FakeFileSystem& board) {
          board.addFile("/BOARD/USERS.DAT", std::string(512, 'u'));
-         board.failNext(Op::ReadAt, F::IoError);
+         board.failNext(Op::ReadRecord, F::IoError);
        },
        57, "Device I/O error", "0075", false},
       {"unreadable configuration", config("", "AGES"),
@@ -212,17 +211,17 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
        "0047", false},
       {"no room for a directory entry", config("", "AGES"),
        [](FakeFileSystem& board) {
-         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::MediumFull);
+         board.refuseOpening("/BOARD/AGES.BBS", testing::Opening::Rewrite, F::MediumFull);
        },
        67, "Too many files", "00B8", true},
       {"no medium", config("", "AGES"),
        [](FakeFileSystem& board) {
-         board.refuseAccess("/BOARD/AGES.BBS", host::Access::WriteOnly, F::NotReady);
+         board.refuseOpening("/BOARD/AGES.BBS", testing::Opening::Rewrite, F::NotReady);
        },
        71, "Disk not ready", "00B8", true},
       {"unknown medium", config("", "AGES"),
        [](FakeFileSystem& board) {
-         board.refuseAccess("/BOARD/USERS.DAT", host::Access::ReadOnly, F::UnknownMedium);
+         board.refuseOpening("/BOARD/USERS.DAT", testing::Opening::Read, F::UnknownMedium);
        },
        72, "Disk-media error", "0075", false},
       {"display name too long to join", config("", std::string(32764, 'n')), none, 5,

@@ -132,13 +132,13 @@ TEST(RunStepsTest, AFailureEndsTheSteps) {
        {"begin configuration", "resolved configuration /BOARD/KESTRL.CFG",
         "failed configuration 62"}},
       {"the user file unreadable",
-       [](Board& board) { board.fs.failNext(Op::ReadAt, F::IoError); },
+       [](Board& board) { board.fs.failNext(Op::ReadRecord, F::IoError); },
        Step::ScanUserFile,
        ErrorNumber::DeviceIoError,
        {"begin scan", "resolved scan /BOARD/USERS.DAT", "failed scan 57"}},
       {"the user file unreadable, and then not closed",
        [](Board& board) {
-         board.fs.failNext(Op::ReadAt, F::IoError);
+         board.fs.failNext(Op::ReadRecord, F::IoError);
          board.hooks.atBegin = [&board](Step step) {
            if (step == Step::ScanUserFile) board.fs.failNext(Op::Close, F::IoError);
          };

@@ -69,7 +69,7 @@ TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
   EXPECT_EQ(buckets.counter(8), 1);   // 49
   std::vector<std::int64_t> offsets;
   for (const auto& call : fs.calls()) {
-    if (call.op == Op::ReadAt) {
+    if (call.op == Op::ReadRecord) {
       EXPECT_EQ(call.size, 256u);
       offsets.push_back(call.offset);
     }
@@ -94,7 +94,7 @@ TEST_F(UserFileScanTest, RecordsNoLongerThereEndTheScan) {
   files::FileFacility facility(shrinking);
   scanUserFile(facility, text::Text(""), buckets);
   EXPECT_EQ(total(), 2);
-  EXPECT_EQ(shrinking.callsOf(Op::ReadAt), 3);
+  EXPECT_EQ(shrinking.callsOf(Op::ReadRecord), 3);
 }
 
 TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
@@ -107,7 +107,7 @@ TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
   fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
   EXPECT_EQ(scan(""), ErrorNumber::OutOfStringSpace);
   EXPECT_EQ(total(), 0);
-  EXPECT_EQ(fs.callsOf(Op::ReadAt), 1);  // the first record was read
+  EXPECT_EQ(fs.callsOf(Op::ReadRecord), 1);  // the first record was read
   files.closeAll();
   EXPECT_EQ(text::TextPool::kCapacity - pool.used(), files::FileFacility::kBlockCharge + 22);
 
@@ -116,7 +116,7 @@ TEST_F(UserFileScanTest, TheRoomForAUserIsNeededOnlyOnceThereIsOne) {
   shrunk.addFile("/BOARD/USERS.DAT", "");
   files::FileFacility facility(shrunk);
   EXPECT_EQ(scanUserFile(facility, text::Text(""), buckets).records, 0);
-  EXPECT_EQ(shrunk.callsOf(Op::ReadAt), 1);
+  EXPECT_EQ(shrunk.callsOf(Op::ReadRecord), 1);
 }
 
 TEST_F(UserFileScanTest, AMissingUserFileIsCreatedEmptyAndCountsNoOne) {

@@ -70,9 +70,9 @@ const std::string& FakeFileSystem::contents(const std::string& path) const {
 
 void FakeFileSystem::writeInPlace(const std::string& path) { inPlace_[path] = true; }
 
-void FakeFileSystem::refuseAccess(const std::string& path, host::Access access,
-                                  host::HostFailure failure) {
-  refusals_[{path, access}] = failure;
+void FakeFileSystem::refuseOpening(const std::string& path, Opening opening,
+                                   host::HostFailure failure) {
+  refusals_[{path, opening}] = failure;
 }
 
 void FakeFileSystem::failNext(Op op, host::HostFailure failure, bool persistent) {
@@ -131,63 +131,72 @@ host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const s
   return {names, {}};
 }
 
-host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, host::Access access,
+host::Handle FakeFileSystem::newHandle(OpenFile file) {
+  const std::intptr_t value = nextHandle_++;
+  handles_[value] = std::move(file);
+  return host::Handle(value);
+}
+
+host::HostResult<host::Handle> FakeFileSystem::openToRead(const std::string& path) {
+  return open(path, Opening::Read, false);
+}
+
+host::HostResult<host::Handle> FakeFileSystem::openOrCreate(const std::string& path) {
+  return open(path, Opening::Read, true);
+}
+
+host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, Opening opening,
                                                     bool create) {
-  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {-1, error};
-  if (const auto refusal = refusals_.find({path, access}); refusal != refusals_.end()) {
-    return {-1, failed(refusal->second)};
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
+  if (const auto refusal = refusals_.find({path, opening}); refusal != refusals_.end()) {
+    return {{}, failed(refusal->second)};
   }
   if (directories_.count(path)) {
-    if (access != host::Access::ReadOnly) return {-1, failed(host::HostFailure::NotRegularFile)};
+    if (opening != Opening::Read) return {{}, failed(host::HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
     const std::string parent = files::parentOf(path, pathStyle());
-    if (files_.count(parent)) return {-1, failed(host::HostFailure::PathNotFound)};
-    if (!create || !directories_.count(parent)) return {-1, failed(host::HostFailure::NotFound)};
+    if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
+    if (!create || !directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
     files_[path] = "";
   }
-  const host::Handle handle = nextHandle_++;
-  handles_[handle] = OpenFile{path, access, 0, std::nullopt};
-  return {handle, {}};
+  return {newHandle(OpenFile{path, opening, 0, std::nullopt}), {}};
 }
 
 host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& path) {
   const bool inPlace = inPlace_.count(path) != 0 || path.rfind("/dev/", 0) == 0;
   if (inPlace) {
-    const auto opened = open(path, host::Access::WriteOnly, true);
+    const auto opened = open(path, Opening::Rewrite, true);
     return {{opened.value, true}, opened.error};
   }
   if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
-  if (const auto refusal = refusals_.find({path, host::Access::WriteOnly});
-      refusal != refusals_.end()) {
+  if (const auto refusal = refusals_.find({path, Opening::Rewrite}); refusal != refusals_.end()) {
     return {{}, failed(refusal->second)};
   }
   if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
   const std::string parent = files::parentOf(path, pathStyle());
   if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
   if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
-  const host::Handle handle = nextHandle_++;
-  handles_[handle] = OpenFile{path, host::Access::WriteOnly, 0, std::string()};
-  return {{handle, false}, {}};
+  return {{newHandle(OpenFile{path, Opening::Rewrite, 0, std::string()}), false}, {}};
 }
 
 host::HostError FakeFileSystem::finishRewrite(host::Handle handle) {
-  OpenFile file = handles_.at(handle);
+  OpenFile file = fileOf(handle);
   if (!file.replacement) return close(handle);
-  handles_.erase(handle);
+  handles_.erase(handle.value());
   if (const auto error = plannedFailure(Op::Finish, file.path); error.failed()) return error;
   files_[file.path] = *file.replacement;
   return {};
 }
 
 void FakeFileSystem::abandonRewrite(host::Handle handle) {
-  const std::string path = handles_.at(handle).path;
-  handles_.erase(handle);
+  const std::string path = fileOf(handle).path;
+  handles_.erase(handle.value());
   plannedFailure(Op::Close, path);
 }
 
 host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
                                                    std::span<std::byte> buffer) {
-  OpenFile& file = handles_.at(handle);
+  OpenFile& file = fileOf(handle);
   if (const auto error = plannedFailure(Op::Read, file.path, buffer.size()); error.failed()) {
     return {0, error};
   }
@@ -200,24 +209,33 @@ host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
   return {count, {}};
 }
 
-host::HostResult<std::size_t> FakeFileSystem::readAt(host::Handle handle,
-                                                     std::span<std::byte> buffer,
-                                                     std::int64_t offset) {
-  OpenFile& file = handles_.at(handle);
-  if (const auto error = plannedFailure(Op::ReadAt, file.path, buffer.size(), offset);
-      error.failed()) {
-    return {0, error};
+host::HostResult<std::int64_t> FakeFileSystem::readRecords(host::Handle handle,
+                                                           std::span<std::byte> buffer,
+                                                           std::int64_t firstOffset,
+                                                           std::int64_t count,
+                                                           host::RecordSink& sink) {
+  const OpenFile& file = fileOf(handle);
+  const auto length = static_cast<std::int64_t>(buffer.size());
+  std::int64_t taken = 0;
+  for (; taken < count; ++taken) {
+    const std::int64_t offset = firstOffset + taken * length;
+    if (const auto error = plannedFailure(Op::ReadRecord, file.path, buffer.size(), offset);
+        error.failed()) {
+      return {taken, error};
+    }
+    // The file as it is now, for a sink that changes it.
+    const std::string& bytes = files_.at(file.path);
+    const auto from = std::min(bytes.size(), static_cast<std::size_t>(offset));
+    const std::size_t got = std::min(buffer.size(), bytes.size() - from);
+    std::memcpy(buffer.data(), bytes.data() + from, got);
+    if (!sink.take(got)) break;
   }
-  const std::string& bytes = files_.at(file.path);
-  const auto from = std::min(bytes.size(), static_cast<std::size_t>(offset));
-  const std::size_t count = std::min(buffer.size(), bytes.size() - from);
-  std::memcpy(buffer.data(), bytes.data() + from, count);
-  return {count, {}};
+  return {taken, {}};
 }
 
 host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
                                                     std::span<const std::byte> bytes) {
-  OpenFile& file = handles_.at(handle);
+  OpenFile& file = fileOf(handle);
   if (const auto error = plannedFailure(Op::Write, file.path, bytes.size()); error.failed()) {
     return {0, error};
   }
@@ -234,7 +252,7 @@ host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
 }
 
 host::HostError FakeFileSystem::truncate(host::Handle handle) {
-  OpenFile& file = handles_.at(handle);
+  OpenFile& file = fileOf(handle);
   if (const auto error = plannedFailure(Op::Truncate, file.path); error.failed()) return error;
   bytesOf(file).clear();
   file.position = 0;
@@ -242,13 +260,13 @@ host::HostError FakeFileSystem::truncate(host::Handle handle) {
 }
 
 host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
-  OpenFile& file = handles_.at(handle);
+  OpenFile& file = fileOf(handle);
   if (const auto error = plannedFailure(Op::Length, file.path); error.failed()) return {0, error};
   return {static_cast<std::int64_t>(bytesOf(file).size()), {}};
 }
 
 host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle handle) {
-  const std::string& path = handles_.at(handle).path;
+  const std::string& path = fileOf(handle).path;
   if (directories_.count(path)) return {host::HandleKind::Directory, {}};
   return {path.rfind("/dev/", 0) == 0 ? host::HandleKind::CharacterDevice
                                       : host::HandleKind::RegularFile,
@@ -256,12 +274,12 @@ host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle han
 }
 
 host::HostError FakeFileSystem::sync(host::Handle handle) {
-  return plannedFailure(Op::Sync, handles_.at(handle).path);
+  return plannedFailure(Op::Sync, fileOf(handle).path);
 }
 
 host::HostError FakeFileSystem::close(host::Handle handle) {
-  const std::string path = handles_.at(handle).path;
-  handles_.erase(handle);
+  const std::string path = fileOf(handle).path;
+  handles_.erase(handle.value());
   return plannedFailure(Op::Close, path);
 }
 

@@ -15,8 +15,12 @@ namespace kestrl::testing {
 
 // The file system calls a test can watch and make fail.
 // Opening a file to be written anew is an Open; finishing it a Finish, and
-// abandoning it a Close.
-enum class Op { Open, Read, ReadAt, Write, Truncate, Length, Sync, Finish, Close };
+// abandoning it a Close. Each record that readRecords reads is a ReadRecord.
+enum class Op { Open, Read, ReadRecord, Write, Truncate, Length, Sync, Finish, Close };
+
+// The ways the fake opens a file: to be read (openToRead, openOrCreate) or
+// to be written anew (openRewrite).
+enum class Opening { Read, Rewrite };
 
 using host::HostFailure;
 
@@ -37,8 +41,8 @@ class FakeFileSystem : public host::FileSystem {
   // Makes a file opened to be written anew at `path` be written in place, as
   // the host does for devices (every path under /dev/ is written in place).
   void writeInPlace(const std::string& path);
-  // Makes opening `path` with that access fail (WriteOnly: to be written anew).
-  void refuseAccess(const std::string& path, host::Access access, host::HostFailure failure);
+  // Makes opening `path` that way fail.
+  void refuseOpening(const std::string& path, Opening opening, host::HostFailure failure);
 
   // Fails the next call of `op` (or every one, when `persistent`).
   void failNext(Op op, host::HostFailure failure, bool persistent = false);
@@ -61,14 +65,15 @@ class FakeFileSystem : public host::FileSystem {
   host::HostResult<std::string> workingDirectory() override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
-  host::HostResult<host::Handle> open(const std::string& path, host::Access access,
-                                      bool create) override;
+  host::HostResult<host::Handle> openToRead(const std::string& path) override;
+  host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
-  host::HostResult<std::size_t> readAt(host::Handle handle, std::span<std::byte> buffer,
-                                       std::int64_t offset) override;
+  host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
+                                             std::int64_t firstOffset, std::int64_t count,
+                                             host::RecordSink& sink) override;
   host::HostResult<std::size_t> write(host::Handle handle,
                                       std::span<const std::byte> bytes) override;
   host::HostError truncate(host::Handle handle) override;
@@ -80,7 +85,7 @@ class FakeFileSystem : public host::FileSystem {
  private:
   struct OpenFile {
     std::string path;
-    host::Access access;
+    Opening opening;
     std::size_t position = 0;
     // A new file that replaces `path` when finished: its bytes so far.
     std::optional<std::string> replacement;
@@ -95,16 +100,19 @@ class FakeFileSystem : public host::FileSystem {
     bool persistent = false;
   };
 
+  host::HostResult<host::Handle> open(const std::string& path, Opening opening, bool create);
+  host::Handle newHandle(OpenFile file);
+  OpenFile& fileOf(host::Handle handle) { return handles_.at(handle.value()); }
   host::HostError plannedFailure(Op op, const std::string& path, std::size_t size = 0,
                                  std::int64_t offset = 0);
 
   std::string workingDirectory_;
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
-  std::map<std::pair<std::string, host::Access>, host::HostFailure> refusals_;
+  std::map<std::pair<std::string, Opening>, host::HostFailure> refusals_;
   std::map<std::string, bool> inPlace_;
-  std::map<host::Handle, OpenFile> handles_;
-  host::Handle nextHandle_ = 3;
+  std::map<std::intptr_t, OpenFile> handles_;
+  std::intptr_t nextHandle_ = 3;
   std::vector<Plan> plans_;
   std::optional<std::size_t> shortWrite_;
   std::vector<Call> calls_;

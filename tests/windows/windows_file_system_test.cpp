@@ -133,25 +133,30 @@ TEST_F(WindowsFileSystemTest, ReadsRecordsByPositionOnePerRecordAndListsTheDirec
   std::string bytes;
   for (char c : std::string("ABCD")) bytes += std::string(256, c);
   write("USERS.DAT", bytes + "tail");
-  const auto opened = host.open(path("USERS.DAT"), host::Access::ReadOnly, false);
+  const auto opened = host.openToRead(path("USERS.DAT"));
   ASSERT_TRUE(opened.ok());
   std::array<std::byte, 256> record{};
-  const auto third = host.readAt(opened.value, record, 512);
-  EXPECT_EQ(third.value, 256u);
-  EXPECT_EQ(static_cast<char>(record[0]), 'C');
-  EXPECT_EQ(host.readAt(opened.value, record, 1024).value, 4u);
-  EXPECT_EQ(host.readAt(opened.value, record, 4096).value, 0u);
 
   struct Sink final : host::RecordSink {
+    explicit Sink(std::span<std::byte> into) : buffer(into) {}
+    std::span<std::byte> buffer;
     std::vector<std::size_t> got;
+    std::string firsts;  // each record's first byte
     bool take(std::size_t bytes) override {
       got.push_back(bytes);
+      if (bytes != 0) firsts += static_cast<char>(buffer[0]);
       return bytes != 0;
     }
-  } sink;
+  };
+  Sink sink(record);
   const auto taken = host.readRecords(opened.value, record, 256, 10, sink);
   EXPECT_TRUE(taken.ok());
+  EXPECT_EQ(taken.value, 4);
   EXPECT_EQ(sink.got, (std::vector<std::size_t>{256, 256, 256, 4, 0}));
+  EXPECT_EQ(sink.firsts, "BCDt");
+  Sink past(record);
+  EXPECT_EQ(host.readRecords(opened.value, record, 4096, 2, past).value, 0);
+  EXPECT_EQ(past.got, (std::vector<std::size_t>{0}));
   EXPECT_EQ(host.length(opened.value).value, 1028);
   EXPECT_EQ(host.kindOfHandle(opened.value).value, host::HandleKind::RegularFile);
   EXPECT_FALSE(host.close(opened.value).failed());
