@@ -1,13 +1,11 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/file_system.h"
+#include "linux/replace_whole.h"
 
 namespace kestrl::linux {
 
@@ -50,29 +48,8 @@ class LinuxFileSystem final : public host::FileSystem {
   host::HostError close(host::Handle handle) override;
 
  private:
-  // Extended attributes by name, with their values.
-  using Attributes = std::vector<std::pair<std::string, std::string>>;
-  struct PendingRewrite {
-    int directory = -1;         // the file's directory, open as a path
-    std::string name;           // the file's name in it
-    std::string temporaryName;  // the new file's name, once it has one
-    bool inPlace = false;
-    bool existed = false;  // there was an old file, which is this one:
-    dev_t oldDevice = 0;
-    ino_t oldInode = 0;
-    Attributes attributes;  // the old file's, which the new one takes over
-  };
   // Both opens, one with `create`.
   host::HostResult<host::Handle> openReading(const std::string& path, bool create);
-  // The private steps work on descriptors.
-  host::HostResult<int> openOld(const PendingRewrite& rewrite, struct stat& old);
-  host::HostResult<int> createInPlace(const PendingRewrite& rewrite);
-  host::HostResult<int> createReplacement(PendingRewrite& rewrite, mode_t mode, int& refusal);
-  void dropReplacement(PendingRewrite& rewrite, int handle);
-  host::HostError writeInPlace(PendingRewrite& rewrite, int built);
-  host::HostError syncDirectory(const PendingRewrite& rewrite);
-  static host::HostResult<Attributes> readAttributes(int handle);
-  static bool takeOver(int handle, const struct stat& old, const Attributes& attributes);
 
   std::map<int, PendingRewrite> rewrites_;  // by descriptor
 };
