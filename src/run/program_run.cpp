@@ -321,15 +321,22 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
       host.terminal.writeError(line.mistake);
       return 2;
     case Command::Check:
-      return printed(
-          host.terminal,
-          checkBoard(host, readRunSettings(host.environment, host.fileSystem, host.terminal),
-                     line));
     case Command::Run:
       break;
   }
-  const RunSettings settings = readRunSettings(host.environment, host.fileSystem, host.terminal);
-  Run run(host, settings, line);
+  // Settings that cannot be read end it before it begins, with the line on
+  // the standard error that a failed run gives.
+  std::optional<RunSettings> settings;
+  try {
+    settings = readRunSettings(host.environment, host.fileSystem, host.terminal);
+  } catch (const RunError& error) {
+    writeErrorLine(host.terminal, {}, error);
+    return static_cast<int>(error.number());
+  }
+  if (line.command == Command::Check) {
+    return printed(host.terminal, checkBoard(host, *settings, line));
+  }
+  Run run(host, *settings, line);
   return run.execute();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/run_error.h"
 #include "files/path_rules.h"
 #include "host/environment.h"
 #include "host/file_system.h"
@@ -17,7 +18,9 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
     if (!directory || directory->empty()) continue;
     const host::PathStyle style = fileSystem.pathStyle();
     if (!files::isAbsoluteHostPath(*directory, style)) {
-      directory = files::childPath(fileSystem.workingDirectory().value, *directory, style);
+      const auto working = fileSystem.workingDirectory();
+      if (!working.ok()) throw RunError(ErrorNumber::PathNotFound, working.error.text);
+      directory = files::childPath(working.value, *directory, style);
     }
     // Resolved as the working directory is, so that the two compare.
     settings.drives.roots[static_cast<std::size_t>(letter - 'A')] =

@@ -26,7 +26,8 @@ struct RunSettings {
 };
 
 // Reads the settings; the working directory is asked for only to place a
-// relative drive directory.
+// relative drive directory, and when the host cannot tell it, that is
+// RunError 76 with the host's words.
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
                             host::Terminal& terminal);
 

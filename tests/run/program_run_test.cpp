@@ -295,6 +295,21 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
   EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
 
+TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunAndTheCheck) {
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.loseWorkingDirectory(F::NotFound);
+  environment.variables["KESTRL_DRIVE_C"] = "dos/c";
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
+    FakeTerminal console;
+    Host host{fs, clock, console, environment};
+    EXPECT_EQ(runProgram(host, arguments), 76);
+    EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n");
+    EXPECT_EQ(console.out, "");
+  }
+  EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS"));
+}
+
 TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));

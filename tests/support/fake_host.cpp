@@ -106,7 +106,12 @@ host::HostError FakeFileSystem::plannedFailure(Op op, const std::string& path, s
   return {};
 }
 
-host::HostResult<std::string> FakeFileSystem::workingDirectory() { return {workingDirectory_, {}}; }
+host::HostResult<std::string> FakeFileSystem::workingDirectory() {
+  if (workingDirectoryLost_ != host::HostFailure::None) {
+    return {{}, {workingDirectoryLost_, fakeFailureText(workingDirectoryLost_)}};
+  }
+  return {workingDirectory_, {}};
+}
 
 host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
   if (directories_.count(path)) return {host::PathKind::Directory, {}};

@@ -44,6 +44,8 @@ class FakeFileSystem : public host::FileSystem {
   // Makes opening `path` that way fail.
   void refuseOpening(const std::string& path, Opening opening, host::HostFailure failure);
 
+  // Makes every question for the working directory fail (it was removed).
+  void loseWorkingDirectory(host::HostFailure failure) { workingDirectoryLost_ = failure; }
   // Fails the next call of `op` (or every one, when `persistent`).
   void failNext(Op op, host::HostFailure failure, bool persistent = false);
   // Fails I/O call number `index` (counted from 0 over all calls but the
@@ -107,6 +109,7 @@ class FakeFileSystem : public host::FileSystem {
                                  std::int64_t offset = 0);
 
   std::string workingDirectory_;
+  host::HostFailure workingDirectoryLost_ = host::HostFailure::None;
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
   std::map<std::pair<std::string, Opening>, host::HostFailure> refusals_;
