@@ -1,5 +1,6 @@
 #include "files/path_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kestrl::files {
@@ -118,8 +119,14 @@ bool namesHostDevice(std::string_view component, PathStyle style) {
   for (std::string_view device : kDevices) {
     if (base == device) return true;
   }
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-         base[3] >= '1' && base[3] <= '9';
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
+  // A digit, or a superscript one, 1 to 3: in UTF-8, or code page 437's
+  // "²" (a name that is no UTF-8 is read in the board's code page).
+  const std::string_view unit = base.substr(3);
+  static constexpr std::array<std::string_view, 4> kSuperscripts = {"\xC2\xB9", "\xC2\xB2",
+                                                                    "\xC2\xB3", "\xFD"};
+  if (unit.size() == 1 && unit[0] >= '0' && unit[0] <= '9') return true;
+  return std::find(kSuperscripts.begin(), kSuperscripts.end(), unit) != kSuperscripts.end();
 }
 
 }  // namespace kestrl::files

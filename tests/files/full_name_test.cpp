@@ -238,7 +238,14 @@ TEST(WindowsFullName, RefusesReservedDeviceNamesWith68AndBadNamesWith64) {
       {"PRN", ErrorNumber::DeviceUnavailable},
       {"COM1.BBS", ErrorNumber::DeviceUnavailable},
       {"lpt9", ErrorNumber::DeviceUnavailable},
-      {"COM0.BBS", std::nullopt},
+      {"COM0.BBS", ErrorNumber::DeviceUnavailable},
+      {"LPT0", ErrorNumber::DeviceUnavailable},
+      {"COM\xC2\xB9", ErrorNumber::DeviceUnavailable},  // COM¹ in UTF-8
+      {"lpt\xC2\xB2.BBS", ErrorNumber::DeviceUnavailable},
+      {"LPT\xC2\xB3", ErrorNumber::DeviceUnavailable},
+      {"COM\xFD", ErrorNumber::DeviceUnavailable},  // COM² in code page 437
+      {"COM\xC2\xB4", std::nullopt},               // an acute accent
+      {"COM\xC2\xB9\xC2\xB9", std::nullopt},
       {"LPT10", std::nullopt},
       {"CONSOLE.BBS", std::nullopt},
       {"NULL", std::nullopt},

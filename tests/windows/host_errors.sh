@@ -78,7 +78,7 @@ expect_only "screen held for a moment" "AGES.BBS KESTRL.CFG USERS.DAT "
 wait "$holder"
 
 # The host's device names and a drive that is not there (wine has C: and Z:).
-for screen in 'NUL' 'COM1' 'aux' 'Q:\AGES'; do
+for screen in 'NUL' 'COM1' 'aux' 'Q:\AGES' 'COM0.BBS' 'LPT0' $'COM\xC2\xB9'; do
   write_config "$board/KESTRL.CFG" "" "$screen"
   run
   expect_equal "display file $screen: exit status" 68 "$status"
