@@ -60,7 +60,23 @@ static_assert(kVersionLine.starts_with(kProgramName) &&
                   kVersionNumber);
 const std::string_view kVersion = kVersionLine;
 
-const std::string_view kUsage =
+namespace {
+
+// The texts as one, in static storage.
+template <const std::string_view&... kParts>
+struct Joined {
+  static constexpr auto kChars = [] {
+    std::array<char, (kParts.size() + ...)> chars{};
+    std::size_t at = 0;
+    for (std::string_view part : {kParts...}) {
+      for (char c : part) chars[at++] = c;
+    }
+    return chars;
+  }();
+  static constexpr std::string_view kText{kChars.data(), kChars.size()};
+};
+
+constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K]\n"
     "       kestrl --help | --version\n"
@@ -91,7 +107,9 @@ const std::string_view kUsage =
     "                  2 to 100), so that a small group names no one\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
-    "\n"
+    "\n";
+
+constexpr std::string_view kPosixUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused).\n"
     "\n"
@@ -100,6 +118,23 @@ const std::string_view kUsage =
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
     "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
+
+constexpr std::string_view kWindowsUsageTail =
+    "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
+    "stands for (unset, a letter is this computer's own drive).\n"
+    "\n"
+    "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
+    "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
+    "  schtasks /create /sc daily /st 04:30 /tn kestrl-board ^\n"
+    "    /tr \"cmd /c cd /d C:\\BOARD && kestrl.exe > NUL\"\n"
+    "\n"
+    "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
+    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
+
+}  // namespace
+
+const std::string_view kUsage = Joined<kUsageHead, kPosixUsageTail>::kText;
+const std::string_view kWindowsUsage = Joined<kUsageHead, kWindowsUsageTail>::kText;
 
 std::string_view optionOf(FormKind kind) {
   return kFormOptions[static_cast<std::size_t>(kind)].option;

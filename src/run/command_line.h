@@ -51,8 +51,10 @@ std::string_view extensionOf(FormKind kind);
 inline constexpr std::string_view kProgramName = "kestrl";
 inline constexpr std::string_view kVersionNumber = "1.0";
 
-// The text --help prints.
+// The text --help prints; kWindowsUsage where paths have drive letters
+// (its drive letters, its nightly task and its manual's name).
 extern const std::string_view kUsage;
+extern const std::string_view kWindowsUsage;
 // The text --version prints.
 extern const std::string_view kVersion;
 

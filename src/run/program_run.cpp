@@ -312,7 +312,8 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
   const CommandLine line = readCommandLine(arguments);
   switch (line.command) {
     case Command::Help:
-      host.terminal.writeOut(kUsage);
+      host.terminal.writeOut(host.fileSystem.pathStyle() == host::PathStyle::Windows ? kWindowsUsage
+                                                                                     : kUsage);
       return printed(host.terminal, 0);
     case Command::Version:
       host.terminal.writeOut(kVersion);

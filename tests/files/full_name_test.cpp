@@ -244,7 +244,7 @@ TEST(WindowsFullName, RefusesReservedDeviceNamesWith68AndBadNamesWith64) {
       {"lpt\xC2\xB2.BBS", ErrorNumber::DeviceUnavailable},
       {"LPT\xC2\xB3", ErrorNumber::DeviceUnavailable},
       {"COM\xFD", ErrorNumber::DeviceUnavailable},  // COM² in code page 437
-      {"COM\xC2\xB4", std::nullopt},               // an acute accent
+      {"COM\xC2\xB4", std::nullopt},                // an acute accent
       {"COM\xC2\xB9\xC2\xB9", std::nullopt},
       {"LPT10", std::nullopt},
       {"CONSOLE.BBS", std::nullopt},

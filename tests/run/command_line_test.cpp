@@ -114,12 +114,29 @@ TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
 }
 
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
-  std::string_view usage = kUsage;
-  while (!usage.empty()) {
-    const std::size_t end = usage.find('\n');
-    ASSERT_NE(end, std::string_view::npos);
-    EXPECT_LE(end, 79u) << usage.substr(0, end);
-    usage.remove_prefix(end + 1);
+  for (std::string_view usage : {kUsage, kWindowsUsage}) {
+    while (!usage.empty()) {
+      const std::size_t end = usage.find('\n');
+      ASSERT_NE(end, std::string_view::npos);
+      EXPECT_LE(end, 79u) << usage.substr(0, end);
+      usage.remove_prefix(end + 1);
+    }
+  }
+}
+
+TEST(CommandLine, EachUsageSpeaksOfItsOwnPlatform) {
+  const std::string_view windows = kWindowsUsage;
+  const std::string_view posix = kUsage;
+  // The same options, then the platform's drive letters, nightly run and manual.
+  const std::size_t drives = posix.find("KESTRL_DRIVE_C");
+  EXPECT_EQ(windows.substr(0, drives), posix.substr(0, drives));
+  for (std::string_view posixOnly : {"crontab", "/srv", "kestrl(1)", "C: is /"}) {
+    EXPECT_NE(posix.find(posixOnly), std::string_view::npos) << posixOnly;
+    EXPECT_EQ(windows.find(posixOnly), std::string_view::npos) << posixOnly;
+  }
+  for (std::string_view own : {"a letter is this computer's own drive", "schtasks /create",
+                               "cd /d C:\\BOARD && kestrl.exe", "See kestrl.txt."}) {
+    EXPECT_NE(windows.find(own), std::string_view::npos) << own;
   }
 }
 
