@@ -65,6 +65,9 @@ class FileSystem {
   // How this host's paths are spelled.
   virtual PathStyle pathStyle() const { return PathStyle::Posix; }
 
+  // The drive letters that are drives here: bit 0 for A: to bit 25 for Z:
+  // (none where paths have no drive letters).
+  virtual std::uint32_t driveLetters() { return 0; }
   // The process's working directory, absolute.
   virtual HostResult<std::string> workingDirectory() = 0;
   // `path` with every symbolic link on the way resolved, where the host can

@@ -111,6 +111,8 @@ void Gathering::placeForms(const CommandLine& line) {
 CheckFacts gatherCheckFacts(Host& host, const RunSettings& settings, const CommandLine& line) {
   CheckFacts facts;
   facts.drives = settings.drives;
+  facts.hostDriveLetters = host.fileSystem.pathStyle() == host::PathStyle::Windows;
+  facts.hostDrives = host.fileSystem.driveLetters();
   Gathering(host, settings, facts).run(line);
   return facts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <array>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct CheckFacts {
   // The working directory; empty when the host could not tell it.
   std::string workingDirectory;
   files::DriveMap drives;
+  // Paths have drive letters here, and these are drives (bit 0 for A:).
+  bool hostDriveLetters = false;
+  std::uint32_t hostDrives = 0;
   // The host names of the files, as far as the steps came (`reached`).
   std::array<files::FileFacility::ResolvedName, 3> names;
   CheckedFile reached = kConfiguration;

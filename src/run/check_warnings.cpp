@@ -132,11 +132,15 @@ void Warnings::aboutConfiguration() {
     if (!hasDriveLetter(names[i])) continue;
     const char letter = static_cast<char>(names[i][0] & ~0x20);
     if (!facts_.drives.rootOf(letter).empty()) continue;
+    const bool windows = facts_.hostDriveLetters;
+    if (windows && (facts_.hostDrives >> (letter - 'A') & 1) != 0) continue;
     const std::string line =
         "Line " + std::to_string(i + 3) + ", " + std::string(kLineNames[i + 2]);
     const std::string variable = std::string("KESTRL_DRIVE_") + letter;
     warn(line + ", begins with the drive " + letter + ":, which " +
-         (letter == 'C' ? "here is the root directory /" : "stands for nothing here") +
+         (windows         ? "is not a drive here"
+          : letter == 'C' ? "here is the root directory /"
+                          : "stands for nothing here") +
          ". For a board run in a DOS emulator, set " + variable +
          " to the directory that stands for its " + letter + ": drive.");
   }

@@ -41,6 +41,7 @@ class DryRunFileSystem final : public host::FileSystem {
   const std::optional<std::string>& written() const { return written_; }
 
   host::PathStyle pathStyle() const override { return host_.pathStyle(); }
+  std::uint32_t driveLetters() override { return host_.driveLetters(); }
   host::HostResult<std::string> workingDirectory() override { return host_.workingDirectory(); }
   std::string resolvedPath(const std::string& path) override { return host_.resolvedPath(path); }
   host::HostResult<host::PathKind> kindOf(const std::string& path) override {

@@ -25,6 +25,7 @@ class WindowsFileSystem final : public host::FileSystem {
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
 
   host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
+  std::uint32_t driveLetters() override { return ::GetLogicalDrives(); }
   host::HostResult<std::string> workingDirectory() override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;

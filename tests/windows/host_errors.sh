@@ -85,6 +85,15 @@ for screen in 'NUL' 'COM1' 'aux' 'Q:\AGES' 'COM0.BBS' 'LPT0' $'COM\xC2\xB9'; do
 done
 expect_only "device names" "AGES.BBS KESTRL.CFG USERS.DAT "
 
+# A board named by this computer's own drive letters: --check has nothing
+# to say about them.
+mkdir -p "$WINEPREFIX/drive_c/BOARD"
+cp "$board/USERS.DAT" "$WINEPREFIX/drive_c/BOARD/"
+write_config "$board/KESTRL.CFG" 'C:\BOARD\' 'C:\BOARD\AGES'
+(cd "$board" && "$KESTRL" --check > "$WORK/out" 2>&1 < /dev/null)
+expect_equal "check with C:\BOARD\: exit status" 0 "$?"
+grep -qi "drive" "$WORK/out" && fail "check with C:\BOARD\: a drive warning: $(grep -i drive "$WORK/out")"
+
 # A drive letter set for a directory still maps it.
 mkdir -p "$WORK/drive-d"
 write_config "$board/KESTRL.CFG" "" 'D:\AGES'
