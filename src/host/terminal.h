@@ -38,6 +38,9 @@ class Terminal {
   virtual void beginRun(std::string_view restoreBytes) = 0;
   // Puts the terminal modes and signal dispositions back as they were.
   virtual void endRun() = 0;
+  // True when the console was made for this process alone (it was started
+  // from a file manager, not a command prompt) and closes when it ends.
+  virtual bool consoleOfItsOwn() { return false; }
   // A short pause, then every key typed so far is discarded and one key press
   // is awaited, not echoed; all the bytes the key sends are taken.
   virtual void waitForKey() = 0;

@@ -141,6 +141,8 @@ class Run : private StepHooks {
   void failed(Step step, const RunError& error) override;
   void report(ErrorNumber number);
   void waitForKey();
+  // The directory where KESTRL.CFG was not found, and what to do.
+  void tellWhereConfigurationWasSought();
   void at(Site site) { site_ = site; }
   ErrorSite site() const { return {kRunSegment, static_cast<std::uint16_t>(site_)}; }
 
@@ -273,15 +275,30 @@ int Run::consoleRun() {
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
   const StepResults results = runSteps(files_, host_.clock, *this, line_.hideBelow);
-  if (!results.failure) return 0;
-  if (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal()) waitForKey();
-  return static_cast<int>(results.failure->number);
+  // A console of its own closes with the run: what it says stays until a key.
+  const bool ownConsole = host_.terminal.consoleOfItsOwn();
+  if (!results.failure && !ownConsole) return 0;
+  if (ownConsole && results.failure && results.failure->step == Step::ReadConfiguration &&
+      results.failure->number == ErrorNumber::FileNotFound) {
+    tellWhereConfigurationWasSought();
+  }
+  if (ownConsole || (host_.terminal.stdinIsTerminal() && host_.terminal.stdoutIsTerminal())) {
+    waitForKey();
+  }
+  return results.failure ? static_cast<int>(results.failure->number) : 0;
 }
 
 void Run::report(ErrorNumber number) {
   console_->setColours(kLightGrey, kBlack);
   console_->endLine();
   console_->printLine(ReportLine(number, site()).text());
+}
+
+void Run::tellWhereConfigurationWasSought() {
+  const auto working = host_.fileSystem.workingDirectory();
+  console_->printLine("No KESTRL.CFG in " +
+                      (working.ok() ? working.value : std::string("this directory")) + ".");
+  console_->printLine("Start kestrl in the board's directory: see README.txt.");
 }
 
 void Run::waitForKey() {

@@ -175,6 +175,11 @@ void WindowsTerminal::endRun() {
   ::SetConsoleCtrlHandler(onControl, FALSE);
 }
 
+bool WindowsTerminal::consoleOfItsOwn() {
+  DWORD processes[2]{};
+  return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
 void WindowsTerminal::waitForKey() {
   ::Sleep(500);
   if (!inputConsole_) return;

@@ -33,6 +33,8 @@ class WindowsTerminal final : public host::Terminal {
   // being written) before the process ends.
   void beginRun(std::string_view restoreBytes) override;
   void endRun() override;
+  // GetConsoleProcessList finds this process alone on the console.
+  bool consoleOfItsOwn() override;
   // Waits for one key press (an arrow or function key is one), then drops
   // what is left in the console's input, its release among it.
   void waitForKey() override;

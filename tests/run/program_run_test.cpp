@@ -157,6 +157,34 @@ TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
   }
 }
 
+TEST_F(ProgramRunTest, AConsoleOfItsOwnKeepsWhatTheRunSaidUntilAKey) {
+  // Started from a file manager: the console closes with the run.
+  struct Case {
+    bool withConfiguration;
+    int status;
+    std::string tail;  // after the banner
+  };
+  const std::vector<Case> cases = {
+      {false, 53,
+       report("File not found", "0047") +
+           "No KESTRL.CFG in /BOARD.\r\nStart kestrl in the board's directory: see "
+           "README.txt.\r\n\r\nHit any key to return to system\r\n"},
+      {true, 0, "Creating Display Screen: AGES.BBS\r\n\r\nHit any key to return to system\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem board("/BOARD");
+    if (c.withConfiguration) board.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    FakeTerminal own;
+    own.ownConsole = true;
+    Host host{board, clock, own, environment};
+    EXPECT_EQ(runProgram(host), c.status);
+    EXPECT_EQ(own.out, kBannerRows + c.tail);
+    EXPECT_EQ(own.keyWaits, 1);
+    // Nothing is made in a directory without a configuration.
+    EXPECT_EQ(board.exists("/BOARD/USERS.DAT"), c.withConfiguration);
+  }
+}
+
 TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
   struct Case {
     std::string name;

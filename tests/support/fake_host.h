@@ -138,6 +138,7 @@ class FakeTerminal final : public host::Terminal {
   std::string out;
   std::string error;
   std::string controllingTerminal;
+  bool ownConsole = false;
   int keyWaits = 0;
   int runsBegun = 0;
   int runsEnded = 0;
@@ -150,6 +151,7 @@ class FakeTerminal final : public host::Terminal {
   void writeControllingTerminal(std::string_view bytes) override { controllingTerminal += bytes; }
   void beginRun(std::string_view) override { ++runsBegun; }
   void endRun() override { ++runsEnded; }
+  bool consoleOfItsOwn() override { return ownConsole; }
   void waitForKey() override { ++keyWaits; }
 };
 
