@@ -1,7 +1,9 @@
 #include "windows/windows_file_system.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "windows/windows_errors.h"
 #include "windows/windows_text.h"
@@ -58,6 +60,52 @@ std::wstring temporaryDigits(unsigned attempt) {
   std::wstring digits;
   for (int i = 0; i < 5; ++i) digits += kDigits[(mixed >> (4 * i)) & 15];
   return digits;
+}
+
+// The empty "rf*.tmp" files in `directory`. Some ReplaceFileW (wine's) first
+// makes one with GetTempFileNameW to move the old file to, and leaves it
+// when that move fails.
+std::vector<std::wstring> replaceLeftovers(const std::wstring& directory) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW((directory + L"\\rf*.tmp").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.nFileSizeLow == 0 && found.nFileSizeHigh == 0 &&
+        !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      names.push_back(directory + L"\\" + found.cFileName);
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// ReplaceFileW, but first the old file is opened as the replace must open it
+// (to be deleted): one held by a program that does not share that fails here
+// with a sharing violation, before the replace has made anything. What a
+// failed replace leaves beside the file (see replaceLeftovers) is removed.
+bool replaceHeldFile(const wchar_t* target, const wchar_t* temporary) {
+  HANDLE probe = ::CreateFileW(target, DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  } else {
+    ::CloseHandle(probe);
+  }
+  const std::wstring directory = directoryOf(target);
+  const std::vector<std::wstring> before = replaceLeftovers(directory);
+  if (::ReplaceFileW(target, temporary, nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                     nullptr)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  for (const std::wstring& name : replaceLeftovers(directory)) {
+    if (std::find(before.begin(), before.end(), name) == before.end()) ::DeleteFileW(name.c_str());
+  }
+  ::SetLastError(error);
+  return false;
 }
 
 }  // namespace
@@ -241,11 +289,7 @@ host::HostError WindowsFileSystem::finishRewrite(host::Handle handle) {
     // program holding it.
     done = retryWhileHeld(
         [&] {
-          if (::ReplaceFileW(target, temporary, nullptr,
-                             REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                             nullptr, nullptr)) {
-            return true;
-          }
+          if (replaceHeldFile(target, temporary)) return true;
           const DWORD error = ::GetLastError();
           // The old file gone but the new one still under its temporary
           // name: it is moved into place (or the old one was never there).

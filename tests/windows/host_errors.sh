@@ -49,10 +49,11 @@ expect_equal "read-only screen: kept" "old screen" "$(cat "$board/AGES.BBS")"
 expect_only "read-only screen" "AGES.BBS KESTRL.CFG USERS.DAT "
 chmod u+w "$board/AGES.BBS"
 
-# hold MILLISECONDS: another program holds AGES.BBS, sharing only reading.
+# hold MILLISECONDS [write]: another program holds AGES.BBS, sharing only
+# reading (write: reading and writing, so that only the replace is refused).
 hold() {
   rm -f "$WORK/held"
-  "$HOLD" "$board\\AGES.BBS" "$1" > "$WORK/held" &
+  "$HOLD" "$board\\AGES.BBS" "$@" > "$WORK/held" &
   holder=$!
   for _ in $(seq 100); do
     grep -q held "$WORK/held" 2>/dev/null && return
@@ -70,6 +71,15 @@ expect_equal "held screen: kept whole" "old screen" "$(cat "$board/AGES.BBS")"
 expect_only "held screen" "AGES.BBS KESTRL.CFG USERS.DAT "
 wait "$holder"
 
+# Held so that the new screen can be made but not put in its place: the
+# replace is tried again, and nothing is left beside the old screen.
+hold 8000 write
+run
+expect_report "screen held against the replace" 70 "Permission denied" 00B8 "$creating"
+expect_equal "screen held against the replace: kept whole" "old screen" "$(cat "$board/AGES.BBS")"
+expect_only "screen held against the replace" "AGES.BBS KESTRL.CFG USERS.DAT "
+wait "$holder"
+
 hold 600
 run
 expect_equal "screen held for a moment: exit status" 0 "$status"
@@ -78,7 +88,7 @@ expect_only "screen held for a moment" "AGES.BBS KESTRL.CFG USERS.DAT "
 wait "$holder"
 
 # The host's device names and a drive that is not there (wine has C: and Z:).
-for screen in 'NUL' 'COM1' 'aux' 'Q:\AGES' 'COM0.BBS' 'LPT0' $'COM\xC2\xB9'; do
+for screen in 'NUL' 'COM1' 'aux' 'Q:\AGES' 'COM0' 'LPT0' $'COM\xC2\xB9'; do
   write_config "$board/KESTRL.CFG" "" "$screen"
   run
   expect_equal "display file $screen: exit status" 68 "$status"
