@@ -1,14 +1,22 @@
-# The Windows release: a ZIP (CPack) holding kestrl.exe, README.txt and the
-# manual as text (kestrl.txt) with CR LF line ends, the example KESTRL.CFG
-# and the licence, all at the top of the archive.
+# The Windows release: a ZIP holding README.txt (written for Windows, and
+# first), kestrl.exe, the manual as text with its Windows sections
+# (kestrl.txt), the licence and the example configuration in a folder of its
+# own (example\KESTRL.CFG), so that unzipping into a board's directory never
+# replaces the board's. The texts are ASCII with CR LF line ends; the ZIP's
+# time stamps are the release's (SOURCE_DATE_EPOCH), so two builds give the
+# same bytes.
 
 set(text_documents)
 # The manual as plain text: no bold or underline by overstriking.
+set(windows_sections ${CMAKE_SOURCE_DIR}/packaging/windows/windows_sections.man)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrl.man.txt
-  COMMAND groff -t -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/kestrl.1
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/doc/kestrl.1 -DWINDOWS=${windows_sections}
+          -DOUTPUT=${CMAKE_BINARY_DIR}/kestrl.windows.1 -P ${CMAKE_SOURCE_DIR}/cmake/windows_manual.cmake
+  COMMAND groff -t -man -Tascii -P-cbou ${CMAKE_BINARY_DIR}/kestrl.windows.1
           > ${CMAKE_BINARY_DIR}/kestrl.man.txt
-  DEPENDS ${CMAKE_SOURCE_DIR}/doc/kestrl.1 VERBATIM)
-foreach(pair IN ITEMS README.md:README.txt LICENSE:LICENSE.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/doc/kestrl.1 ${windows_sections}
+          ${CMAKE_SOURCE_DIR}/cmake/windows_manual.cmake VERBATIM)
+foreach(pair IN ITEMS packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt
                       ${CMAKE_BINARY_DIR}/kestrl.man.txt:kestrl.txt)
   string(REGEX REPLACE ":[^:]*$" "" input ${pair})
   string(REGEX REPLACE "^.*:" "" output ${pair})
@@ -24,9 +32,16 @@ endforeach()
 add_custom_target(documents ALL DEPENDS ${text_documents})
 
 install(TARGETS kestrl RUNTIME DESTINATION .)
-install(FILES ${text_documents} examples/board/KESTRL.CFG DESTINATION .)
+install(FILES ${text_documents} DESTINATION .)
+install(FILES examples/board/KESTRL.CFG DESTINATION example)
 
-set(CPACK_GENERATOR ZIP)
+# CPack stages the files; the script zips them with the release's time stamps.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_options.cmake.in
+               ${CMAKE_BINARY_DIR}/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_options.cmake)
+set(CPACK_GENERATOR External)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
 set(CPACK_PACKAGE_NAME kestrl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kestrl-${PROJECT_VERSION}-${KESTRL_WINDOWS_ARCHITECTURE})
