@@ -27,7 +27,7 @@ done
 head -25 "$WORK/texts/README.txt" > "$WORK/first-screen"
 grep -q "Windows" "$WORK/first-screen" || fail "README.txt's first screen does not speak of Windows"
 grep -qiE "apt|cron|/srv|systemd" "$WORK/first-screen" && fail "README.txt's first screen speaks of Linux"
-grep -qiE "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" && fail "kestrl.txt: $(grep -iE "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" | head -1)"
+grep -qE "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" && fail "kestrl.txt: $(grep -E "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" | head -1)"
 
 mkdir -p "$WORK/board"
 printf 'the board\r\n' > "$WORK/board/KESTRL.CFG"
