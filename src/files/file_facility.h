@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/full_name.h"
+#include "files/short_names.h"
 #include "host/file_system.h"
 
 namespace kestrl::text {
@@ -62,6 +64,7 @@ class FileFacility {
     std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
     std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
     bool foundIgnoringCase = false;
+    std::vector<ShortNameFound> shortNames;  // components found by their short names
   };
 
   explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});

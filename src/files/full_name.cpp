@@ -152,6 +152,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
     SplitPath mapped = splitNormal(root, style);
     full.rootPrefix = mapped.components.size();
     full.driveRoot = root;
+    full.driveSet = true;
     if (inWorking && holds(mapped, working)) {
       full.hostRoot = working.root;
       full.components = working.components;

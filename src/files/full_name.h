@@ -49,6 +49,8 @@ struct FullName {
   // The directory that the drive stands for, when it is set (or the host's
   // own drive root, which must be there).
   std::string driveRoot;
+  // The drive stands for a host directory (a drive setting names it).
+  bool driveSet = false;
 
   // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's
   // root where it starts there, else from the host's root.

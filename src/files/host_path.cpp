@@ -4,6 +4,7 @@
 
 #include "base/run_error.h"
 #include "files/path_rules.h"
+#include "files/short_names.h"
 
 namespace kestrl::files {
 
@@ -17,7 +18,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string matchComponent(const std::string& directory, const std::string& component,
-                           host::FileSystem& fileSystem, HostStep step, bool& ignoringCase) {
+                           host::FileSystem& fileSystem, HostStep step, bool shortNames,
+                           HostPathMatch& match) {
   const host::PathStyle style = fileSystem.pathStyle();
   const std::string exact = childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
@@ -34,16 +36,22 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     }
     throw RunError(errorForHost(failure, step), listing.error.text);
   }
-  std::sort(listing.value.begin(), listing.value.end());
+  // Short names follow the host's own listing order, which sorting loses.
+  std::vector<std::string> sorted = listing.value;
+  std::sort(sorted.begin(), sorted.end());
   // The exact name itself (a dangling link, which looks missing) is no
   // other spelling.
-  if (std::find(listing.value.begin(), listing.value.end(), component) != listing.value.end()) {
-    return component;
-  }
-  for (const std::string& entry : listing.value) {
+  if (std::find(sorted.begin(), sorted.end(), component) != sorted.end()) return component;
+  for (const std::string& entry : sorted) {
     if (equalIgnoringCase(entry, component)) {
-      ignoringCase = true;
+      match.foundIgnoringCase = true;
       return entry;
+    }
+  }
+  if (shortNames && looksLikeShortName(component)) {
+    if (const auto found = findShortName(listing.value, component)) {
+      match.shortNames.push_back({component, listing.value[*found]});
+      return listing.value[*found];
     }
   }
   return component;
@@ -59,7 +67,7 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
     const std::string matched =
         i < name.workingPrefix
             ? component
-            : matchComponent(match.path, component, fileSystem, step, match.foundIgnoringCase);
+            : matchComponent(match.path, component, fileSystem, step, name.driveSet, match);
     match.path = childPath(match.path, matched, name.style);
   }
   return match;

@@ -240,6 +240,49 @@ TEST_F(FileFacilityTest, NamesMeetHostFilesRegardlessOfCase) {
   EXPECT_TRUE(fs.exists("/data/Main/AGES.BBS"));
 }
 
+// On a drive that stands for a host directory, the DOS emulator's short
+// names are found by the host's listing order, after the exact and the
+// case-blind spellings; elsewhere they are names like any other.
+TEST_F(FileFacilityTest, ShortNamesMeetLongHostNamesOnASetDrive) {
+  for (const std::string directory : {"/dos", "/dos/c", "/dos/c/LongBoardZeta",
+                                      "/dos/c/LongBoardMid", "/dos/c/Longbo~3", "/dos/c/ab"}) {
+    fs.addDirectory(directory);
+  }
+  fs.addFile("/dos/c/LongBoardMid/users.dat", std::string(256, 'x'));
+  fs.addFile("/dos/c/LongBoardZeta/A Long Screen.bbs", "");
+  fs.listInOrder("/dos/c", {"LongBoardZeta", "LongBoardMid", "Longbo~3"});
+  DriveMap drives;
+  drives.roots['C' - 'A'] = "/dos/c";
+  FileFacility onDrive(fs, drives);
+  struct Case {
+    std::string name;
+    std::string hostPath;
+    std::vector<std::string> found;  // short name = host name
+  };
+  const std::vector<Case> cases = {
+      {"C:\\LONGBO~2\\USERS.DAT", "/dos/c/LongBoardMid/users.dat", {"LONGBO~2=LongBoardMid"}},
+      {"c:\\longbo~1\\alongs~1.bbs", "/dos/c/LongBoardZeta/A Long Screen.bbs",
+       {"LONGBO~1=LongBoardZeta", "ALONGS~1.BBS=A Long Screen.bbs"}},
+      {"C:\\LONGBO~3\\X", "/dos/c/Longbo~3/X", {}},
+      {"C:\\LONGBO~4", "/dos/c/LONGBO~4", {}},
+  };
+  for (const Case& c : cases) {
+    onDrive.open(text::Text(c.name), 1, FileMode::WriteLines);
+    onDrive.close(1);
+    EXPECT_EQ(onDrive.lastName().hostPath, c.hostPath) << c.name;
+    std::vector<std::string> found;
+    for (const ShortNameFound& each : onDrive.lastName().shortNames) {
+      found.push_back(each.shortName + "=" + each.hostName);
+    }
+    EXPECT_EQ(found, c.found) << c.name;
+  }
+  // C: unset is the host's root, which stands for no emulator's directory.
+  fs.addDirectory("/LongBoardName");
+  open("C:\\LONGBO~1", FileMode::WriteLines);
+  files.close(1);
+  EXPECT_EQ(files.lastName().hostPath, "/LONGBO~1");
+}
+
 TEST_F(FileFacilityTest, MissingFilesAndDirectories) {
   EXPECT_EQ(failureOf([&] { open("KESTRL.CFG", FileMode::ReadLines); }), ErrorNumber::FileNotFound);
   for (FileMode mode : {FileMode::ReadLines, FileMode::WriteLines, FileMode::Records}) {

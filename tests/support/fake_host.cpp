@@ -113,6 +113,10 @@ host::HostResult<std::string> FakeFileSystem::workingDirectory() {
   return {workingDirectory_, {}};
 }
 
+void FakeFileSystem::listInOrder(const std::string& directory, std::vector<std::string> names) {
+  listingOrder_[directory] = std::move(names);
+}
+
 host::HostResult<host::PathKind> FakeFileSystem::kindOf(const std::string& path) {
   if (directories_.count(path)) return {host::PathKind::Directory, {}};
   if (files_.count(path)) {
@@ -133,6 +137,14 @@ host::HostResult<std::vector<std::string>> FakeFileSystem::listDirectory(const s
   };
   for (const auto& [file, bytes] : files_) collect(file);
   for (const auto& [directory, present] : directories_) collect(directory);
+  if (const auto order = listingOrder_.find(path); order != listingOrder_.end()) {
+    const std::vector<std::string>& first = order->second;
+    auto rank = [&](const std::string& name) {
+      return std::find(first.begin(), first.end(), name) - first.begin();
+    };
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+  }
   return {names, {}};
 }
 

@@ -37,6 +37,9 @@ class FakeFileSystem : public host::FileSystem {
   void addDirectory(const std::string& path);
   void addFile(const std::string& path, std::string bytes);
   bool exists(const std::string& path) const;
+  // Makes listDirectory give the names of `directory` in this order (as a
+  // host lists them, unsorted); names not in it come after them.
+  void listInOrder(const std::string& directory, std::vector<std::string> names);
   const std::string& contents(const std::string& path) const;
   // Makes a file opened to be written anew at `path` be written in place, as
   // the host does for devices (every path under /dev/ is written in place).
@@ -112,6 +115,7 @@ class FakeFileSystem : public host::FileSystem {
   host::HostFailure workingDirectoryLost_ = host::HostFailure::None;
   std::map<std::string, std::string> files_;
   std::map<std::string, bool> directories_;
+  std::map<std::string, std::vector<std::string>> listingOrder_;
   std::map<std::pair<std::string, Opening>, host::HostFailure> refusals_;
   std::map<std::string, bool> inPlace_;
   std::map<std::intptr_t, OpenFile> handles_;
