@@ -54,8 +54,32 @@ void FileFacility::open(const text::Text& name, std::int16_t fileNumber, FileMod
 void FileFacility::openHostPath(const std::string& hostPath, std::int16_t fileNumber) {
   if (block_) throw std::logic_error("a file is already open");
   lastName_ = {};
+  lastShortNames_.clear();
   lastName_.hostPath = hostPath;
   openBlock(hostPath, fileNumber, FileMode::WriteLines, 0);
+}
+
+std::string FileFacility::readHostFile(const std::string& hostPath) {
+  if (block_) throw std::logic_error("a file is already open");
+  lastName_ = {};
+  lastShortNames_.clear();
+  lastName_.hostPath = hostPath;
+  const host::Handle handle = openHost(hostPath, FileMode::ReadLines).handle;
+  ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
+  std::string bytes;
+  std::array<std::byte, FileBlock::kBufferSize> buffer{};
+  for (;;) {
+    const auto got = fileSystem_.read(handle, buffer);
+    if (!got.ok()) readFailed(got.error);
+    if (got.value == 0) break;
+    bytes.append(reinterpret_cast<const char*>(buffer.data()), got.value);
+  }
+  return bytes;
+}
+
+bool FileFacility::isHostDirectory(const std::string& hostPath) {
+  const auto kind = fileSystem_.kindOf(hostPath);
+  return kind.ok() && kind.value == host::PathKind::Directory;
 }
 
 void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, FileMode mode,
@@ -77,6 +101,7 @@ void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, F
 
 std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode) {
   lastName_ = {};
+  lastShortNames_.clear();
   const auto workingDirectory = fileSystem_.workingDirectory();
   if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
   const FullName full =
@@ -93,7 +118,7 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   const HostPathMatch match = matchHostPath(full, fileSystem_, openStep(mode));
   lastName_.hostPath = match.path;
   lastName_.foundIgnoringCase = match.foundIgnoringCase;
-  lastName_.shortNames = match.shortNames;
+  lastShortNames_ = match.shortNames;
   return match.path;
 }
 

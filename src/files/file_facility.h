@@ -64,7 +64,6 @@ class FileFacility {
     std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
     std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
     bool foundIgnoringCase = false;
-    std::vector<ShortNameFound> shortNames;  // components found by their short names
   };
 
   explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});
@@ -84,6 +83,17 @@ class FileFacility {
   // written, as WriteLines does, without the board's name rules: for a file
   // that the command line names.
   void openHostPath(const std::string& hostPath, std::int16_t fileNumber);
+  // Reads the whole of the host file `hostPath` (absolute), opened as a
+  // file of lines is but without the board's name rules: for a file that
+  // the command line or the environment names. No file may be open. Fails
+  // as opening and reading a file of lines does (53, 75, 76 …), with the
+  // path as the last name.
+  std::string readHostFile(const std::string& hostPath);
+  // Whether the host path `hostPath` is a directory; false when the host
+  // cannot tell.
+  bool isHostDirectory(const std::string& hostPath);
+  // The directories the drive letters stand for from here on.
+  void setDrives(DriveMap drives) { drives_ = std::move(drives); }
   // The next line, without its CR or CR LF and with zero bytes dropped;
   // RunError 62 at the end of the data (the end of the file or byte 26).
   text::Text readLine(std::int16_t fileNumber);
@@ -117,6 +127,9 @@ class FileFacility {
 
   bool isOpen() const { return block_.has_value(); }
   const ResolvedName& lastName() const { return lastName_; }
+  // The components of the last name that were found by their DOS
+  // emulator's short names.
+  const std::vector<ShortNameFound>& lastShortNames() const { return lastShortNames_; }
 
  private:
   void openBlock(const std::string& path, std::int16_t fileNumber, FileMode mode,
@@ -137,6 +150,7 @@ class FileFacility {
   DriveMap drives_;
   std::optional<FileBlock> block_;
   ResolvedName lastName_;
+  std::vector<ShortNameFound> lastShortNames_;
 };
 
 template <typename Visit, typename AtFirst>

@@ -32,7 +32,11 @@ namespace {
 class Gathering : private StepHooks {
  public:
   Gathering(Host& host, const RunSettings& settings, CheckFacts& facts)
-      : host_(host), facts_(facts), dry_(host.fileSystem), files_(dry_, settings.drives) {}
+      : host_(host),
+        settings_(settings),
+        facts_(facts),
+        dry_(host.fileSystem),
+        files_(dry_, settings.drives) {}
 
   void run(const CommandLine& line);
 
@@ -40,10 +44,12 @@ class Gathering : private StepHooks {
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override {
     facts_.reached = fileOf(step);
     facts_.names[facts_.reached] = name;
+    facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
   void placeForms(const CommandLine& line);
 
   Host& host_;
+  const RunSettings& settings_;
   CheckFacts& facts_;
   DryRunFileSystem dry_;
   // As in the run: the pool outlives the file facility and the texts.
@@ -53,7 +59,12 @@ class Gathering : private StepHooks {
 };
 
 void Gathering::run(const CommandLine& line) {
-  StepResults steps = runSteps(files_, host_.clock, *this, line.hideBelow);
+  StepResults steps =
+      runSteps(files_, host_.clock, *this, line.hideBelow, [this](files::FileFacility& files) {
+        facts_.driveSources = readDrives(settings_, files, host_.fileSystem);
+        facts_.drives = facts_.driveSources.map;
+        return facts_.drives;
+      });
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;

@@ -10,6 +10,7 @@
 #include "files/full_name.h"
 #include "host/clock.h"
 #include "run/command_line.h"
+#include "run/drive_settings.h"
 #include "run/run_steps.h"
 #include "stats/age_buckets.h"
 #include "stats/user_file_scan.h"
@@ -35,6 +36,11 @@ struct CheckFacts {
   // Paths have drive letters here, and these are drives (bit 0 for A:).
   bool hostDriveLetters = false;
   std::uint32_t hostDrives = 0;
+  // Where each drive letter came from, and the DOS emulator's lines that
+  // leave a letter unset.
+  Drives driveSources;
+  // Per file: the components found by their emulator's short names.
+  std::array<std::vector<files::ShortNameFound>, 3> shortNames;
   // The host names of the files, as far as the steps came (`reached`).
   std::array<files::FileFacility::ResolvedName, 3> names;
   CheckedFile reached = kConfiguration;

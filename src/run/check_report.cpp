@@ -72,6 +72,9 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     out += name.dosName.empty() ? "(no file name)" : visible(name.dosName);
     if (!name.hostPath.empty()) out += "  is  " + visible(name.hostPath);
     if (name.foundIgnoringCase) out += "  (found regardless of case)";
+    for (const files::ShortNameFound& found : facts.shortNames[file]) {
+      out += "  (" + visible(found.shortName) + " is " + visible(found.hostName) + ")";
+    }
     if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";
     out += '\n';
   }
@@ -86,6 +89,24 @@ void printFiles(const CheckFacts& facts, std::string& out) {
                                : "  (its directory " + form.directory + " is not there)";
     out += '\n';
   }
+}
+
+// Each drive letter that stands for a directory, and where that came from.
+void printDrives(const CheckFacts& facts, std::string& out) {
+  std::string lines;
+  for (std::size_t i = 0; i < facts.drives.roots.size(); ++i) {
+    if (facts.drives.roots[i].empty()) continue;
+    const char letter = static_cast<char>('A' + i);
+    const DriveSource& source = facts.driveSources.sources[i];
+    lines += "  ";
+    lines += letter;
+    lines += ":  " + visible(facts.drives.roots[i]) + "  (";
+    lines += source.kind == DriveSource::Kind::EmulatorFile
+                 ? visible(source.file) + " line " + std::to_string(source.line)
+                 : std::string("KESTRL_DRIVE_") + letter;
+    lines += ")\n";
+  }
+  if (!lines.empty()) out += "\nDrives\n" + lines;
 }
 
 void printCounts(const CheckFacts& facts, std::string& out) {
@@ -128,6 +149,7 @@ std::string checkReport(const CheckFacts& facts, const std::vector<std::string>&
   if (!facts.workingDirectory.empty()) out += " in " + visible(facts.workingDirectory);
   out += "\n\nFiles\n";
   printFiles(facts, out);
+  printDrives(facts, out);
   if (facts.scan) printCounts(facts, out);
   if (facts.screen) {
     out += "\nThe display screen as the board's callers will see it:\n\n";

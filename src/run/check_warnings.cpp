@@ -74,6 +74,7 @@ class Warnings {
 
   std::vector<std::string> all() {
     aboutClock();
+    aboutDrives();
     aboutConfiguration();
     aboutUserFile();
     aboutScreen();
@@ -83,6 +84,7 @@ class Warnings {
 
  private:
   void aboutClock();
+  void aboutDrives();
   void aboutConfiguration();
   void aboutUserFile();
   void aboutScreen();
@@ -104,6 +106,13 @@ void Warnings::aboutClock() {
   } else if (today.year > kLastYear) {
     warn(reads + ", later than " + std::to_string(kLastYear) +
          ": it is surely wrong, and so would every age be. Set the clock before the run.");
+  }
+}
+
+void Warnings::aboutDrives() {
+  for (const AutoexecMounts::Note& note : facts_.driveSources.notes) {
+    warn(visible(note.file) + " line " + std::to_string(note.line) + ", " + quoted(note.text) +
+         ": " + note.words + ".");
   }
 }
 

@@ -20,6 +20,7 @@ constexpr std::array<FormOption, 4> kFormOptions = {{
 }};
 
 constexpr std::string_view kHideBelow = "--hide-below";
+constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 
@@ -78,7 +79,7 @@ struct Joined {
 
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
-    "              [--json[=PATH]] [--hide-below=K]\n"
+    "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -105,13 +106,18 @@ constexpr std::string_view kUsageHead =
     "                  (without PATH, beside the display file, with its name)\n"
     "  --hide-below=K  show a count from 1 to K-1 as <K in every output (K from\n"
     "                  2 to 100), so that a small group names no one\n"
+    "  --dosbox-conf=FILE\n"
+    "                  take the drive letters from the mount lines of a DOS\n"
+    "                  emulator's configuration file (again for more files, in\n"
+    "                  the emulator's order)\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
 
 constexpr std::string_view kPosixUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
-    "stands for (unset, C: is / and other letters are refused).\n"
+    "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
+    "lists emulator configuration files, as --dosbox-conf gives them.\n"
     "\n"
     "Every night at 04:30, from the board's directory (crontab -e):\n"
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
@@ -164,6 +170,13 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     if (argument == "--check") {
       if (line.command == Command::Check) return mistake("--check given twice");
       line.command = Command::Check;
+      continue;
+    }
+    if (takesOption(argument, kDosboxConf, value, hasValue)) {
+      if (!hasValue || value.empty()) {
+        return mistake("--dosbox-conf needs a file, as in --dosbox-conf=dosbox.conf");
+      }
+      line.dosboxConfs.emplace_back(value);
       continue;
     }
     if (takesOption(argument, kHideBelow, value, hasValue)) {

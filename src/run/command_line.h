@@ -34,12 +34,15 @@ struct CommandLine {
   std::vector<FormRequest> forms;
   // --hide-below=K: counts from 1 to K-1 are shown as "<K"; 0 without it.
   int hideBelow = 0;
+  // Run and Check: --dosbox-conf=FILE, each in the order given.
+  std::vector<std::string> dosboxConfs;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
 // Reads the arguments (without the program's name). --help, -h, /? and
 // --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
-// --json[=PATH] and --hide-below=K (2 to 100) may come together, each once.
+// --json[=PATH] and --hide-below=K (2 to 100) may come together, each once;
+// --dosbox-conf=FILE as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -13,6 +13,7 @@
 #include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
+#include "run/drive_settings.h"
 #include "run/error_report.h"
 #include "run/form_paths.h"
 #include "run/run_settings.h"
@@ -274,7 +275,10 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const StepResults results = runSteps(files_, host_.clock, *this, line_.hideBelow);
+  const StepResults results =
+      runSteps(files_, host_.clock, *this, line_.hideBelow, [this](files::FileFacility& files) {
+        return readDrives(settings_, files, host_.fileSystem).map;
+      });
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
   if (!results.failure && !ownConsole) return 0;
@@ -346,7 +350,8 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
   // the standard error that a failed run gives.
   std::optional<RunSettings> settings;
   try {
-    settings = readRunSettings(host.environment, host.fileSystem, host.terminal);
+    settings =
+        readRunSettings(host.environment, host.fileSystem, host.terminal, line.dosboxConfs);
   } catch (const RunError& error) {
     writeErrorLine(host.terminal, {}, error);
     return static_cast<int>(error.number());

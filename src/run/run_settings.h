@@ -1,5 +1,9 @@
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "files/full_name.h"
 
 namespace kestrl::host {
@@ -15,6 +19,17 @@ struct RunSettings {
   // KESTRL_DRIVE_C to KESTRL_DRIVE_Z: the directories the drive letters
   // stand for; relative ones are taken from the working directory.
   files::DriveMap drives;
+  // The DOS emulator's configuration files, in its order: those given with
+  // --dosbox-conf, else those KESTRL_DOSBOX_CONF lists (":" between them, on
+  // Windows ";"). `hostPath` is absolute, a relative one taken from the
+  // working directory.
+  struct EmulatorFile {
+    std::string given;
+    std::string hostPath;
+  };
+  std::vector<EmulatorFile> emulatorFiles;
+  // HOME: what "~" stands for in the emulator's mount lines; empty if unset.
+  std::string home;
   // TERM is unset or "dumb" (where the host goes by TERM): the terminal
   // takes no escape sequences.
   bool dumbTerminal = false;
@@ -26,9 +41,11 @@ struct RunSettings {
 };
 
 // Reads the settings; the working directory is asked for only to place a
-// relative drive directory, and when the host cannot tell it, that is
-// RunError 76 with the host's words.
+// relative drive directory or file, and when the host cannot tell it, that
+// is RunError 76 with the host's words. `emulatorFiles`, from the command
+// line, take the place of KESTRL_DOSBOX_CONF's when there are any.
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
-                            host::Terminal& terminal);
+                            host::Terminal& terminal,
+                            std::span<const std::string> emulatorFiles = {});
 
 }  // namespace kestrl::run

@@ -13,6 +13,7 @@ namespace {
 
 // The steps up to the first failure; `step` follows them.
 void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks, int hideBelow,
+                  const std::function<files::DriveMap(files::FileFacility&)>& readDrives,
                   StepResults& results, Step& step) {
   auto begin = [&](Step next) {
     step = next;
@@ -20,6 +21,7 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
   };
 
   begin(Step::ReadConfiguration);
+  if (readDrives) files.setDrives(readDrives(files));
   const ConfigLines& config = results.config.emplace(readConfiguration(files));
   hooks.resolved(Step::ReadConfiguration, files.lastName());
 
@@ -58,12 +60,13 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 }  // namespace
 
 StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
-                     int hideBelow) {
+                     int hideBelow,
+                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives) {
   StepResults results;
   Step step = Step::ReadConfiguration;
   try {
     try {
-      stepsInOrder(files, clock, hooks, hideBelow, results, step);
+      stepsInOrder(files, clock, hooks, hideBelow, readDrives, results, step);
     } catch (const std::bad_alloc&) {
       throw RunError(ErrorNumber::OutOfMemory);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -92,8 +93,11 @@ struct StepResults {
 // what they found; throws only what failed() throws, or running out of
 // memory in failed() or while closing after a failure.
 // With `hideBelow` (2 to 100), the display screen shows a count from 1 to
-// hideBelow - 1 as "<K".
+// hideBelow - 1 as "<K". `readDrives`, when given, is called first in
+// ReadConfiguration (what it throws is that step's failure) and gives the
+// drive letters that `files` takes for the run.
 StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
-                     int hideBelow = 0);
+                     int hideBelow = 0,
+                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives = {});
 
 }  // namespace kestrl::run
