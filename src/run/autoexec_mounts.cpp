@@ -14,15 +14,15 @@ using State = AutoexecMounts::State;
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 // The spellings the emulator's shell runs each command under.
 constexpr std::array<std::string_view, 4> kMount = {"MOUNT", "MOUNT.COM", "Z:\\MOUNT",
                                                     "Z:\\MOUNT.COM"};
-constexpr std::array<std::string_view, 4> kImageMount = {"IMGMOUNT", "IMGMOUNT.COM",
-                                                         "Z:\\IMGMOUNT", "Z:\\IMGMOUNT.COM"};
+constexpr std::array<std::string_view, 4> kImageMount = {"IMGMOUNT", "IMGMOUNT.COM", "Z:\\IMGMOUNT",
+                                                         "Z:\\IMGMOUNT.COM"};
 
 template <std::size_t N>
 bool isCommand(std::string_view word, const std::array<std::string_view, N>& spellings) {

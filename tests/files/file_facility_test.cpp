@@ -261,7 +261,8 @@ TEST_F(FileFacilityTest, ShortNamesMeetLongHostNamesOnASetDrive) {
   };
   const std::vector<Case> cases = {
       {"C:\\LONGBO~2\\USERS.DAT", "/dos/c/LongBoardMid/users.dat", {"LONGBO~2=LongBoardMid"}},
-      {"c:\\longbo~1\\alongs~1.bbs", "/dos/c/LongBoardZeta/A Long Screen.bbs",
+      {"c:\\longbo~1\\alongs~1.bbs",
+       "/dos/c/LongBoardZeta/A Long Screen.bbs",
        {"LONGBO~1=LongBoardZeta", "ALONGS~1.BBS=A Long Screen.bbs"}},
       {"C:\\LONGBO~3\\X", "/dos/c/Longbo~3/X", {}},
       {"C:\\LONGBO~4", "/dos/c/LONGBO~4", {}},

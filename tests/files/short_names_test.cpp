@@ -72,14 +72,22 @@ const std::vector<std::vector<ListedName>> kListings = {
     // Leading dots stay where the name without its blanks is 8.3.
     {{".oo o", "~1.OOO"}, {".  ccln", "CCLN~1"}, {"..oa ", "~1.OA"}},
     // Past ~9 the stem gives up a letter.
-    {{"LongBoardFile2.dat", "LONGBO~1.DAT"}, {"LongBoardName12", "LONGBO~2"},
-     {"LongBoardFile4.dat", "LONGBO~3.DAT"}, {"LongBoardName3", "LONGBO~4"},
-     {"LongBoardName2", "LONGBO~5"},         {"LongBoardName6", "LONGBO~6"},
-     {"LongBoardName7", "LONGBO~7"},         {"LongBoardName1", "LONGBO~8"},
-     {"LongBoardFile3.dat", "LONGBO~9.DAT"}, {"Long Board", "LONGB~10"},
-     {"LongBoardName14", "LONGB~11"},        {"LongBoardName13", "LONGB~12"},
-     {"LongBoardName10", "LONGB~13"},        {"LONGBOARD.TEXT", "LONGB~14.TEX"},
-     {"LongBoardFile1.dat", "LONGB~15.DAT"}, {"LongBoardName5", "LONGB~16"}},
+    {{"LongBoardFile2.dat", "LONGBO~1.DAT"},
+     {"LongBoardName12", "LONGBO~2"},
+     {"LongBoardFile4.dat", "LONGBO~3.DAT"},
+     {"LongBoardName3", "LONGBO~4"},
+     {"LongBoardName2", "LONGBO~5"},
+     {"LongBoardName6", "LONGBO~6"},
+     {"LongBoardName7", "LONGBO~7"},
+     {"LongBoardName1", "LONGBO~8"},
+     {"LongBoardFile3.dat", "LONGBO~9.DAT"},
+     {"Long Board", "LONGB~10"},
+     {"LongBoardName14", "LONGB~11"},
+     {"LongBoardName13", "LONGB~12"},
+     {"LongBoardName10", "LONGB~13"},
+     {"LONGBOARD.TEXT", "LONGB~14.TEX"},
+     {"LongBoardFile1.dat", "LONGB~15.DAT"},
+     {"LongBoardName5", "LONGB~16"}},
 };
 
 TEST(ShortNames, AreTheEmulatorsInTheHostsListingOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ std::string record(const std::string& birthDate) {
 }
 
 struct Board {
-  FakeFileSystem fs{"/BOARD"};
+  explicit Board(std::string workingDirectory = "/BOARD") : fs(std::move(workingDirectory)) {}
+  FakeFileSystem fs;
   FakeClock clock{{2026, 12, 23}};
   FakeTerminal terminal;
   FakeEnvironment environment;
@@ -326,6 +328,71 @@ TEST(BoardCheck, ADriveSetForTheBoardNeedsNoWarning) {
   missing.environment.variables["KESTRL_DRIVE_C"] = "/nowhere";
   missing.fs.addFile("/BOARD/KESTRL.CFG", config("C:\\BOARD\\", "AGES"));
   EXPECT_EQ(missing.check(), 68);
+}
+
+// The DOS emulator's configuration files give the letters that no
+// KESTRL_DRIVE_x sets; the check shows where each came from, and the long
+// host names that short names found.
+TEST(BoardCheck, DriveLettersFromTheEmulatorsConfigurationShowTheirSource) {
+  struct Case {
+    std::string what;
+    std::vector<std::string_view> arguments;
+    std::map<std::string, std::string> variables;
+    int status;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a file given on the command line",
+       {"--check", "--dosbox-conf=/etc/dosbox.conf"},
+       {},
+       0,
+       {"user file      C:\\LONGBO~1\\USERS.DAT  is  /dos/c/LongBoardName/USERS.DAT  (LONGBO~1 "
+        "is LongBoardName)\n",
+        "\nDrives\n  C:  /dos/c  (/etc/dosbox.conf line 3)\n  D:  /dos/d  (/etc/dosbox.conf "
+        "line 4)\n\n"}},
+      {"KESTRL_DRIVE_D wins over the file",
+       {"--check", "--dosbox-conf=/etc/dosbox.conf"},
+       {{"KESTRL_DRIVE_D", "/dos"}},
+       0,
+       {"\nDrives\n  C:  /dos/c  (/etc/dosbox.conf line 3)\n  D:  /dos  (KESTRL_DRIVE_D)\n"}},
+      {"files that KESTRL_DOSBOX_CONF lists, relative ones in the working directory",
+       {"--check"},
+       {{"KESTRL_DOSBOX_CONF", "/etc/dosbox.conf:later.conf"}},
+       1,
+       {"  C:  /dos/c  (/etc/dosbox.conf line 3)\n  D:  /dos/d  (/etc/dosbox.conf line 4)\n"
+        "  E:  /dos/d  (later.conf line 2)\n",
+        "  * later.conf line 3, \"mount f ../f\": a relative path, which the emulator takes "
+        "from its own working directory; F: is left unset.\n"}},
+      {"the command line's files take the place of KESTRL_DOSBOX_CONF's",
+       {"--check", "--dosbox-conf=/etc/dosbox.conf"},
+       {{"KESTRL_DOSBOX_CONF", "none.conf"}},
+       0,
+       {"  C:  /dos/c  (/etc/dosbox.conf line 3)\n"}},
+      {"a file that is not there is error 53",
+       {"--check", "--dosbox-conf=none.conf"},
+       {},
+       53,
+       {"/dos/c/LongBoardName/none.conf: ", "error 53, File not found\n"}},
+  };
+  for (const Case& c : cases) {
+    Board board("/dos/c/LongBoardName");
+    for (const std::string directory : {"/dos", "/dos/c", "/dos/c/LongBoardName", "/dos/d"}) {
+      board.fs.addDirectory(directory);
+    }
+    board.fs.addFile("/etc/dosbox.conf",
+                     "[sdl]\r\n[autoexec]\r\nmount c /dos/c\r\nMOUNT D /dos/d\r\n");
+    board.fs.addFile("/dos/c/LongBoardName/later.conf",
+                     "[autoexec]\nmount e /dos/d\nmount f ../f\n");
+    board.fs.addFile("/dos/c/LongBoardName/KESTRL.CFG", config("C:\\LONGBO~1\\", "AGES"));
+    board.fs.addFile("/dos/c/LongBoardName/USERS.DAT", record("03-15-61 "));
+    for (const auto& [name, value] : c.variables) board.environment.variables[name] = value;
+    EXPECT_EQ(board.check(c.arguments), c.status) << c.what << "\n" << board.terminal.out;
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(board.terminal.out.find(shown), std::string::npos)
+          << c.what << ": " << shown << "\n"
+          << board.terminal.out;
+    }
+  }
 }
 
 TEST(BoardCheck, ColoursOnlyOnATerminalThatTakesThem) {

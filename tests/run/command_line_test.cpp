@@ -28,6 +28,14 @@ TEST(CommandLine, ReadsTheOptionsAndNamesEveryMistake) {
        "kestrl: unknown option '--verbose' (try 'kestrl --help')\n"},
       {{"/x"}, Command::Mistake, "kestrl: unknown option '/x' (try 'kestrl --help')\n"},
       {{"AGES"}, Command::Mistake, "kestrl: unexpected argument 'AGES' (try 'kestrl --help')\n"},
+      {{"--dosbox-conf"},
+       Command::Mistake,
+       "kestrl: --dosbox-conf needs a file, as in --dosbox-conf=dosbox.conf (try 'kestrl "
+       "--help')\n"},
+      {{"--dosbox-conf="},
+       Command::Mistake,
+       "kestrl: --dosbox-conf needs a file, as in --dosbox-conf=dosbox.conf (try 'kestrl "
+       "--help')\n"},
       {{"--check", "now"},
        Command::Mistake,
        "kestrl: unexpected argument 'now' after --check (try 'kestrl --help')\n"},
@@ -111,6 +119,14 @@ TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
       EXPECT_EQ(line.forms[i].path, c.forms[i].path) << c.arguments[0] << " " << i;
     }
   }
+}
+
+TEST(CommandLine, EmulatorFilesInTheirOrder) {
+  const std::vector<std::string_view> arguments = {"--dosbox-conf=a.conf", "--check",
+                                                   "--dosbox-conf=/etc/b.conf"};
+  const CommandLine line = readCommandLine(arguments);
+  EXPECT_EQ(line.command, Command::Check);
+  EXPECT_EQ(line.dosboxConfs, (std::vector<std::string>{"a.conf", "/etc/b.conf"}));
 }
 
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {

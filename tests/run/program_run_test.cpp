@@ -338,6 +338,36 @@ TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunA
   EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS"));
 }
 
+TEST_F(ProgramRunTest, AnEmulatorFileThatCannotBeReadEndsTheRunAsAnyFile) {
+  struct Case {
+    std::string what;
+    std::function<void(FakeFileSystem&)> prepare;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"not there", [](FakeFileSystem&) {}, 53,
+       "kestrl: /BOARD/dosbox.conf: No such file or directory (error 53)\n"},
+      {"refused",
+       [](FakeFileSystem& board) {
+         board.addFile("/BOARD/dosbox.conf", "");
+         board.refuseOpening("/BOARD/dosbox.conf", testing::Opening::Read, F::AccessRefused);
+       },
+       75, "kestrl: /BOARD/dosbox.conf: Permission denied (error 75)\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fresh("/BOARD");
+    fresh.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    c.prepare(fresh);
+    FakeTerminal console;
+    Host host{fresh, clock, console, environment};
+    const std::vector<std::string_view> arguments = {"--dosbox-conf=dosbox.conf"};
+    EXPECT_EQ(runProgram(host, arguments), c.status) << c.what;
+    EXPECT_EQ(console.error, c.error) << c.what;
+    EXPECT_FALSE(fresh.exists("/BOARD/AGES.BBS")) << c.what;
+  }
+}
+
 TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
