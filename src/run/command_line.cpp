@@ -117,7 +117,8 @@ constexpr std::string_view kUsageHead =
 constexpr std::string_view kPosixUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
-    "lists emulator configuration files, as --dosbox-conf gives them.\n"
+    "lists emulator configuration files (\":\" between them), as --dosbox-conf\n"
+    "gives them.\n"
     "\n"
     "Every night at 04:30, from the board's directory (crontab -e):\n"
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
@@ -127,7 +128,9 @@ constexpr std::string_view kPosixUsageTail =
 
 constexpr std::string_view kWindowsUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
-    "stands for (unset, a letter is this computer's own drive).\n"
+    "stands for (unset, a letter is this computer's own drive); KESTRL_DOSBOX_CONF\n"
+    "lists emulator configuration files (\";\" between them), as --dosbox-conf\n"
+    "gives them.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
     "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
