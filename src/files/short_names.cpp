@@ -94,18 +94,11 @@ int nextNumber(const std::vector<Given>& given, std::string_view base) {
   return 1;
 }
 
-}  // namespace
-
-bool looksLikeShortName(std::string_view component) {
-  const std::string_view part = component.substr(0, component.find('.'));
-  const std::size_t tilde = part.rfind('~');
-  if (tilde == std::string_view::npos || tilde + 1 == part.size()) return false;
-  return std::all_of(part.begin() + static_cast<std::ptrdiff_t>(tilde) + 1, part.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::vector<std::string> shortNamesOf(std::span<const std::string> listing) {
-  std::vector<std::string> names(listing.size());
+// Makes the short names of `listing` in order, handing each (with its
+// index) to `take` until it gives true; a name's short name depends only on
+// the names before it. Gives the index where `take` stopped, if it did.
+template <typename Take>
+std::optional<std::size_t> makeShortNames(std::span<const std::string> listing, Take take) {
   std::vector<Given> given;
   for (std::size_t i = 0; i < listing.size(); ++i) {
     if (!needsShortName(listing[i])) continue;
@@ -122,22 +115,38 @@ std::vector<std::string> shortNamesOf(std::span<const std::string> listing) {
         name += extension;
       }
     }
-    names[i] = name;
+    if (take(i, name)) return i;
     const auto place = std::upper_bound(
         given.begin(), given.end(), name,
         [](const std::string& a, const Given& b) { return compareBytes(a, b.name) < 0; });
-    given.insert(place, {name, number});
+    given.insert(place, {std::move(name), number});
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool looksLikeShortName(std::string_view component) {
+  const std::string_view part = component.substr(0, component.find('.'));
+  const std::size_t tilde = part.rfind('~');
+  if (tilde == std::string_view::npos || tilde + 1 == part.size()) return false;
+  return std::all_of(part.begin() + static_cast<std::ptrdiff_t>(tilde) + 1, part.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> shortNamesOf(std::span<const std::string> listing) {
+  std::vector<std::string> names(listing.size());
+  makeShortNames(listing, [&](std::size_t i, const std::string& name) {
+    names[i] = name;
+    return false;
+  });
   return names;
 }
 
 std::optional<std::size_t> findShortName(std::span<const std::string> listing,
                                          std::string_view component) {
-  const std::vector<std::string> names = shortNamesOf(listing);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty() && names[i] == component) return i;
-  }
-  return std::nullopt;
+  return makeShortNames(listing,
+                        [&](std::size_t, const std::string& name) { return name == component; });
 }
 
 }  // namespace kestrl::files
