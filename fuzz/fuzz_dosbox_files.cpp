@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kestrl;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   run::AutoexecMounts mounts;
-  run::followAutoexec(bytes, "a.conf", "/home/sysop", host::PathStyle::Posix,
-                      [](const std::string& path) { return path.size() % 2 == 0; }, mounts);
+  run::followAutoexec(
+      bytes, "a.conf", "/home/sysop", host::PathStyle::Posix,
+      [](const std::string& path) { return path.size() % 2 == 0; }, mounts);
 
   std::vector<std::string> listing;
   for (std::string_view rest = bytes; !rest.empty();) {
