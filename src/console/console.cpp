@@ -7,39 +7,97 @@
 
 namespace kestrl::console {
 
+namespace {
+
+// Keeps a resize from drawing while the model changes and is drawn.
+class HeldScreen {
+ public:
+  explicit HeldScreen(host::Terminal& terminal) : terminal_(terminal) { terminal_.holdScreen(); }
+  ~HeldScreen() { terminal_.releaseScreen(); }
+  HeldScreen(const HeldScreen&) = delete;
+  HeldScreen& operator=(const HeldScreen&) = delete;
+
+ private:
+  host::Terminal& terminal_;
+};
+
+}  // namespace
+
 ScreenConsole::ScreenConsole(host::Terminal& terminal, bool utf8)
-    : terminal_(terminal), painter_(utf8) {}
+    : terminal_(terminal), painter_(utf8), flow_(utf8) {
+  takeSize();
+  terminal_.watchResizes([this] { resized(); });
+  watching_ = true;
+}
+
+ScreenConsole::~ScreenConsole() {
+  if (watching_) terminal_.watchResizes({});
+}
+
+host::TerminalSize ScreenConsole::fitted(host::TerminalSize size) {
+  if (size.rows <= 0 || size.columns <= 0) return {ScreenModel::kRows, ScreenModel::kColumns};
+  return size;
+}
+
+void ScreenConsole::takeSize() {
+  size_ = fitted(terminal_.size());
+  flowing_ = size_.rows < ScreenModel::kRows || size_.columns < ScreenModel::kColumns;
+  model_.keepScrolledOff(flowing_);
+}
 
 void ScreenConsole::show() {
   std::string out;
-  if (!begun_) {
-    out = TerminalPainter::begin();
-    begun_ = true;
+  if (flowing_) {
+    out = begun_ ? flow_.paint(model_, size_.columns) : flow_.repaint(model_, size_.columns);
+  } else {
+    if (!begun_) out = TerminalPainter::begin();
+    out += painter_.paint(model_);
   }
-  out += painter_.paint(model_);
+  begun_ = true;
   terminal_.writeOut(out);
 }
 
+// Called with the screen held: the model drawn anew for the new size.
+void ScreenConsole::resized() {
+  takeSize();
+  if (!begun_) return;
+  if (flowing_) {
+    terminal_.writeOut(flow_.repaint(model_, size_.columns));
+  } else {
+    model_.changeAll();
+    terminal_.writeOut(TerminalPainter::begin() + painter_.paint(model_));
+  }
+}
+
 void ScreenConsole::clearScreen() {
+  const HeldScreen held(terminal_);
   model_.clear();
   show();
 }
 
 void ScreenConsole::setColours(int foreground, int background) {
+  const HeldScreen held(terminal_);
   model_.setColours(foreground, background);
 }
 
 void ScreenConsole::writeText(std::string_view bytes) {
+  const HeldScreen held(terminal_);
   model_.writeText(bytes);
   show();
 }
 
 void ScreenConsole::endLine() {
+  const HeldScreen held(terminal_);
   model_.endLine();
   show();
 }
 
-void ScreenConsole::finish() { terminal_.writeOut(TerminalPainter::end(model_)); }
+void ScreenConsole::finish() {
+  terminal_.watchResizes({});
+  watching_ = false;
+  const HeldScreen held(terminal_);
+  terminal_.writeOut(flowing_ ? FlowPainter::end() : TerminalPainter::end(model_));
+}
 
 void StreamConsole::clearScreen() {
   if (clearsTerminal_) terminal_.writeControllingTerminal("\x1b[H\x1b[2J");

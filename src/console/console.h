@@ -3,12 +3,10 @@
 #include <memory>
 #include <string_view>
 
+#include "console/flow_painter.h"
 #include "console/screen_model.h"
 #include "console/terminal_painter.h"
-
-namespace kestrl::host {
-class Terminal;
-}
+#include "host/terminal.h"
 
 namespace kestrl::console {
 
@@ -33,23 +31,41 @@ class Console {
   }
 };
 
-// The console drawn on a terminal from a ScreenModel.
+// The console drawn on a terminal from a ScreenModel, fitted to the
+// terminal's size, which it asks at the start and at every resize (a size
+// of 0 counts as 80x25). On 80x25 or larger the model's 25 rows of 80
+// columns at the top-left corner (TerminalPainter); on anything smaller the
+// model as a stream that the terminal wraps and scrolls (FlowPainter). A
+// resize draws the model anew, until finish().
 class ScreenConsole final : public Console {
  public:
   ScreenConsole(host::Terminal& terminal, bool utf8);
+  ~ScreenConsole() override;
+  ScreenConsole(const ScreenConsole&) = delete;
+  ScreenConsole& operator=(const ScreenConsole&) = delete;
+
   void clearScreen() override;
   void setColours(int foreground, int background) override;
   void writeText(std::string_view bytes) override;
   void endLine() override;
   void finish() override;
 
+  // The size the console fits, a terminal's size with 0 taken as 80x25.
+  static host::TerminalSize fitted(host::TerminalSize size);
+
  private:
   void show();
+  void resized();
+  void takeSize();
 
   host::Terminal& terminal_;
   ScreenModel model_;
   TerminalPainter painter_;
+  FlowPainter flow_;
+  host::TerminalSize size_;
+  bool flowing_ = false;  // the terminal is smaller than the model
   bool begun_ = false;
+  bool watching_ = false;
 };
 
 // The console as plain bytes: no colours, every line end (and every byte 10

@@ -46,6 +46,7 @@ void ScreenModel::endLine() {
     ++row_;
     return;
   }
+  if (keepScrolledOff_) scrolledOff_.push_back(rowCells(1));
   for (int row = 1; row < kTextRows; ++row) rowCells(row) = rowCells(row + 1);
   blankRow(kTextRows);
   changed_.set();
@@ -131,6 +132,17 @@ std::bitset<ScreenModel::kRows> ScreenModel::takeChangedRows() {
   const auto changed = changed_;
   changed_.reset();
   return changed;
+}
+
+void ScreenModel::keepScrolledOff(bool keep) {
+  keepScrolledOff_ = keep;
+  if (!keep) scrolledOff_.clear();
+}
+
+std::vector<screen::Row> ScreenModel::takeScrolledOff() {
+  std::vector<screen::Row> rows;
+  rows.swap(scrolledOff_);
+  return rows;
 }
 
 int ScreenModel::takeBells() {

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "screen/text_screen.h"
 
@@ -46,6 +47,13 @@ class ScreenModel {
   // Rows changed since the last takeChangedRows(), and bells sounded.
   std::bitset<kRows> takeChangedRows();
   int takeBells();
+  // Marks every row changed, for a screen that is to be drawn anew.
+  void changeAll() { changed_.set(); }
+
+  // With `keep`, each row that scrolling takes off the top of the text area
+  // is kept, in order, until takeScrolledOff(); without, none is.
+  void keepScrolledOff(bool keep);
+  std::vector<screen::Row> takeScrolledOff();
 
  private:
   void put(unsigned char byte);
@@ -60,6 +68,8 @@ class ScreenModel {
   std::uint8_t background_ = 0;
   std::bitset<kRows> changed_;
   int bells_ = 0;
+  bool keepScrolledOff_ = false;
+  std::vector<screen::Row> scrolledOff_;
 };
 
 }  // namespace kestrl::console

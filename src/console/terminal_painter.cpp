@@ -19,6 +19,16 @@ std::string cursorAt(const ScreenModel& model) {
   return cursorTo(model.cursorRow(), column);
 }
 
+// A row of blanks on one background: erasing the row in its colours shows
+// the same cells, and a terminal does not count them as text that a
+// narrower window must wrap or a shorter one keep.
+bool blankRow(const screen::Row& row) {
+  for (const screen::Cell& cell : row) {
+    if (cell.byte != ' ' || (cell.background & 7) != (row[0].background & 7)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string TerminalPainter::paint(ScreenModel& model) {
@@ -27,7 +37,12 @@ std::string TerminalPainter::paint(ScreenModel& model) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (!changed.test(static_cast<std::size_t>(row - 1))) continue;
     out += cursorTo(row, 1);
-    screen::appendTerminalCells(out, model.row(row), utf8_);
+    const screen::Row& cells = model.row(row);
+    if (blankRow(cells)) {
+      out += "\x1b[" + screen::sgrParameters(cells[0].foreground, cells[0].background) + "m\x1b[2K";
+    } else {
+      screen::appendTerminalCells(out, cells, utf8_);
+    }
   }
   for (int bells = model.takeBells(); bells > 0; --bells) out += '\a';
   out += cursorAt(model);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "host/host_failure.h"
 
 namespace kestrl::host {
+
+// A terminal's size in character cells; 0 where it is not known.
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+  bool operator==(const TerminalSize&) const = default;
+};
 
 // The process's standard streams and controlling terminal, as the run needs
 // them. Output calls never fail the run: a console that cannot take its text
@@ -44,6 +52,19 @@ class Terminal {
   // A short pause, then every key typed so far is discarded and one key press
   // is awaited, not echoed; all the bytes the key sends are taken.
   virtual void waitForKey() = 0;
+
+  // The size of the terminal the standard output shows on, as it is now;
+  // {0, 0} when it is not a terminal or does not tell.
+  virtual TerminalSize size() { return {}; }
+  // From now on, while the run lasts (beginRun to endRun), calls `resized`
+  // whenever the terminal's size changes, also while the run is busy or
+  // waits for its key; an empty function stops it. `resized` may be called
+  // from another thread, but never while the screen is held (below).
+  virtual void watchResizes(std::function<void()> resized) { static_cast<void>(resized); }
+  // Holds the screen: no call of `resized` begins until releaseScreen().
+  // Every change to what is drawn is made while it is held.
+  virtual void holdScreen() {}
+  virtual void releaseScreen() {}
 };
 
 }  // namespace kestrl::host

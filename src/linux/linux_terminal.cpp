@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <ctime>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "linux/key_sequence.h"
 #include "linux/linux_errors.h"
@@ -48,6 +51,9 @@ bool readByte(unsigned char& byte) {
     return false;
   }
 }
+
+// The resize signal only wakes the watcher; nothing else happens on it.
+void onResize(int) {}
 
 // systemd names the journal's stream of a service's output in
 // JOURNAL_STREAM ("device:inode"); the standard error is that stream when
@@ -140,9 +146,75 @@ void LinuxTerminal::beginRun(std::string_view restoreBytes) {
   running_ = true;
 }
 
+host::TerminalSize LinuxTerminal::size() {
+  winsize window{};
+  if (!stdoutIsTerminal_ || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return {};
+  return {window.ws_row, window.ws_col};
+}
+
+void LinuxTerminal::watchResizes(std::function<void()> resized) {
+  {
+    const std::lock_guard held(screen_);
+    resized_ = std::move(resized);
+  }
+  if (!resized_ || !running_ || watcher_.joinable()) return;
+
+  // A handler of its own, so that the signal is not discarded where it was
+  // ignored; it is taken by sigwait all the same.
+  struct sigaction wake {};
+  wake.sa_handler = onResize;
+  wake.sa_flags = SA_RESTART;
+  sigemptyset(&wake.sa_mask);
+  ::sigaction(SIGWINCH, &wake, &resizeBefore_);
+  // The watcher starts with every signal held (the fatal ones stay the main
+  // thread's); the main thread holds the resize signal from now on.
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &maskBefore_);
+  stopWatcher_ = false;
+  try {
+    watcher_ = std::thread([this] {
+      sigset_t resize;
+      sigemptyset(&resize);
+      sigaddset(&resize, SIGWINCH);
+      for (;;) {
+        int taken = 0;
+        if (::sigwait(&resize, &taken) != 0) continue;
+        const std::lock_guard held(screen_);
+        if (stopWatcher_) return;
+        try {
+          if (resized_) resized_();
+        } catch (...) {
+          // No memory for drawing anew: the screen stays as it was drawn.
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the console keeps the size it started with.
+  }
+  sigset_t mask = maskBefore_;
+  sigaddset(&mask, SIGWINCH);
+  ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+}
+
+void LinuxTerminal::stopWatching() {
+  if (!watcher_.joinable()) return;
+  {
+    const std::lock_guard held(screen_);
+    stopWatcher_ = true;
+    resized_ = nullptr;
+  }
+  ::pthread_kill(watcher_.native_handle(), SIGWINCH);
+  watcher_.join();
+  // A resize still pending reaches the quiet handler, then the old one is back.
+  ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+  ::sigaction(SIGWINCH, &resizeBefore_, nullptr);
+}
+
 void LinuxTerminal::endRun() {
   if (!running_) return;
   running_ = false;
+  stopWatching();
   releaseFatalSignals();
   setTerminalUndo(nullptr, "");
   // TCSANOW: keys typed during the run stay for the shell.

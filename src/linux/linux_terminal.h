@@ -1,6 +1,11 @@
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
+
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "host/terminal.h"
 
@@ -24,6 +29,13 @@ class LinuxTerminal final : public host::Terminal {
   void beginRun(std::string_view restoreBytes) override;
   void endRun() override;
   void waitForKey() override;
+  // TIOCGWINSZ on the standard output.
+  host::TerminalSize size() override;
+  // SIGWINCH, taken by a thread of its own from the first watch until
+  // endRun(), the signal held in every other thread.
+  void watchResizes(std::function<void()> resized) override;
+  void holdScreen() override { screen_.lock(); }
+  void releaseScreen() override { screen_.unlock(); }
 
   // waitForKey first pauses this long, then drops what was typed before: a
   // key pressed while the report was being read is not taken. The terminal
@@ -41,6 +53,14 @@ class LinuxTerminal final : public host::Terminal {
   host::HostError outputFailure_;
   bool haveModes_ = false;
   termios modes_{};  // the terminal's modes before the run
+
+  void stopWatching();
+  std::mutex screen_;                // held while the screen is drawn
+  std::function<void()> resized_;    // under screen_
+  std::thread watcher_;
+  bool stopWatcher_ = false;  // under screen_
+  sigset_t maskBefore_{};
+  struct sigaction resizeBefore_ {};
 };
 
 }  // namespace kestrl::linux

@@ -1,0 +1,147 @@
+#include "console/flow_painter.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "screen/terminal_colours.h"
+
+namespace kestrl::console {
+
+namespace {
+
+constexpr int kRows = ScreenModel::kRows;
+constexpr int kColumns = ScreenModel::kColumns;
+
+// A cell that shows nothing on the terminal's black.
+bool blank(const screen::Cell& cell) {
+  return (cell.byte == ' ' || cell.byte == 0) && (cell.background & 7) == 0;
+}
+
+// The column of the last cell that shows something, 0 in a blank row.
+int contentEnd(const screen::Row& row) {
+  for (int column = kColumns; column >= 1; --column) {
+    if (!blank(row[static_cast<std::size_t>(column - 1)])) return column;
+  }
+  return 0;
+}
+
+void appendCells(std::string& out, const screen::Row& row, int from, int to, bool utf8) {
+  if (to < from) return;
+  screen::appendTerminalCells(
+      out, std::span<const screen::Cell>(row).subspan(static_cast<std::size_t>(from - 1),
+                                                      static_cast<std::size_t>(to - from + 1)),
+      utf8);
+}
+
+bool sameCells(const screen::Row& a, const screen::Row& b, int columns) {
+  return std::equal(a.begin(), a.begin() + columns, b.begin());
+}
+
+// The cursor's column, as far as the model has written its row: a cursor
+// waiting behind column 80 stands behind the 80 cells.
+int cursorEnd(const ScreenModel& model) { return std::min(model.cursorColumn(), kColumns + 1); }
+
+// Whether anything shows at or after the cursor.
+bool contentAfterCursor(const ScreenModel& model) {
+  if (contentEnd(model.row(model.cursorRow())) >= cursorEnd(model)) return true;
+  for (int row = model.cursorRow() + 1; row <= kRows; ++row) {
+    if (contentEnd(model.row(row)) > 0) return true;
+  }
+  return false;
+}
+
+// The terminal lines that `cells` cells take at a width of `columns`.
+int linesOf(int cells, int columns) { return cells == 0 ? 1 : (cells + columns - 1) / columns; }
+
+void bells(std::string& out, ScreenModel& model) {
+  for (int bell = model.takeBells(); bell > 0; --bell) out += '\a';
+}
+
+}  // namespace
+
+void FlowPainter::takeState(const ScreenModel& model) {
+  for (int row = 1; row <= kRows; ++row) written_[static_cast<std::size_t>(row - 1)] = model.row(row);
+  frontierRow_ = model.cursorRow();
+  frontierColumn_ = cursorEnd(model);
+  painted_ = true;
+}
+
+std::string FlowPainter::paint(ScreenModel& model, int columns) {
+  if (!painted_) return repaint(model, columns);
+  model.takeChangedRows();
+  // The rows in the order they were written: those scrolled off the top,
+  // then the model's; so a row keeps the number it had at the last call.
+  const std::vector<screen::Row> gone = model.takeScrolledOff();
+  const int goneCount = static_cast<int>(gone.size());
+  auto rowAt = [&](int number) -> const screen::Row& {
+    return number <= goneCount ? gone[static_cast<std::size_t>(number - 1)]
+                               : model.row(number - goneCount);
+  };
+  const int cursorRow = model.cursorRow() + goneCount;
+  const int cursorColumn = cursorEnd(model);
+
+  bool grown = cursorRow > frontierRow_ ||
+               (cursorRow == frontierRow_ && cursorColumn >= frontierColumn_);
+  for (int row = 1; grown && row <= frontierRow_; ++row) {
+    const int written = row < frontierRow_ ? kColumns : frontierColumn_ - 1;
+    grown = sameCells(rowAt(row), written_[static_cast<std::size_t>(row - 1)], written);
+  }
+  if (!grown || contentAfterCursor(model)) {
+    std::string out = repaint(model, columns);
+    return out;
+  }
+
+  std::string out;
+  for (int row = frontierRow_; row < cursorRow; ++row) {
+    const int from = row == frontierRow_ ? frontierColumn_ : 1;
+    appendCells(out, rowAt(row), from, contentEnd(rowAt(row)), utf8_);
+    out += "\r\n";
+  }
+  appendCells(out, rowAt(cursorRow), cursorRow == frontierRow_ ? frontierColumn_ : 1,
+              cursorColumn - 1, utf8_);
+  bells(out, model);
+  takeState(model);
+  return out;
+}
+
+std::string FlowPainter::repaint(ScreenModel& model, int columns) {
+  if (columns <= 0) columns = kColumns;
+  model.takeChangedRows();
+  model.takeScrolledOff();
+  std::string out = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J";
+  const int cursorRow = model.cursorRow();
+  int last = cursorRow;
+  for (int row = cursorRow + 1; row <= kRows; ++row) {
+    if (contentEnd(model.row(row)) > 0) last = row;
+  }
+  int cursorCells = 0;
+  int linesBelow = 0;  // terminal lines after the cursor's row
+  for (int row = 1; row <= last; ++row) {
+    int end = contentEnd(model.row(row));
+    if (row == cursorRow) {
+      end = std::max(end, cursorEnd(model) - 1);
+      cursorCells = end;
+    }
+    appendCells(out, model.row(row), 1, end, utf8_);
+    if (row > cursorRow) linesBelow += linesOf(end, columns);
+    if (row < last) out += "\r\n";
+  }
+  if (last > cursorRow) {
+    // Something stands below the cursor (moved there by a text's control
+    // bytes): back up to the cursor's line and column.
+    const int before = cursorEnd(model) - 1;
+    const int line = std::min(before / columns, linesOf(cursorCells, columns) - 1);
+    const int up = linesBelow + linesOf(cursorCells, columns) - 1 - line;
+    const int column = std::min(before - line * columns + 1, columns);
+    out += "\x1b[" + std::to_string(up) + "A\x1b[" + std::to_string(column) + "G";
+  }
+  bells(out, model);
+  takeState(model);
+  return out;
+}
+
+std::string FlowPainter::end() { return "\x1b[0m\x1b[?25h"; }
+
+}  // namespace kestrl::console
