@@ -13,7 +13,8 @@ int checkBoard(Host& host, const RunSettings& settings, const CommandLine& line)
   const std::vector<std::string> warnings = checkWarnings(facts);
   host::Terminal& terminal = host.terminal;
   const ReportLook look{terminal.stdoutIsTerminal() && !settings.dumbTerminal && !settings.noColour,
-                        terminal.speaksUtf8()};
+                        terminal.speaksUtf8(),
+                        terminal.stdoutIsTerminal() ? terminal.size().columns : -1};
   terminal.writeOut(checkReport(facts, warnings, look));
   if (facts.failure) return static_cast<int>(facts.failure->number);
   return warnings.empty() ? 0 : 1;

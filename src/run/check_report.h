@@ -11,6 +11,9 @@ struct CheckFacts;
 struct ReportLook {
   bool colour = false;  // in the terminal's colours
   bool utf8 = false;    // CP437 characters as UTF-8
+  // On a terminal, its width (0 when it does not tell): the preview fitted
+  // to it (screen::fittedPreview); redirected (-1), the rows of 80 columns.
+  int columns = -1;
 };
 
 // The check's report, as it goes to the standard output: the working

@@ -1,5 +1,9 @@
 #include "screen/display_preview.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "screen/code_page_437.h"
 #include "screen/screen_reader.h"
 #include "screen/terminal_colours.h"
@@ -16,6 +20,47 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
     } else {
       for (const screen::Cell& cell : row) out += screen::terminalGlyphOf(cell.byte, utf8);
     }
+    out += '\n';
+  }
+  return out;
+}
+
+namespace {
+
+// The cells of `row` up to its last one that shows on the terminal's black.
+std::size_t shownWidth(const Row& row) {
+  std::size_t width = row.size();
+  while (width > 0 && row[width - 1].byte == ' ' && (row[width - 1].background & 7) == 0) --width;
+  return width;
+}
+
+}  // namespace
+
+std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns) {
+  const std::size_t terminalWidth = columns > 0 ? static_cast<std::size_t>(columns) : kColumns;
+  const std::vector<Row> rows = screenRows(bytes);
+  std::size_t widest = 0;
+  for (const Row& row : rows) widest = std::max(widest, shownWidth(row));
+  const bool cut = widest > terminalWidth;
+
+  std::string out;
+  if (cut) {
+    out += "callers see " + std::to_string(kColumns) + " columns; this terminal has " +
+           std::to_string(terminalWidth) + " (" + (utf8 ? "\u2026" : ">") + ": cut)\n";
+  }
+  for (const Row& row : rows) {
+    std::size_t width = shownWidth(row);
+    const bool cutRow = width > terminalWidth;
+    if (cutRow) width = terminalWidth - 1;
+    const std::span<const Cell> cells(row.data(), width);
+    if (colour) {
+      appendTerminalCells(out, cells, utf8);
+      if (cutRow) out += "\x1b[0;7m";
+    } else {
+      for (const Cell& cell : cells) out += terminalGlyphOf(cell.byte, utf8);
+    }
+    if (cutRow) out += utf8 ? "\u2026" : ">";
+    if (colour) out += "\x1b[0m";
     out += '\n';
   }
   return out;

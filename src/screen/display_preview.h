@@ -14,4 +14,13 @@ namespace kestrl::screen {
 // row ends in a reset; without, the glyphs alone. Each row ends in "\n".
 std::string displayPreview(std::string_view bytes, bool colour, bool utf8);
 
+// The same preview fitted to a terminal `columns` wide (0: not known, taken
+// as 80): each row without its trailing blanks (blanks on black). When a
+// row is still wider than the terminal, a first line says how wide the
+// callers' screen is and how wide the terminal ("callers see 80 columns;
+// this terminal has 60", and the mark), and each such row is cut to its first columns - 1
+// cells and a mark (reverse video in colour; "…", or ">" without UTF-8),
+// so that no row wraps.
+std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns);
+
 }  // namespace kestrl::screen
