@@ -116,26 +116,26 @@ std::string FlowPainter::repaint(ScreenModel& model, int columns) {
   for (int row = cursorRow + 1; row <= kRows; ++row) {
     if (contentEnd(model.row(row)) > 0) last = row;
   }
-  int cursorCells = 0;
-  int linesBelow = 0;  // terminal lines after the cursor's row
+  const int beforeCursor = cursorEnd(model) - 1;
+  int cursorCells = 0;  // the cells written of the cursor's row
+  int linesBelow = 0;   // terminal lines after the cursor's row
   for (int row = 1; row <= last; ++row) {
     int end = contentEnd(model.row(row));
     if (row == cursorRow) {
-      end = std::max(end, cursorEnd(model) - 1);
+      end = std::max(end, beforeCursor);
       cursorCells = end;
     }
     appendCells(out, model.row(row), 1, end, utf8_);
     if (row > cursorRow) linesBelow += linesOf(end, columns);
     if (row < last) out += "\r\n";
   }
-  if (last > cursorRow) {
-    // Something stands below the cursor (moved there by a text's control
-    // bytes): back up to the cursor's line and column.
-    const int before = cursorEnd(model) - 1;
-    const int line = std::min(before / columns, linesOf(cursorCells, columns) - 1);
+  if (last > cursorRow || cursorCells > beforeCursor) {
+    // Something stands behind the cursor (moved back by a text's control
+    // bytes): back to the cursor's line and column.
+    const int line = std::min(beforeCursor / columns, linesOf(cursorCells, columns) - 1);
     const int up = linesBelow + linesOf(cursorCells, columns) - 1 - line;
-    const int column = std::min(before - line * columns + 1, columns);
-    out += "\x1b[" + std::to_string(up) + "A\x1b[" + std::to_string(column) + "G";
+    if (up > 0) out += "\x1b[" + std::to_string(up) + "A";
+    out += "\x1b[" + std::to_string(std::min(beforeCursor - line * columns + 1, columns)) + "G";
   }
   bells(out, model);
   takeState(model);

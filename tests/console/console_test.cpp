@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "support/fake_host.h"
 
@@ -82,6 +84,99 @@ TEST(ScreenConsole, ControlBytesFromTextNeverReachTheTerminal) {
   EXPECT_EQ(painted.find('\x9B'), std::string::npos);
   EXPECT_EQ(painted.find('\x01'), std::string::npos);
   EXPECT_NE(painted.find("?[2J?1m?"), std::string::npos);
+}
+
+std::string withoutColours(const std::string& bytes) {
+  return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+// A run's console lines on a terminal of `size`: what is written.
+std::string runLines(FakeTerminal& terminal, host::TerminalSize size) {
+  terminal.stdoutTerminal = true;
+  terminal.windowSize = size;
+  ScreenConsole console(terminal, true);
+  console.clearScreen();
+  console.endLine();
+  console.setColours(15, 0);
+  console.printLine("Banner");
+  console.setColours(14, 0);
+  console.writeText("Name: ");
+  console.setColours(10, 0);
+  console.printLine("AGES.BBS");
+  console.finish();
+  EXPECT_EQ(terminal.holds, 0);
+  return terminal.out;
+}
+
+TEST(ScreenConsole, BlankRowsAreErasedNotPaintedWithBlanks) {
+  FakeTerminal terminal;
+  terminal.stdoutTerminal = true;
+  ScreenConsole console(terminal, true);
+  console.clearScreen();
+  std::string expected = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J";
+  for (int row = 1; row <= 25; ++row) {
+    expected += "\x1b[" + std::to_string(row) + ";1H\x1b[37;40m\x1b[2K";
+  }
+  EXPECT_EQ(terminal.out, expected + "\x1b[1;1H");
+}
+
+TEST(ScreenConsole, On80x25OrLargerTheScreenIsThatOf80x25) {
+  FakeTerminal unknown;
+  const std::string at80x25 = runLines(unknown, {0, 0});
+  EXPECT_NE(at80x25.find("\x1b[2;1H\x1b[97;40mBanner\x1b[37;40m" + std::string(74, ' ')),
+            std::string::npos);
+  for (const host::TerminalSize size : {host::TerminalSize{25, 80}, host::TerminalSize{30, 100},
+                                        host::TerminalSize{50, 132}}) {
+    FakeTerminal terminal;
+    EXPECT_EQ(runLines(terminal, size), at80x25) << size.rows << "x" << size.columns;
+  }
+}
+
+TEST(ScreenConsole, OnASmallerTerminalTheLinesFlowAsAStream) {
+  for (const host::TerminalSize size : {host::TerminalSize{24, 80}, host::TerminalSize{25, 79},
+                                        host::TerminalSize{12, 40}, host::TerminalSize{5, 20}}) {
+    FakeTerminal terminal;
+    EXPECT_EQ(runLines(terminal, size),
+              "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\r\n\x1b[97;40mBanner\r\n"
+              "\x1b[93;40mName: \x1b[92;40mAGES.BBS\r\n\x1b[0m\x1b[?25h")
+        << size.rows << "x" << size.columns;
+  }
+}
+
+TEST(ScreenConsole, AResizeDrawsTheModelAnewForTheNewSize) {
+  FakeTerminal terminal;
+  terminal.stdoutTerminal = true;
+  terminal.windowSize = {25, 80};
+  ScreenConsole console(terminal, true);
+  console.clearScreen();
+  console.endLine();
+  console.printLine("Report");
+  console.endLine();
+  console.writeText("Hit any key");
+  struct Step {
+    host::TerminalSize size;
+    std::string drawnFrom;  // how the new drawing begins
+  };
+  const std::vector<Step> steps = {
+      {{15, 50}, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\r\n"},
+      {{40, 100}, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;1H"},
+      {{25, 80}, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;1H"},
+      {{0, 0}, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;1H"},
+  };
+  for (const Step& step : steps) {
+    terminal.out.clear();
+    terminal.resize(step.size);
+    EXPECT_EQ(terminal.out.substr(0, step.drawnFrom.size()), step.drawnFrom) << step.size.columns;
+    const std::string text = withoutColours(terminal.out);
+    EXPECT_LT(text.find("Report"), text.find("Hit any key")) << step.size.columns;
+  }
+  // A small terminal: the cursor stays behind the prompt.
+  terminal.out.clear();
+  terminal.resize({15, 50});
+  EXPECT_EQ(withoutColours(terminal.out),
+            "\x1b[?25l\x1b[H\x1b[2J\r\nReport\r\n\r\nHit any key");
+  console.finish();
+  EXPECT_FALSE(terminal.resized);
 }
 
 }  // namespace

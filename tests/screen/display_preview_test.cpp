@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kestrl::screen {
 namespace {
@@ -37,6 +38,37 @@ TEST(DisplayPreview, BytesShowAsTheirCodePage437Glyphs) {
   EXPECT_EQ(displayPreview("\xDA\xC4\xBF\x01", false, true),
             "\u250C\u2500\u2510\u263A" + spaces(76) + "\n");
   EXPECT_EQ(displayPreview("\xDA\x01", false, false), "\xDA?" + spaces(78) + "\n");
+}
+
+TEST(FittedPreview, RowsLoseTheirTrailingBlanksAndAreCutWhereTheTerminalIsNarrower) {
+  const std::string wide(70, 'w');
+  struct Case {
+    const char* name;
+    std::string screen;
+    bool colour;
+    int columns;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"trailing blanks trimmed", "ab   \r\n\r\n z", false, 80, "ab\n\n z\n"},
+      {"unknown width: 80", "ab", false, 0, "ab\n"},
+      {"blanks on a colour are kept", "a@X10  \r\n", true, 80,
+       "\x1b[37;40ma\x1b[30;44m  \x1b[0m\n"},
+      {"a row as wide as the terminal is not cut", std::string(60, 'x'), false, 60,
+       std::string(60, 'x') + "\n"},
+      {"a row wider than the terminal is cut and marked", "short\r\n" + wide, false, 60,
+       "callers see 80 columns; this terminal has 60 (\u2026: cut)\nshort\n" +
+           std::string(59, 'w') + "\u2026\n"},
+      {"cut in colour: the mark in reverse video", wide, true, 60,
+       "callers see 80 columns; this terminal has 60 (\u2026: cut)\n\x1b[37;40m" +
+           std::string(59, 'w') + "\x1b[0;7m\u2026\x1b[0m\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fittedPreview(c.screen, c.colour, true, c.columns), c.expected) << c.name;
+  }
+  EXPECT_EQ(fittedPreview(wide, false, false, 60),
+            "callers see 80 columns; this terminal has 60 (>: cut)\n" + std::string(59, 'w') +
+                ">\n");
 }
 
 }  // namespace

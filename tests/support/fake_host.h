@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,6 +158,19 @@ class FakeTerminal final : public host::Terminal {
   void endRun() override { ++runsEnded; }
   bool consoleOfItsOwn() override { return ownConsole; }
   void waitForKey() override { ++keyWaits; }
+  host::TerminalSize size() override { return windowSize; }
+  void watchResizes(std::function<void()> callback) override { resized = std::move(callback); }
+  void holdScreen() override { ++holds; }
+  void releaseScreen() override { --holds; }
+  // The window takes `size`, and the watcher is told, as the host tells it.
+  void resize(host::TerminalSize size) {
+    windowSize = size;
+    if (resized) resized();
+  }
+
+  host::TerminalSize windowSize;
+  std::function<void()> resized;
+  int holds = 0;  // screen holds not yet released
 };
 
 // An environment of the variables a test sets; TERM is xterm to begin with.
