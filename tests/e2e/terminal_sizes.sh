@@ -139,6 +139,10 @@ case "$CASE" in
         echo "$shown" | grep -qxF "$(report_line "File not found" 0047)" ||
           [ "$size" = 20x5 ] || fail "$size: no report on the screen: $shown"
         expect_equal "$size: cursor hidden" 0 "$(cursor | cut -d' ' -f3)"
+        # Drawn anew on 50 columns: the rows as they wrap there, no row of
+        # the blanks that padded them to 80.
+        [ "$size" = 50x15 ] && expect_equal "50x15: the screen's rows" \
+          "$(expected_rows missing | fold -w 50)" "$(tmux -S "$SOCK" capture-pane -p | trimmed)"
       done
       # Back on 80x25: the screen of 80x25, row by row.
       for row in 2 3 6 8; do
@@ -161,6 +165,11 @@ case "$CASE" in
     mkfifo "$normal/KESTRL.CFG"
     start "$normal" "$(run_kept)"
     if wait_for_text "$CREDIT_LINE"; then
+      # Drawn anew, the rows of 80 columns are not wrapped into rows of
+      # blanks: each line of 49 characters takes one row of 50 or 60.
+      resize 50x15
+      expect_equal "held, 50x15: row 2" "$BANNER_LINE" "$(row 2)"
+      expect_equal "held, 50x15: row 3" "$CREDIT_LINE" "$(row 3)"
       resize 40x12
       expect_equal "held, 40x12: the banner" "$BANNER_LINE" "$(shown_rows | sed -n 2p)"
       resize 100x40
@@ -182,7 +191,8 @@ case "$CASE" in
       start "$slow" "stty -g > '$WORK/before'; strace -f -o /dev/null -e trace=pread64 -e inject=pread64:delay_enter=100000 '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
       if wait_for_text "$CREDIT_LINE"; then
         resize 60x20
-        expect_equal "scanning, 60x20: the credit" "$CREDIT_LINE" "$(shown_rows | sed -n 3p)"
+        expect_equal "scanning, 60x20: row 2" "$BANNER_LINE" "$(row 2)"
+        expect_equal "scanning, 60x20: row 3" "$CREDIT_LINE" "$(row 3)"
         resize 80x25
         expect_equal "scanning, 80x25: row 2" "$BANNER_LINE" "$(row 2)"
         finished || fail "the slow run did not end"
