@@ -168,9 +168,60 @@ void WindowsTerminal::beginRun(std::string_view restoreBytes) {
   running_ = true;
 }
 
+host::TerminalSize WindowsTerminal::size() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!outputConsole_ || !::GetConsoleScreenBufferInfo(output_, &info)) return {};
+  return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+}
+
+void WindowsTerminal::watchResizes(std::function<void()> resized) {
+  holdScreen();
+  resized_ = std::move(resized);
+  const bool start = resized_ && running_ && watcher_ == nullptr;
+  releaseScreen();
+  if (!start) return;
+  stopWatcher_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stopWatcher_ == nullptr) return;
+  watcher_ = ::CreateThread(nullptr, 0, watch, this, 0, nullptr);
+  if (watcher_ == nullptr) {
+    // No thread to be had: the console keeps the size it started with.
+    ::CloseHandle(stopWatcher_);
+    stopWatcher_ = nullptr;
+  }
+}
+
+DWORD WINAPI WindowsTerminal::watch(void* self) {
+  auto& terminal = *static_cast<WindowsTerminal*>(self);
+  host::TerminalSize seen = terminal.size();
+  while (::WaitForSingleObject(terminal.stopWatcher_, 100) == WAIT_TIMEOUT) {
+    const host::TerminalSize now = terminal.size();
+    if (now == seen) continue;
+    seen = now;
+    terminal.holdScreen();
+    try {
+      if (terminal.resized_) terminal.resized_();
+    } catch (...) {
+      // No memory for drawing anew: the screen stays as it was drawn.
+    }
+    terminal.releaseScreen();
+  }
+  return 0;
+}
+
+void WindowsTerminal::stopWatching() {
+  if (watcher_ == nullptr) return;
+  ::SetEvent(stopWatcher_);
+  ::WaitForSingleObject(watcher_, INFINITE);
+  ::CloseHandle(watcher_);
+  ::CloseHandle(stopWatcher_);
+  watcher_ = nullptr;
+  stopWatcher_ = nullptr;
+}
+
 void WindowsTerminal::endRun() {
   if (!running_) return;
   running_ = false;
+  stopWatching();
   restoreConsole(false);
   ::SetConsoleCtrlHandler(onControl, FALSE);
 }

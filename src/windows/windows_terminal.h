@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/terminal.h"
@@ -38,8 +39,24 @@ class WindowsTerminal final : public host::Terminal {
   // Waits for one key press (an arrow or function key is one), then drops
   // what is left in the console's input, its release among it.
   void waitForKey() override;
+  // The console window's size (GetConsoleScreenBufferInfo).
+  host::TerminalSize size() override;
+  // A thread of its own looks at the window's size ten times a second from
+  // the first watch until endRun(): a console tells a resize of the window
+  // only as an input event, which only the key wait reads.
+  void watchResizes(std::function<void()> resized) override;
+  void holdScreen() override { ::AcquireSRWLockExclusive(&screen_); }
+  void releaseScreen() override { ::ReleaseSRWLockExclusive(&screen_); }
 
  private:
+  static DWORD WINAPI watch(void* terminal);
+  void stopWatching();
+
+  SRWLOCK screen_ = SRWLOCK_INIT;   // held while the screen is drawn
+  std::function<void()> resized_;   // under screen_
+  HANDLE watcher_ = nullptr;
+  HANDLE stopWatcher_ = nullptr;    // an event: the watcher ends
+
   HANDLE input_;
   HANDLE output_;
   HANDLE error_;
