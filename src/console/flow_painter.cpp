@@ -30,8 +30,9 @@ int contentEnd(const screen::Row& row) {
 void appendCells(std::string& out, const screen::Row& row, int from, int to, bool utf8) {
   if (to < from) return;
   screen::appendTerminalCells(
-      out, std::span<const screen::Cell>(row).subspan(static_cast<std::size_t>(from - 1),
-                                                      static_cast<std::size_t>(to - from + 1)),
+      out,
+      std::span<const screen::Cell>(row).subspan(static_cast<std::size_t>(from - 1),
+                                                 static_cast<std::size_t>(to - from + 1)),
       utf8);
 }
 
@@ -62,7 +63,8 @@ void bells(std::string& out, ScreenModel& model) {
 }  // namespace
 
 void FlowPainter::takeState(const ScreenModel& model) {
-  for (int row = 1; row <= kRows; ++row) written_[static_cast<std::size_t>(row - 1)] = model.row(row);
+  for (int row = 1; row <= kRows; ++row)
+    written_[static_cast<std::size_t>(row - 1)] = model.row(row);
   frontierRow_ = model.cursorRow();
   frontierColumn_ = cursorEnd(model);
   painted_ = true;
@@ -82,8 +84,8 @@ std::string FlowPainter::paint(ScreenModel& model, int columns) {
   const int cursorRow = model.cursorRow() + goneCount;
   const int cursorColumn = cursorEnd(model);
 
-  bool grown = cursorRow > frontierRow_ ||
-               (cursorRow == frontierRow_ && cursorColumn >= frontierColumn_);
+  bool grown =
+      cursorRow > frontierRow_ || (cursorRow == frontierRow_ && cursorColumn >= frontierColumn_);
   for (int row = 1; grown && row <= frontierRow_; ++row) {
     const int written = row < frontierRow_ ? kColumns : frontierColumn_ - 1;
     grown = sameCells(rowAt(row), written_[static_cast<std::size_t>(row - 1)], written);

@@ -55,8 +55,8 @@ class LinuxTerminal final : public host::Terminal {
   termios modes_{};  // the terminal's modes before the run
 
   void stopWatching();
-  std::mutex screen_;                // held while the screen is drawn
-  std::function<void()> resized_;    // under screen_
+  std::mutex screen_;              // held while the screen is drawn
+  std::function<void()> resized_;  // under screen_
   std::thread watcher_;
   bool stopWatcher_ = false;  // under screen_
   sigset_t maskBefore_{};

@@ -153,9 +153,9 @@ std::string checkReport(const CheckFacts& facts, const std::vector<std::string>&
   if (facts.scan) printCounts(facts, out);
   if (facts.screen) {
     out += "\nThe display screen as the board's callers will see it:\n\n";
-    out += look.columns < 0 ? screen::displayPreview(*facts.screen, look.colour, look.utf8)
-                            : screen::fittedPreview(*facts.screen, look.colour, look.utf8,
-                                                    look.columns);
+    out += look.columns < 0
+               ? screen::displayPreview(*facts.screen, look.colour, look.utf8)
+               : screen::fittedPreview(*facts.screen, look.colour, look.utf8, look.columns);
   }
   if (facts.failure) printFailure(facts, out);
   out += warnings.empty() ? "\nNo warnings.\n" : "\nWarnings:\n";

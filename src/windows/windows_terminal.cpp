@@ -171,7 +171,8 @@ void WindowsTerminal::beginRun(std::string_view restoreBytes) {
 host::TerminalSize WindowsTerminal::size() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!outputConsole_ || !::GetConsoleScreenBufferInfo(output_, &info)) return {};
-  return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+  return {info.srWindow.Bottom - info.srWindow.Top + 1,
+          info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 void WindowsTerminal::watchResizes(std::function<void()> resized) {

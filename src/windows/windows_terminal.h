@@ -52,10 +52,10 @@ class WindowsTerminal final : public host::Terminal {
   static DWORD WINAPI watch(void* terminal);
   void stopWatching();
 
-  SRWLOCK screen_ = SRWLOCK_INIT;   // held while the screen is drawn
-  std::function<void()> resized_;   // under screen_
+  SRWLOCK screen_ = SRWLOCK_INIT;  // held while the screen is drawn
+  std::function<void()> resized_;  // under screen_
   HANDLE watcher_ = nullptr;
-  HANDLE stopWatcher_ = nullptr;    // an event: the watcher ends
+  HANDLE stopWatcher_ = nullptr;  // an event: the watcher ends
 
   HANDLE input_;
   HANDLE output_;

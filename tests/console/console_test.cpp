@@ -125,8 +125,8 @@ TEST(ScreenConsole, On80x25OrLargerTheScreenIsThatOf80x25) {
   const std::string at80x25 = runLines(unknown, {0, 0});
   EXPECT_NE(at80x25.find("\x1b[2;1H\x1b[97;40mBanner\x1b[37;40m" + std::string(74, ' ')),
             std::string::npos);
-  for (const host::TerminalSize size : {host::TerminalSize{25, 80}, host::TerminalSize{30, 100},
-                                        host::TerminalSize{50, 132}}) {
+  for (const host::TerminalSize size :
+       {host::TerminalSize{25, 80}, host::TerminalSize{30, 100}, host::TerminalSize{50, 132}}) {
     FakeTerminal terminal;
     EXPECT_EQ(runLines(terminal, size), at80x25) << size.rows << "x" << size.columns;
   }
@@ -173,8 +173,7 @@ TEST(ScreenConsole, AResizeDrawsTheModelAnewForTheNewSize) {
   // A small terminal: the cursor stays behind the prompt.
   terminal.out.clear();
   terminal.resize({15, 50});
-  EXPECT_EQ(withoutColours(terminal.out),
-            "\x1b[?25l\x1b[H\x1b[2J\r\nReport\r\n\r\nHit any key");
+  EXPECT_EQ(withoutColours(terminal.out), "\x1b[?25l\x1b[H\x1b[2J\r\nReport\r\n\r\nHit any key");
   console.finish();
   EXPECT_FALSE(terminal.resized);
 }

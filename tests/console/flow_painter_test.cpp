@@ -17,8 +17,7 @@ const std::string kGrey = "\x1b[37;40m";
 
 // The model cleared and painted once, then `steps`, each painted as the
 // console paints after it: what the terminal gets after the first paint.
-std::string painted(const std::vector<std::function<void(ScreenModel&)>>& steps,
-                    int columns = 40) {
+std::string painted(const std::vector<std::function<void(ScreenModel&)>>& steps, int columns = 40) {
   ScreenModel model;
   model.keepScrolledOff(true);
   FlowPainter painter(true);
@@ -51,9 +50,7 @@ TEST(FlowPainter, WritesWhatTheModelGainedAsAStreamOfRowsWithoutTheirTrailingBla
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"lines",
-       {endLine, colours(15), text("Hi"), endLine, endLine},
-       "\r\n\x1b[97;40mHi\r\n\r\n"},
+      {"lines", {endLine, colours(15), text("Hi"), endLine, endLine}, "\r\n\x1b[97;40mHi\r\n\r\n"},
       {"a text in two colours on one row",
        {colours(14), text("Name: "), colours(10), text("AGES.BBS"), endLine},
        "\x1b[93;40mName: \x1b[92;40mAGES.BBS\r\n"},
@@ -90,8 +87,7 @@ TEST(FlowPainter, RepaintDrawsTheWholeModelFromTheTop) {
   model.endLine();
   model.setColours(7, 0);
   model.writeText("Hit ");
-  EXPECT_EQ(painter.repaint(model, 20),
-            kCleared + "\r\n\x1b[97;40mBanner\r\n" + kGrey + "Hit ");
+  EXPECT_EQ(painter.repaint(model, 20), kCleared + "\r\n\x1b[97;40mBanner\r\n" + kGrey + "Hit ");
   // Nothing gained since: nothing to write.
   EXPECT_EQ(painter.paint(model, 20), "");
   EXPECT_EQ(FlowPainter::end(), "\x1b[0m\x1b[?25h");

@@ -66,9 +66,9 @@ TEST(FittedPreview, RowsLoseTheirTrailingBlanksAndAreCutWhereTheTerminalIsNarrow
   for (const Case& c : cases) {
     EXPECT_EQ(fittedPreview(c.screen, c.colour, true, c.columns), c.expected) << c.name;
   }
-  EXPECT_EQ(fittedPreview(wide, false, false, 60),
-            "callers see 80 columns; this terminal has 60 (>: cut)\n" + std::string(59, 'w') +
-                ">\n");
+  EXPECT_EQ(
+      fittedPreview(wide, false, false, 60),
+      "callers see 80 columns; this terminal has 60 (>: cut)\n" + std::string(59, 'w') + ">\n");
 }
 
 }  // namespace
