@@ -9,12 +9,14 @@
 set(text_documents)
 # The manual as plain text: no bold or underline by overstriking.
 set(windows_sections ${CMAKE_SOURCE_DIR}/packaging/windows/windows_sections.man)
+set(windows_passages ${CMAKE_SOURCE_DIR}/packaging/windows/windows_passages.man)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrl.man.txt
   COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/doc/kestrl.1 -DWINDOWS=${windows_sections}
-          -DOUTPUT=${CMAKE_BINARY_DIR}/kestrl.windows.1 -P ${CMAKE_SOURCE_DIR}/cmake/windows_manual.cmake
+          -DPASSAGES=${windows_passages} -DOUTPUT=${CMAKE_BINARY_DIR}/kestrl.windows.1
+          -P ${CMAKE_SOURCE_DIR}/cmake/windows_manual.cmake
   COMMAND groff -t -man -Tascii -P-cbou ${CMAKE_BINARY_DIR}/kestrl.windows.1
           > ${CMAKE_BINARY_DIR}/kestrl.man.txt
-  DEPENDS ${CMAKE_SOURCE_DIR}/doc/kestrl.1 ${windows_sections}
+  DEPENDS ${CMAKE_SOURCE_DIR}/doc/kestrl.1 ${windows_sections} ${windows_passages}
           ${CMAKE_SOURCE_DIR}/cmake/windows_manual.cmake VERBATIM)
 foreach(pair IN ITEMS packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt
                       ${CMAKE_BINARY_DIR}/kestrl.man.txt:kestrl.txt)

@@ -27,7 +27,11 @@ done
 head -25 "$WORK/texts/README.txt" > "$WORK/first-screen"
 grep -q "Windows" "$WORK/first-screen" || fail "README.txt's first screen does not speak of Windows"
 grep -qiE "apt|cron|/srv|systemd" "$WORK/first-screen" && fail "README.txt's first screen speaks of Linux"
-grep -qE "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" && fail "kestrl.txt: $(grep -E "crontab|kestrl\(1\)" "$WORK/texts/kestrl.txt" | head -1)"
+# The manual for Windows names none of Linux's ways of running it.
+for linux in cron /srv nohup 'sed -i' systemd journal 'kestrl(1)'; do
+  grep -qF "$linux" "$WORK/texts/kestrl.txt" &&
+    fail "kestrl.txt: $(grep -F "$linux" "$WORK/texts/kestrl.txt" | head -1)"
+done
 
 mkdir -p "$WORK/board"
 printf 'the board\r\n' > "$WORK/board/KESTRL.CFG"
