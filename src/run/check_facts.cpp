@@ -59,12 +59,14 @@ class Gathering : private StepHooks {
 };
 
 void Gathering::run(const CommandLine& line) {
-  StepResults steps =
-      runSteps(files_, host_.clock, *this, line.hideBelow, [this](files::FileFacility& files) {
+  StepResults steps = runSteps(
+      files_, host_.clock, *this, line.hideBelow,
+      [this](files::FileFacility& files) {
         facts_.driveSources = readDrives(settings_, files, host_.fileSystem);
         facts_.drives = facts_.driveSources.map;
         return facts_.drives;
-      });
+      },
+      line.leaveOut);
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;
@@ -84,6 +86,7 @@ void Gathering::run(const CommandLine& line) {
   facts_.scan = steps.scan;
   facts_.buckets = steps.buckets;
   facts_.hideBelow = line.hideBelow;
+  facts_.leaveOutHighest = line.leaveOut.highest();
   facts_.screen = dry_.written();
   facts_.failure = steps.failure;
   placeForms(line);

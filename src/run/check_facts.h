@@ -60,6 +60,8 @@ struct CheckFacts {
   std::optional<stats::UserFileScan> scan;
   stats::AgeBuckets buckets;
   int hideBelow = 0;
+  // The highest record number --leave-out names; 0 without it.
+  std::int64_t leaveOutHighest = 0;
 
   // The display screen's bytes, as a run would write them.
   std::optional<std::string> screen;

@@ -112,7 +112,11 @@ void printDrives(const CheckFacts& facts, std::string& out) {
 void printCounts(const CheckFacts& facts, std::string& out) {
   const std::int64_t unreadable = facts.buckets.unreadableBirthDates();
   out += "\nUsers: " + std::to_string(facts.scan->records) + " record" +
-         (facts.scan->records == 1 ? "" : "s") + ", " + std::to_string(unreadable) +
+         (facts.scan->records == 1 ? "" : "s") + ", " +
+         (facts.leaveOutHighest == 0
+              ? std::string()
+              : std::to_string(facts.scan->leftOut) + " of them left out and not counted, ") +
+         std::to_string(unreadable) +
          " of them with a birth date that cannot be read\n";
   // Two columns of six groups each.
   static_assert(stats::kAgeGroupCount == 12);

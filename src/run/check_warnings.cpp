@@ -173,6 +173,11 @@ void Warnings::aboutUserFile() {
     return;
   }
   if (facts_.scan->records == 0) warn("The user file holds no records.");
+  if (facts_.leaveOutHighest > facts_.scan->records) {
+    warn("--leave-out names record " + std::to_string(facts_.leaveOutHighest) +
+         ", past the user file's last record (" + std::to_string(facts_.scan->records) +
+         "): it leaves out no one there.");
+  }
   if (const std::int64_t part = facts_.scan->length % stats::kRecordLength; part != 0) {
     warn("The user file's length, " + std::to_string(facts_.scan->length) +
          " bytes, is not a whole number of " + std::to_string(stats::kRecordLength) +

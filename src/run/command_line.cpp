@@ -23,6 +23,7 @@ constexpr std::string_view kHideBelow = "--hide-below";
 constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
+constexpr std::string_view kLeaveOut = "--leave-out";
 
 bool standsAlone(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
@@ -80,6 +81,7 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
+    "              [--leave-out=LIST]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -110,6 +112,9 @@ constexpr std::string_view kUsageHead =
     "                  take the drive letters from the mount lines of a DOS\n"
     "                  emulator's configuration file (again for more files, in\n"
     "                  the emulator's order)\n"
+    "  --leave-out=LIST\n"
+    "                  count no one in the records LIST numbers (from 1, as\n"
+    "                  in 1,4-6): the sysop's own record, test users\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
@@ -191,6 +196,15 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
         return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
       }
       line.hideBelow = k;
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue)) {
+      if (!line.leaveOut.empty()) return mistake("--leave-out given twice");
+      const auto list = hasValue ? stats::RecordList::read(value) : std::nullopt;
+      if (!list) {
+        return mistake("--leave-out needs record numbers from 1, as in --leave-out=1,4-6");
+      }
+      line.leaveOut = *list;
       continue;
     }
     bool taken = false;

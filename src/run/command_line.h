@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/screen_forms.h"
+#include "stats/record_list.h"
 
 namespace kestrl::run {
 
@@ -36,13 +37,16 @@ struct CommandLine {
   int hideBelow = 0;
   // Run and Check: --dosbox-conf=FILE, each in the order given.
   std::vector<std::string> dosboxConfs;
+  // --leave-out=LIST: the record numbers not counted; empty without it.
+  stats::RecordList leaveOut;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
 // Reads the arguments (without the program's name). --help, -h, /? and
 // --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
-// --json[=PATH] and --hide-below=K (2 to 100) may come together, each once;
-// --dosbox-conf=FILE as often as wanted.
+// --json[=PATH], --hide-below=K (2 to 100) and --leave-out=LIST (record
+// numbers and ranges, "1,4-6") may come together, each once; --dosbox-conf=FILE
+// as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -219,7 +219,8 @@ void Run::writeFurtherForms(files::FileFacility& files, const StepResults& resul
                                 kProgramName,
                                 kVersionNumber,
                                 results.scan->records,
-                                results.buckets.unreadableBirthDates()};
+                                results.buckets.unreadableBirthDates(),
+                                results.scan->leftOut};
   for (std::size_t i = 0; i < line_.forms.size(); ++i) {
     const FormRequest& form = line_.forms[i];
     at(siteOf(form.kind));
@@ -275,10 +276,12 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const StepResults results =
-      runSteps(files_, host_.clock, *this, line_.hideBelow, [this](files::FileFacility& files) {
+  const StepResults results = runSteps(
+      files_, host_.clock, *this, line_.hideBelow,
+      [this](files::FileFacility& files) {
         return readDrives(settings_, files, host_.fileSystem).map;
-      });
+      },
+      line_.leaveOut);
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
   if (!results.failure && !ownConsole) return 0;

@@ -14,7 +14,7 @@ namespace {
 // The steps up to the first failure; `step` follows them.
 void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks, int hideBelow,
                   const std::function<files::DriveMap(files::FileFacility&)>& readDrives,
-                  StepResults& results, Step& step) {
+                  const stats::RecordList& leftOut, StepResults& results, Step& step) {
   auto begin = [&](Step next) {
     step = next;
     hooks.beginStep(next);
@@ -36,7 +36,7 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets);
+  results.scan = scanUserFile(files, config.userDir, results.buckets, leftOut);
   hooks.resolved(Step::ScanUserFile, files.lastName());
 
   begin(Step::ProgressName);
@@ -61,12 +61,13 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 
 StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
                      int hideBelow,
-                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives) {
+                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives,
+                     const stats::RecordList& leftOut) {
   StepResults results;
   Step step = Step::ReadConfiguration;
   try {
     try {
-      stepsInOrder(files, clock, hooks, hideBelow, readDrives, results, step);
+      stepsInOrder(files, clock, hooks, hideBelow, readDrives, leftOut, results, step);
     } catch (const std::bad_alloc&) {
       throw RunError(ErrorNumber::OutOfMemory);
     }

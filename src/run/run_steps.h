@@ -95,9 +95,11 @@ struct StepResults {
 // With `hideBelow` (2 to 100), the display screen shows a count from 1 to
 // hideBelow - 1 as "<K". `readDrives`, when given, is called first in
 // ReadConfiguration (what it throws is that step's failure) and gives the
-// drive letters that `files` takes for the run.
+// drive letters that `files` takes for the run. The records `leftOut` names
+// are not counted.
 StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
                      int hideBelow = 0,
-                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives = {});
+                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives = {},
+                     const stats::RecordList& leftOut = {});
 
 }  // namespace kestrl::run

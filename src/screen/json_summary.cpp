@@ -24,6 +24,7 @@ std::string jsonSummary(const SummaryFacts& facts,
   out += "  \"version\": " + quoted(facts.version) + ",\n";
   out += "  \"date\": " + quoted(facts.date) + ",\n";
   out += "  \"records\": " + std::to_string(facts.records) + ",\n";
+  out += "  \"leftOut\": " + std::to_string(facts.leftOut) + ",\n";
   out += "  \"unreadableBirthDates\": " + std::to_string(facts.unreadableBirthDates) + ",\n";
   out += "  \"hideBelow\": " +
          (facts.hideBelow == 0 ? std::string("null") : std::to_string(facts.hideBelow)) + ",\n";

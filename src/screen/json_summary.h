@@ -15,12 +15,13 @@ struct SummaryFacts {
   std::string_view version;  // "1.0"
   std::string_view date;     // the run's, "YYYY-MM-DD"
   std::int64_t records = 0;
+  std::int64_t leftOut = 0;  // of the records, those not counted
   std::int64_t unreadableBirthDates = 0;
   int hideBelow = 0;  // 0 when no count is hidden
 };
 
 // The counts as one JSON object, its keys always in this order: "program",
-// "version", "date", "records", "unreadableBirthDates", "hideBelow" (null
+// "version", "date", "records", "leftOut", "unreadableBirthDates", "hideBelow" (null
 // when nothing is hidden) and "groups", the twelve age groups youngest first,
 // each with "label", "lower" and "upper" (the youngest and oldest age in it,
 // null at the open ends) and "count" (null when hidden). Ends in a newline.

@@ -29,7 +29,7 @@ std::string yearFirst(std::string_view date, std::string_view separator) {
 std::string formBytes(FormKind kind, const FormFacts& facts) {
   if (kind == FormKind::Json) {
     const std::string date = yearFirst(facts.runDate, "-");
-    return jsonSummary({facts.program, facts.version, date, facts.records,
+    return jsonSummary({facts.program, facts.version, date, facts.records, facts.leftOut,
                         facts.unreadableBirthDates, facts.hideBelow},
                        facts.counts);
   }

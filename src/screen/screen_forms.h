@@ -14,7 +14,8 @@ enum class FormKind { Ansi, Ascii, Html, Json };
 
 // What a form is made of: the display screen's texts and counts (counts
 // from 1 to hideBelow - 1 hidden), the run's date "mm-dd-yyyy", and for the
-// summary the program, its version and the user file's records.
+// summary the program, its version, the user file's records and how many of
+// them were left out.
 struct FormFacts {
   DisplayScreenTexts texts;
   std::span<const float, kAgeGroupRows> counts;
@@ -24,6 +25,7 @@ struct FormFacts {
   std::string_view version;
   std::int64_t records = 0;
   std::int64_t unreadableBirthDates = 0;
+  std::int64_t leftOut = 0;
 };
 
 // The bytes of the form `kind` of the display screen that `facts` make: the

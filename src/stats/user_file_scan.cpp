@@ -1,5 +1,6 @@
 #include "stats/user_file_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@ static_assert(kBirthDateOffset + AgeBuckets::kBirthDateWidth <= kRecordLength,
               "the birth date lies within the record");
 
 UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
-                          AgeBuckets& buckets) {
+                          AgeBuckets& buckets, const RecordList& leftOut) {
   files.open(join(userDir, "USERS.DAT"), files::kFileNumber, files::FileMode::Records,
              kRecordLength);
   UserFileScan scan;
@@ -30,13 +31,34 @@ UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
   {
     std::optional<text::TextRoom> room;
     std::array<std::byte, kRecordLength> record;
-    scan.records = files.forEachRecord(
-        files::kFileNumber, 1, recordCount, record,
-        [&buckets](std::span<const std::byte> read) {
-          buckets.countOneUserInRoom(read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
-        },
-        [&room] { room.emplace(AgeBuckets::kTextsOfOneUser); });
+    // The records between the left-out ones are read a stretch at a time,
+    // so that leaving some out costs nothing per record.
+    auto stretch = [&](std::int64_t first, std::int64_t last) {
+      if (last < first) return true;
+      const std::int64_t visited = files.forEachRecord(
+          files::kFileNumber, first, last, record,
+          [&buckets](std::span<const std::byte> read) {
+            buckets.countOneUserInRoom(
+                read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+          },
+          [&room] {
+            if (!room) room.emplace(AgeBuckets::kTextsOfOneUser);
+          });
+      scan.records = first - 1 + visited;
+      return visited == last - first + 1;
+    };
+    std::int64_t next = 1;
+    bool whole = true;
+    for (const RecordRange& range : leftOut.ranges()) {
+      if (range.first > recordCount) break;
+      whole = stretch(next, range.first - 1);
+      if (!whole) break;
+      next = std::min(range.last, recordCount) + 1;
+      scan.records = next - 1;
+    }
+    if (whole) stretch(next, recordCount);
   }
+  scan.leftOut = leftOut.countUpTo(scan.records);
   files.close(files::kFileNumber);
   return scan;
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stats/record_list.h"
+
 namespace kestrl::files {
 class FileFacility;
 }  // namespace kestrl::files
@@ -23,13 +25,15 @@ inline constexpr std::size_t kBirthDateOffset = 91;
 // What a scan found in the user file.
 struct UserFileScan {
   std::int64_t length = 0;   // the file's length in bytes when it was opened
-  std::int64_t records = 0;  // the records read and counted
+  std::int64_t records = 0;  // the records gone through, counted or left out
+  std::int64_t leftOut = 0;  // of them, those left out and not counted
 };
 
 // Counts every whole record (kRecordLength bytes) of `userDir` + "USERS.DAT" in the age
-// buckets, by its birth date at kBirthDateOffset. A missing user file is created
-// empty and counts no one. Failures are those of the file facility.
+// buckets, by its birth date at kBirthDateOffset, but for the records `leftOut`
+// names, which are not read. A missing user file is created empty and counts
+// no one. Failures are those of the file facility.
 UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
-                          AgeBuckets& buckets);
+                          AgeBuckets& buckets, const RecordList& leftOut = {});
 
 }  // namespace kestrl::stats

@@ -129,6 +129,39 @@ TEST(CommandLine, EmulatorFilesInTheirOrder) {
   EXPECT_EQ(line.dosboxConfs, (std::vector<std::string>{"a.conf", "/etc/b.conf"}));
 }
 
+TEST(CommandLine, TheRecordsLeftOutAsAListOfNumbersAndRanges) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<stats::RecordRange> leftOut;  // none for a mistake
+    std::string mistake;
+  };
+  const std::string help = " (try 'kestrl --help')\n";
+  const std::string needs =
+      "kestrl: --leave-out needs record numbers from 1, as in --leave-out=1,4-6" + help;
+  const std::vector<Case> cases = {
+      {{"--leave-out=1"}, {{1, 1}}, ""},
+      {{"--check", "--leave-out=2999-3000,1", "--json"}, {{1, 1}, {2999, 3000}}, ""},
+      {{"--leave-out=4-6,1"}, {{1, 1}, {4, 6}}, ""},
+      {{"--leave-out"}, {}, needs},
+      {{"--leave-out="}, {}, needs},
+      {{"--leave-out=0"}, {}, needs},
+      {{"--leave-out=6-4"}, {}, needs},
+      {{"--leave-out=1,"}, {}, needs},
+      {{"--leave-out=-1"}, {}, needs},
+      {{"--leave-out=one"}, {}, needs},
+      {{"--leave-out=1", "--leave-out=2"}, {}, "kestrl: --leave-out given twice" + help},
+      {{"--leave-outs=1"}, {}, "kestrl: unknown option '--leave-outs=1'" + help},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = readCommandLine(c.arguments);
+    EXPECT_EQ(line.mistake, c.mistake) << c.arguments.back();
+    if (!c.mistake.empty()) continue;
+    EXPECT_EQ(line.leaveOut.ranges(), c.leftOut) << c.arguments.back();
+  }
+  EXPECT_TRUE(readCommandLine({}).leaveOut.empty());
+
+}
+
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
   for (std::string_view usage : {kUsage, kWindowsUsage}) {
     while (!usage.empty()) {

@@ -89,7 +89,8 @@ TEST(JsonSummary, KeysInOrderHiddenCountsNull) {
   "program": "kestrl",
   "version": "1.0",
   "date": "2026-12-23",
-  "records": 310,
+  "records": 313,
+  "leftOut": 3,
   "unreadableBirthDates": 2,
   "hideBelow": 5,
   "groups": [
@@ -108,8 +109,8 @@ TEST(JsonSummary, KeysInOrderHiddenCountsNull) {
   ]
 }
 )";
-  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 2, 5}, counts), expected);
-  const std::string shown = jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 2, 0}, counts);
+  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 313, 3, 2, 5}, counts), expected);
+  const std::string shown = jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 0, 2, 0}, counts);
   EXPECT_NE(shown.find("\"hideBelow\": null,"), std::string::npos);
   EXPECT_NE(shown.find("\"10 - 14\", \"lower\": 10, \"upper\": 14, \"count\": 1}"),
             std::string::npos);

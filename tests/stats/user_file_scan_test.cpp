@@ -77,6 +77,52 @@ TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 256, 512, 768}));
 }
 
+TEST_F(UserFileScanTest, RecordsLeftOutAreNeitherReadNorCounted) {
+  // Record k (from 1) is a user of group k - 1.
+  std::string six;
+  for (const char* date : {"01-01-88 ", "01-01-81 ", "01-01-76 ", "01-01-71 ", "01-01-66 ",
+                           "01-01-61 "}) {
+    six += record(date);
+  }
+  struct Case {
+    std::string list;
+    std::vector<int> counted;  // the records counted
+    std::int64_t leftOut;
+  };
+  const std::vector<Case> cases = {
+      {"", {1, 2, 3, 4, 5, 6}, 0},
+      {"1", {2, 3, 4, 5, 6}, 1},
+      {"6", {1, 2, 3, 4, 5}, 1},
+      {"1,4-5", {2, 3, 6}, 3},
+      {"2-3,5", {1, 4, 6}, 3},
+      {"5-9", {1, 2, 3, 4}, 2},
+      {"7", {1, 2, 3, 4, 5, 6}, 0},
+      {"1-6", {}, 6},
+      {"1-1000000", {}, 6},
+  };
+  for (const Case& c : cases) {
+    fs.addFile("/BOARD/USERS.DAT", six + std::string(100, 'x'));
+    const std::size_t before = fs.calls().size();
+    buckets.reset();
+    const RecordList list = c.list.empty() ? RecordList() : *RecordList::read(c.list);
+    const UserFileScan found = scanUserFile(files, text::Text(""), buckets, list);
+    EXPECT_EQ(found.records, 6) << c.list;
+    EXPECT_EQ(found.leftOut, c.leftOut) << c.list;
+    std::vector<int> counted;
+    for (int k = 0; k < AgeBuckets::kCount; ++k) {
+      EXPECT_LE(buckets.counter(k), 1) << c.list << " " << k;
+      if (buckets.counter(k) == 1) counted.push_back(k + 1);
+    }
+    EXPECT_EQ(counted, c.counted) << c.list;
+    std::vector<int> read;
+    for (std::size_t i = before; i < fs.calls().size(); ++i) {
+      const auto& call = fs.calls()[i];
+      if (call.op == Op::ReadRecord) read.push_back(static_cast<int>(call.offset / 256) + 1);
+    }
+    EXPECT_EQ(read, c.counted) << c.list;
+  }
+}
+
 // A host on which the user file shrinks after its length was taken: it was
 // four records long.
 struct Shrinking final : testing::FakeFileSystem {
