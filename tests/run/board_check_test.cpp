@@ -313,6 +313,45 @@ TEST(BoardCheck, TheFormsArePlacedAndNoneIsWritten) {
   }
 }
 
+TEST(BoardCheck, RecordsLeftOutAreToldAndANumberPastTheEndIsAWarning) {
+  struct Case {
+    std::string_view option;
+    int status;
+    std::string users;
+    std::string oldest;  // the count of 60 and over
+  };
+  const std::vector<Case> cases = {
+      {"--leave-out=1",
+       0,
+       "Users: 3 records, 1 of them left out and not counted, 1 of them with a birth date that "
+       "cannot be read\n",
+       "1"},
+      {"--leave-out=1-3", 0,
+       "Users: 3 records, 3 of them left out and not counted, 0 of them with a birth date that "
+       "cannot be read\n",
+       "0"},
+      {"--leave-out=2,9", 1,
+       "Users: 3 records, 1 of them left out and not counted, 0 of them with a birth date that "
+       "cannot be read\n",
+       "2"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    board.fs.addFile("/BOARD/USERS.DAT",
+                     record("03-15-61 ") + record("         ") + record("03-15-61 "));
+    EXPECT_EQ(board.check({"--check", c.option}), c.status) << c.option;
+    const std::string& out = board.terminal.out;
+    EXPECT_NE(out.find(c.users), std::string::npos) << c.option << "\n" << out;
+    EXPECT_NE(out.find("  60 and over" + std::string(9, ' ') + c.oldest + "\n"),
+              std::string::npos)
+        << c.option << "\n" << out;
+    const bool warned = out.find("--leave-out names record 9, past the user file's last record "
+                                 "(3): it leaves out no one there.") != std::string::npos;
+    EXPECT_EQ(warned, c.status == 1) << c.option << "\n" << out;
+  }
+}
+
 TEST(BoardCheck, ADriveSetForTheBoardNeedsNoWarning) {
   Board board;
   board.environment.variables["KESTRL_DRIVE_D"] = "/dosd";
