@@ -8,6 +8,11 @@
 # hide_below: --hide-below=5 on groups of 0, 1, 4, 5 and 300: "<5" for 1 and
 #   4 in every form, null in the JSON; an old form replaced keeps its mode;
 #   --check hides them too, names where the forms would go, writes nothing.
+# leave_out: on the demo board, --leave-out=1, 2999-3000,1, a range past the
+#   end and a number past it: every form shows the counts of a bare run less
+#   those of the records left out; the JSON and --check say how many; a
+#   number past the last record is a warning of the check; bad lists end
+#   with status 2 and write nothing.
 # missing_directory, read_only, access_refused: a form that cannot be
 #   written ends the run with 76, 70 or 75 at its site, its line on the
 #   standard error naming the form; the display file and the forms before it
@@ -189,6 +194,107 @@ print("\n".join("null" if g["count"] is None else str(g["count"]) for g in d["gr
       fail "the check does not place the JSON: $(grep -F 'JSON' "$WORK/out")"
     ls -l --time-style=full-iso "$dir" > "$WORK/after"
     expect_bytes "the check wrote nothing" "$WORK/before" "$WORK/after"
+    ;;
+  leave_out)
+    # The counts of every form, one line a form: "BBS 0 12 ...".
+    all_counts() {
+      "$PYTHON" - "$1" <<'PY'
+import html, json, re, sys
+base = sys.argv[1]
+def counts(text, bar):
+    return [m.group(1) for m in re.finditer(bar + r' +(<?\d+) ' + bar + r'\r?$', text, re.M)]
+bbs = re.sub(r'@X[0-9A-F]{2}', '', open(base + '.BBS', encoding='cp437', newline='').read())
+ans = re.sub(r'\x1b\[[0-9;]*m', '', open(base + '.ANS', encoding='cp437', newline='').read())
+asc = open(base + '.ASC', encoding='ascii', newline='').read()
+page = open(base + '.HTML', encoding='utf-8').read()
+pre = html.unescape(re.sub(r'<[^>]*>', '', page[page.index('<pre>'):page.index('</pre>')]))
+summary = json.load(open(base + '.JSON'))
+print('BBS', *counts(bbs, '\u2502'))
+print('ANS', *counts(ans, '\u2502'))
+print('ASC', *counts(asc, r'\|'))
+print('HTML', *counts(pre, '\u2502'))
+print('JSON', *[g['count'] for g in summary['groups']])
+print('records', summary['records'], 'leftOut', summary['leftOut'])
+PY
+    }
+    # board_of NAME RECORD...: a board of the demo's records named (from 1).
+    board_of() {
+      local name=$1 r
+      shift
+      mkdir -p "$WORK/$name"
+      cp "$WORK/demo/KESTRL.CFG" "$WORK/$name/"
+      for r in "$@"; do
+        dd if="$WORK/demo/USERS.DAT" bs=256 skip=$((r - 1)) count=1 status=none
+      done > "$WORK/$name/USERS.DAT"
+    }
+    mkdir -p "$WORK/demo"
+    cp "$HERE/../../examples/board/KESTRL.CFG" "$WORK/demo/"
+    "$MAKE_USERS" "$WORK/demo/USERS.DAT"
+    records=$(($(stat -c %s "$WORK/demo/USERS.DAT") / 256))
+    run_on_day "$WORK/demo" --ans --asc --html --json
+    all_counts "$WORK/demo/AGES" > "$WORK/bare"
+    expect_equal "the demo board's records" "records $records leftOut 0" "$(tail -1 "$WORK/bare")"
+    # Each list against the bare counts less those of a board of the
+    # records it leaves out (each form its own count).
+    for list in 1 2999-3000,1 3000-99999 3001 1,1-2,2; do
+      case "$list" in
+        1) left=(1) ;;
+        2999-3000,1) left=(1 2999 3000) ;;
+        3000-99999) left=(3000) ;;
+        3001) left=() ;;
+        1,1-2,2) left=(1 2) ;;
+      esac
+      dir="$WORK/list-$list"
+      mkdir -p "$dir"
+      cp "$WORK/demo/KESTRL.CFG" "$WORK/demo/USERS.DAT" "$dir/"
+      run_on_day "$dir" --leave-out="$list" --ans --asc --html --json
+      expect_equal "$list: exit status" 0 "$status"
+      all_counts "$dir/AGES" > "$WORK/counts"
+      if [ ${#left[@]} -gt 0 ]; then
+        board_of "left-$list" "${left[@]}"
+        run_on_day "$WORK/left-$list" --json
+        "$PYTHON" -c 'import json, sys
+print(" ".join(str(g["count"]) for g in json.load(open(sys.argv[1]))["groups"]))' \
+          "$WORK/left-$list/AGES.JSON" > "$WORK/left"
+      else
+        echo 0 0 0 0 0 0 0 0 0 0 0 0 > "$WORK/left"
+      fi
+      "$PYTHON" - "$WORK/bare" "$WORK/left" "$records" "${#left[@]}" > "$WORK/expected" <<'PY'
+import sys
+bare = [line.split() for line in open(sys.argv[1])][:5]
+left = [int(n) for n in open(sys.argv[2]).read().split()]
+for form in bare:
+    print(form[0], *[int(n) - k for n, k in zip(form[1:], left)])
+print('records', sys.argv[3], 'leftOut', sys.argv[4])
+PY
+      expect_bytes "$list: the counts of every form" "$WORK/expected" "$WORK/counts"
+      # The check agrees, and warns of a number past the last record only.
+      run_on_day "$dir" --check --leave-out="$list"
+      past=0
+      [ "$list" = 3001 ] || [ "$list" = 3000-99999 ] && past=1
+      expect_equal "$list: the check's status" "$past" "$status"
+      grep -q "^Users: $records records, ${#left[@]} of them left out and not counted, " \
+        "$WORK/out" || fail "$list: the check's users: $(grep '^Users' "$WORK/out")"
+      if [ "$past" = 1 ]; then
+        grep -qF -- "--leave-out names record ${list#*-}, past the user file's last record ($records)" \
+          "$WORK/out" || fail "$list: no warning of the number past the end"
+      fi
+    done
+    # Bad lists are mistakes: status 2, a line on the standard error, and
+    # nothing written.
+    mkdir -p "$WORK/bad"
+    cp "$WORK/demo/KESTRL.CFG" "$WORK/demo/USERS.DAT" "$WORK/bad/"
+    for list in '' 0 1, ,1 1,,2 5-3 -1 1- 1-2-3 x '1 2' 1.5 99999999999999999999; do
+      run_on_day "$WORK/bad" --leave-out="$list" --json
+      expect_equal "'$list': exit status" 2 "$status"
+      expect_equal "'$list': the standard error" \
+        "kestrl: --leave-out needs record numbers from 1, as in --leave-out=1,4-6 (try 'kestrl --help')" \
+        "$(cat "$WORK/err")"
+      expect_equal "'$list': the standard output" "" "$(cat "$WORK/out")"
+    done
+    run_on_day "$WORK/bad" --leave-out
+    expect_equal "a bare --leave-out: exit status" 2 "$status"
+    expect_equal "nothing written for a bad list" "KESTRL.CFG USERS.DAT" "$(ls "$WORK/bad" | paste -sd' ')"
     ;;
   missing_directory | read_only | access_refused)
     needs_root
