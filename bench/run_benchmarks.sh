@@ -76,6 +76,12 @@ if command -v valgrind >/dev/null; then
   f100=$(instructions 100000 "$FLOOR" USERS.DAT)
   perl -e "printf \"instructions per record (100 000 less 10 000 records, / 90 000): kestrl %.1f, floor %.1f, kestrl beyond the floor %.1f\n\",
     ($k100 - $k10) / 90000, ($f100 - $f10) / 90000, (($k100 - $k10) - ($f100 - $f10)) / 90000"
+  # With records left out, the same ones on both boards: the sysop and ten.
+  leave=--leave-out=1,5001-5010
+  l10=$(instructions 10000 "$KESTRL" "$leave")
+  l100=$(instructions 100000 "$KESTRL" "$leave")
+  perl -e "printf \"with $leave: kestrl %.1f, kestrl beyond the floor %.1f\n\",
+    ($l100 - $l10) / 90000, (($l100 - $l10) - ($f100 - $f10)) / 90000"
 else
   echo "valgrind is not installed: no instruction counts"
 fi
