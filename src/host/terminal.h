@@ -29,6 +29,9 @@ class Terminal {
   // escape sequences); false where the host knows it from the standard
   // output itself, a console that takes them whenever stdoutIsTerminal().
   virtual bool toldByTerm() { return true; }
+  // Where TERM tells: whether the terminal `term` names shows colours, as
+  // far as the host knows it; true when it cannot tell.
+  virtual bool termShowsColours(std::string_view /*term*/) { return true; }
   // Writes bytes to the standard output.
   virtual void writeOut(std::string_view bytes) = 0;
   // Why bytes given to writeOut were lost (a full disk, a closed pipe), if

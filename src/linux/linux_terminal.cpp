@@ -20,6 +20,7 @@
 #include "linux/key_sequence.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
+#include "linux/terminfo_colours.h"
 #include "linux/write_all.h"
 
 namespace kestrl::linux {
@@ -84,6 +85,11 @@ LinuxTerminal::LinuxTerminal()
 
 LinuxTerminal::~LinuxTerminal() {
   if (running_) endRun();
+}
+
+bool LinuxTerminal::termShowsColours(std::string_view term) {
+  return showsColours(term, terminfoDirectories(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                std::getenv("TERMINFO_DIRS")));
 }
 
 bool LinuxTerminal::speaksUtf8() {

@@ -22,6 +22,9 @@ class LinuxTerminal final : public host::Terminal {
   bool stdinIsTerminal() override { return stdinIsTerminal_; }
   bool stdoutIsTerminal() override { return stdoutIsTerminal_; }
   bool speaksUtf8() override;
+  // By the terminal's terminfo entry, where TERMINFO, HOME and
+  // TERMINFO_DIRS say to look for it.
+  bool termShowsColours(std::string_view term) override;
   void writeOut(std::string_view bytes) override;
   host::HostError outputFailure() override;
   void writeError(std::string_view bytes) override;

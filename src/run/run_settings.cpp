@@ -60,7 +60,8 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
   }
   if (terminal.toldByTerm()) {
     const auto term = environment.variable("TERM");
-    settings.dumbTerminal = !term || term->empty() || *term == "dumb";
+    settings.dumbTerminal =
+        !term || term->empty() || *term == "dumb" || !terminal.termShowsColours(*term);
   }
   const auto noColour = environment.variable("NO_COLOR");
   settings.noColour = noColour.has_value();

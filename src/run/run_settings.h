@@ -30,8 +30,9 @@ struct RunSettings {
   std::vector<EmulatorFile> emulatorFiles;
   // HOME: what "~" stands for in the emulator's mount lines; empty if unset.
   std::string home;
-  // TERM is unset or "dumb" (where the host goes by TERM): the terminal
-  // takes no escape sequences.
+  // TERM is unset, "dumb" or a terminal without colours (vt100), where the
+  // host goes by TERM: the terminal gets no escape sequences.
+
   bool dumbTerminal = false;
   // NO_COLOR is set (to anything): no colours in what is only a report.
   bool noColour = false;

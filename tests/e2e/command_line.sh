@@ -12,6 +12,10 @@
 #   set for nothing give their errors.
 # dumb_terminal: with TERM dumb or unset, what reaches the terminal (under
 #   script) holds no escape byte, and the key wait still waits.
+# colourless_terminal: a TERM whose terminfo entry has no colours (vt100,
+#   vt220, one made here in either number format, found by TERMINFO,
+#   TERMINFO_DIRS or HOME) gets the plain stream of TERM dumb byte for byte;
+#   one with colours (xterm-256color, linux, screen) the stream of xterm.
 CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -223,6 +227,69 @@ case "$CASE" in
     expect_equal "TERM dumb, no configuration: exit status" 53 "$?"
     grep -q 'Hit any key to return to system' "$WORK/typescript" || fail "TERM dumb: no key wait"
     grep -q $'\e' "$WORK/typescript" && fail "TERM dumb, key wait: an escape byte reached the terminal"
+    ;;
+  colourless_terminal)
+    command -v script >/dev/null || skip "script (bsdutils) is not installed"
+    PYTHON=/usr/bin/python3
+    [ -x "$PYTHON" ] || skip "no /usr/bin/python3"
+    board="$WORK/board"
+    demo_board "$board"
+    # shown ENV...: what reaches the terminal of a run, without script's own
+    # first and last lines.
+    shown() {
+      (cd "$board" && script -qefc "env $* '$KESTRL'" "$WORK/typescript" > /dev/null < /dev/null) ||
+        fail "$*: exit status $?"
+      sed '1d;$d' "$WORK/typescript"
+    }
+    # Entries made here: one without colours (legacy numbers), one with 256
+    # in the extended format under its letter's code, and a vt100 that has
+    # colours, to be found before the system's.
+    "$PYTHON" - "$WORK/terminfo" <<'PY'
+import os, struct, sys
+def entry(names, numbers, extended):
+    names = names.encode() + b'\0'
+    body = names + b'\1\1'
+    body += b'\0' * (len(body) % 2)
+    number = '<i' if extended else '<h'
+    return (struct.pack('<6h', 0o1036 if extended else 0o432, len(names), 2, len(numbers), 0, 0)
+            + body + b''.join(struct.pack(number, n) for n in numbers))
+for sub, name, numbers, extended in (('k', 'kestrl-mono', [80, 8, 24], False),
+                                     ('6b', 'kestrl-wide', [-1] * 13 + [256, 64], True),
+                                     ('v', 'vt100', [-1] * 13 + [8, 64], False)):
+    os.makedirs(os.path.join(sys.argv[1], sub), exist_ok=True)
+    open(os.path.join(sys.argv[1], sub, name), 'wb').write(entry(name, numbers, extended))
+PY
+    shown TERM=xterm > "$WORK/colours"
+    shown TERM=dumb > "$WORK/plain"
+    grep -q $'\e' "$WORK/colours" || fail "TERM xterm: no escape sequences at all"
+    grep -q 'Creating Display Screen: AGES.BBS' "$WORK/plain" || fail "TERM dumb: no progress line"
+    # TERM ENTRY-PLACE EXPECTED: the system's entries (where they are), then
+    # the ones made here by TERMINFO, TERMINFO_DIRS and HOME.
+    while read -r term place expected; do
+      case "$place" in
+        system) set -- TERM="$term"
+                [ -e "/lib/terminfo/${term:0:1}/$term" ] || [ -e "/usr/share/terminfo/${term:0:1}/$term" ] ||
+                  { echo "no entry for $term here"; continue; } ;;
+        terminfo) set -- TERM="$term" TERMINFO="$WORK/terminfo" ;;
+        dirs) set -- TERM="$term" TERMINFO_DIRS="$WORK/nowhere:$WORK/terminfo:" ;;
+        home) rm -rf "$WORK/home"; mkdir -p "$WORK/home"; cp -r "$WORK/terminfo" "$WORK/home/.terminfo"
+              set -- TERM="$term" HOME="$WORK/home" ;;
+      esac
+      shown "$@" > "$WORK/shown"
+      expect_bytes "$* shows the $expected stream" "$WORK/$expected" "$WORK/shown"
+    done <<'CASES'
+vt100 system plain
+vt220 system plain
+xterm-256color system colours
+linux system colours
+screen system colours
+kestrl-mono terminfo plain
+kestrl-mono dirs plain
+kestrl-mono home plain
+kestrl-wide terminfo colours
+kestrl-wide dirs colours
+vt100 terminfo colours
+CASES
     ;;
   *) unknown_case ;;
 esac

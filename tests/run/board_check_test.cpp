@@ -444,6 +444,7 @@ TEST(BoardCheck, ColoursOnlyOnATerminalThatTakesThem) {
   for (const Case& c : std::vector<Case>{{true, "xterm", false, true},
                                          {false, "xterm", false, false},
                                          {true, "dumb", false, false},
+                                         {true, "vt100", false, false},
                                          {true, "", false, false},
                                          {true, "xterm", true, false}}) {
     Board board;

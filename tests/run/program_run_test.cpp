@@ -91,7 +91,7 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
   EXPECT_TRUE(fs.calls().empty());
 }
 
-TEST_F(ProgramRunTest, ADumbTerminalOrNoColourGetsThePlainStreamAndIsNotCleared) {
+TEST_F(ProgramRunTest, ADumbOrColourlessTerminalOrNoColourGetsThePlainStreamAndIsNotCleared) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   using Variables = std::map<std::string, std::string, std::less<>>;
   struct Case {
@@ -101,6 +101,7 @@ TEST_F(ProgramRunTest, ADumbTerminalOrNoColourGetsThePlainStreamAndIsNotCleared)
   for (const Case& c : std::vector<Case>{{{{"TERM", "dumb"}}, true},
                                          {{}, true},
                                          {{{"TERM", ""}}, true},
+                                         {{{"TERM", "vt100"}}, true},  // the fake's colourless
                                          {{{"TERM", "xterm"}, {"NO_COLOR", "1"}}, true},
                                          {{{"TERM", "xterm"}, {"NO_COLOR", ""}}, false},
                                          {{{"TERM", "xterm"}}, false}}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -147,8 +148,13 @@ class FakeTerminal final : public host::Terminal {
   int keyWaits = 0;
   int runsBegun = 0;
   int runsEnded = 0;
+  // The terminal names that show no colours here.
+  std::vector<std::string> colourless{"vt100"};
 
   bool stdinIsTerminal() override { return stdinTerminal; }
+  bool termShowsColours(std::string_view term) override {
+    return std::find(colourless.begin(), colourless.end(), term) == colourless.end();
+  }
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   bool speaksUtf8() override { return utf8; }
   void writeOut(std::string_view bytes) override { out += bytes; }
