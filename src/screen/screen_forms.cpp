@@ -42,7 +42,7 @@ std::string formBytes(FormKind kind, const FormFacts& facts) {
     case FormKind::Ascii:
       return asciiForm(rows);
     case FormKind::Html:
-      return htmlForm(rows, title, yearFirst(facts.runDate, "-"));
+      return htmlForm(rows, title, yearFirst(facts.runDate, "-"), facts.counts, facts.hideBelow);
     case FormKind::Json:
       break;
   }

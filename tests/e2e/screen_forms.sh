@@ -22,6 +22,12 @@
 #   texts; each character sits on the 80-column grid with the glyph and the
 #   colours ansilove draws for the display file; the page asks for nothing.
 #   The screenshot is kept in ARTIFACTS (4th argument).
+# page_sizes: headless Chromium shows the page of a small board with hidden
+#   counts as a phone (390 x 844) and a desktop window (1280 x 800) do: the
+#   80 columns in the window at 8 and 16 px or more, no glyph out of its row,
+#   the title's "y" whole, lang, the table's caption and its rows as the
+#   JSON's groups, contrast of 4.5:1 or more (page_on_screens.py).
+#   Screenshots kept in ARTIFACTS.
 CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -154,6 +160,26 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
     tail -1 "$WORK/compared"
     [ -s "$ARTIFACTS/screen_forms_page.png" ] || fail "no screenshot"
     ;;
+  page_sizes)
+    needs_tools pngtopnm
+    [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || skip "chromium or chromium-driver is not installed"
+    "$PYTHON" -c 'import selenium' 2>/dev/null || skip "python3-selenium is not installed"
+    # A small board, so that some groups are hidden; the title has its "y".
+    dir="$WORK/board"
+    mkdir -p "$dir"
+    cp "$HERE/../../examples/board/KESTRL.CFG" "$dir/"
+    "$MAKE_USERS" "$dir/USERS.DAT" 150
+    run_on_day "$dir" --html --json --hide-below=12
+    expect_equal "exit status" 0 "$status"
+    "$PYTHON" -c 'import json, sys
+sys.exit(0 if None in [g["count"] for g in json.load(open(sys.argv[1]))["groups"]] else 1)' \
+      "$dir/AGES.JSON" || fail "no group is hidden"
+    mkdir -p "${ARTIFACTS:=$WORK}"
+    "$PYTHON" "$HERE/page_on_screens.py" "$dir/AGES.HTML" "$dir/AGES.JSON" "Our callers by age" \
+      "$ARTIFACTS/screen_forms_page" > "$WORK/compared" 2>&1 ||
+      fail "the page on a phone and a desktop: $(head -20 "$WORK/compared")"
+    tail -1 "$WORK/compared"
+    ;;
   hide_below)
     dir="$WORK/board"
     mkdir -p "$dir"
@@ -176,7 +202,8 @@ print("\n".join(str(g["count"]) for g in d["groups"]))' "$dir/AGES.JSON" > "$WOR
     LC_ALL=C grep -qaF "$(cat "$WORK/row")" "$dir/AGES.BBS" || fail "the row of 10 - 14 is not as written"
     [ "$(LC_ALL=C grep -ac '<5' "$dir/AGES.ANS")" = 2 ] || fail "the .ANS does not show <5 twice"
     [ "$(grep -c '|   <5 |' "$dir/AGES.ASC")" = 2 ] || fail "the .ASC does not show <5 twice"
-    [ "$(grep -c '&lt;5' "$dir/AGES.HTML")" = 2 ] || fail "the page does not show <5 twice"
+    [ "$(grep -c '&lt;5' "$dir/AGES.HTML")" = 4 ] && [ "$(grep -c '<td>&lt;5</td>' "$dir/AGES.HTML")" = 2 ] ||
+      fail "the page does not show <5 twice on its screen and twice in its table"
     "$PYTHON" -c 'import json, sys
 d = json.load(open(sys.argv[1]))
 assert d["hideBelow"] == 5, d["hideBelow"]

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@ namespace kestrl::screen {
 namespace {
 
 using namespace std::string_literals;
+
+std::string golden(const std::string& name) {
+  std::ifstream file(std::string(KESTRL_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 std::string le16(int value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
@@ -67,20 +75,35 @@ TEST(AsciiForm, EveryByteBelow128TheBoxInPlusMinusAndBar) {
 }
 
 TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
-  const std::string page =
-      htmlForm(screenRows("@X0F<b>&@X1E\"'\xB3\r\n\r\n"), "@X0FOur <callers> & \xE9", "2026-12-23");
+  const std::array<float, 12> counts{};
+  const std::string page = htmlForm(screenRows("@X0F<b>&@X1E\"'\xB3\r\n\r\n"),
+                                    "@X0FOur <callers> & \xE9", "2026-12-23", counts, 0);
   EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; \u0398</title>"), std::string::npos);
-  EXPECT_NE(page.find("<pre><span class=\"f15 b0\">&lt;b&gt;&amp;</span>"
+  EXPECT_NE(page.find("<caption>Our &lt;callers&gt; &amp; \u0398</caption>"), std::string::npos);
+  // A black background is the page's own.
+  EXPECT_NE(page.find("<pre><span class=\"f15\">&lt;b&gt;&amp;</span>"
                       "<span class=\"f14 b1\">&quot;&#39;\u2502</span>\n\n</pre>"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find(".f9{color:#5555ff}.b9{background:#5555ff}"), std::string::npos);
+  EXPECT_NE(page.find(".f9{color:#5555ff}.b9{display:inline-block;background:#5555ff}"),
+            std::string::npos);
+  EXPECT_EQ(page.find(".b0"), std::string::npos);
   EXPECT_NE(page.find("<time datetime=\"2026-12-23\">2026-12-23</time>"), std::string::npos);
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+                               "<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                               "content=\"width=device-width, initial-scale=1\">\n"));
   EXPECT_TRUE(page.ends_with("</html>\n"));
   for (const char* outside : {"<script", "<link", "src=", "href=", "url(", "@import"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
+}
+
+TEST(HtmlForm, TheWholePageWithItsTableOfTheGroups) {
+  const std::array<float, 12> counts = {0, 1, 4, 5, 0, 0, 0, 0, 0, 0, 0, 300};
+  const std::string page =
+      htmlForm(screenRows("@X0FOur @X0Dcallers@X07 by age\r\n@X1E \xDA\xC4\xBF @XC0!\r\n"),
+               "@X0FOur @X0Dcallers@X07 by age", "2026-12-23", counts, 5);
+  EXPECT_EQ(page, golden("page.HTML"));
 }
 
 TEST(JsonSummary, KeysInOrderHiddenCountsNull) {
