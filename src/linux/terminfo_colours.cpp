@@ -22,8 +22,8 @@ constexpr std::size_t kMaxColoursIndex = 13;
 // The extended format's limit on an entry; the legacy one's is 4096.
 constexpr std::size_t kLargestEntry = 32768;
 
-constexpr std::array<std::string_view, 3> kSystemDirectories = {
-    "/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+constexpr std::array<std::string_view, 3> kSystemDirectories = {"/etc/terminfo", "/lib/terminfo",
+                                                                "/usr/share/terminfo"};
 
 // A little-endian number of `width` bytes at `at`, sign extended.
 long numberAt(std::string_view bytes, std::size_t at, std::size_t width) {
@@ -81,7 +81,8 @@ std::optional<long> maxColoursOf(std::string_view entry) {
   const long numbers = numberAt(entry, 6, 2);
   if (names < 0 || booleans < 0 || numbers < 0) return std::nullopt;
   // The numbers begin on an even byte after the names and the booleans.
-  std::size_t at = kHeaderBytes + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
+  std::size_t at =
+      kHeaderBytes + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
   at += at % 2;
   if (static_cast<std::size_t>(numbers) <= kMaxColoursIndex) {
     return at + static_cast<std::size_t>(numbers) * width <= entry.size() ? std::optional<long>(0)

@@ -116,8 +116,7 @@ void printCounts(const CheckFacts& facts, std::string& out) {
          (facts.leaveOutHighest == 0
               ? std::string()
               : std::to_string(facts.scan->leftOut) + " of them left out and not counted, ") +
-         std::to_string(unreadable) +
-         " of them with a birth date that cannot be read\n";
+         std::to_string(unreadable) + " of them with a birth date that cannot be read\n";
   // Two columns of six groups each.
   static_assert(stats::kAgeGroupCount == 12);
   for (int row = 0; row < 6; ++row) {

@@ -66,8 +66,8 @@ std::string styleSheet() {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     css += "\n.f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}";
     if (i != 0) {
-      css += ".b" + std::to_string(i) + "{display:inline-block;background:" +
-             std::string(kPalette[i]) + "}";
+      css += ".b" + std::to_string(i) +
+             "{display:inline-block;background:" + std::string(kPalette[i]) + "}";
     }
   }
   return css;
@@ -112,7 +112,8 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
     out += '\n';
   }
   out += "</pre>\n<table>\n<caption>" + shownTitle + "</caption>\n";
-  out += "<thead><tr><th scope=\"col\">Ages</th><th scope=\"col\">Users</th></tr></thead>\n<tbody>\n";
+  out +=
+      "<thead><tr><th scope=\"col\">Ages</th><th scope=\"col\">Users</th></tr></thead>\n<tbody>\n";
   for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
     out += "<tr><th scope=\"row\">" + labelOf(stats::kAgeGroups[k]) + "</th><td>" +
            countText(counts[k], hideBelow) + "</td></tr>\n";

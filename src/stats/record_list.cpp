@@ -9,8 +9,8 @@ namespace {
 
 // A record number: digits only, not 0.
 std::optional<std::int64_t> numberOf(std::string_view digits) {
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::int64_t number = 0;

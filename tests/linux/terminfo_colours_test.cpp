@@ -1,5 +1,6 @@
 #include "linux/terminfo_colours.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace kestrl::linux {
 namespace {
@@ -80,8 +79,7 @@ TEST(TerminfoColours, ReadsMaxColoursInBothNumberFormats) {
 }
 
 TEST(TerminfoColours, TheDirectoriesInTheirOrder) {
-  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo",
-                                           "/usr/share/terminfo"};
+  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
   auto then = [&](std::vector<std::string> first) {
     first.insert(first.end(), system.begin(), system.end());
     return first;
@@ -91,9 +89,9 @@ TEST(TerminfoColours, TheDirectoriesInTheirOrder) {
   EXPECT_EQ(terminfoDirectories("/ti", "/home/sysop", nullptr),
             then({"/ti", "/home/sysop/.terminfo"}));
   EXPECT_EQ(terminfoDirectories(nullptr, nullptr, "/a:/b"), then({"/a", "/b"}));
-  EXPECT_EQ(terminfoDirectories(nullptr, "/h", "/a::/b"),
-            then({"/h/.terminfo", "/a", "/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
-                  "/b"}));
+  EXPECT_EQ(
+      terminfoDirectories(nullptr, "/h", "/a::/b"),
+      then({"/h/.terminfo", "/a", "/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/b"}));
 }
 
 class TerminfoFiles : public ::testing::Test {
@@ -138,13 +136,13 @@ TEST_F(TerminfoFiles, TheFirstEntryFoundIsTheTerminals) {
       {"kestrl-mono", 0, false},  // a's, though b has one with colours
       {"kestrl-hex", 256, true},
       {"kestrl-wide", 16777216, true},
-      {"kestrl-broken", std::nullopt, true},   // a's cannot be read: as before
-      {"kestrl-big", std::nullopt, true},      // too large for an entry
-      {"kestrl-dir", 8, true},                 // a directory is no entry
-      {"kestrl-pipe", 16, true},               // nor a pipe, which is not opened
+      {"kestrl-broken", std::nullopt, true},  // a's cannot be read: as before
+      {"kestrl-big", std::nullopt, true},     // too large for an entry
+      {"kestrl-dir", 8, true},                // a directory is no entry
+      {"kestrl-pipe", 16, true},              // nor a pipe, which is not opened
       {"kestrl-none", std::nullopt, true},
-      {"vt100", 8, true},                      // its entry says so
-      {"vt220", std::nullopt, false},          // no entry, and one of the colourless
+      {"vt100", 8, true},              // its entry says so
+      {"vt220", std::nullopt, false},  // no entry, and one of the colourless
       {"../secret", std::nullopt, true},
       {"k/../../secret", std::nullopt, true},
       {".", std::nullopt, true},

@@ -321,8 +321,7 @@ TEST(BoardCheck, RecordsLeftOutAreToldAndANumberPastTheEndIsAWarning) {
     std::string oldest;  // the count of 60 and over
   };
   const std::vector<Case> cases = {
-      {"--leave-out=1",
-       0,
+      {"--leave-out=1", 0,
        "Users: 3 records, 1 of them left out and not counted, 1 of them with a birth date that "
        "cannot be read\n",
        "1"},
@@ -343,11 +342,12 @@ TEST(BoardCheck, RecordsLeftOutAreToldAndANumberPastTheEndIsAWarning) {
     EXPECT_EQ(board.check({"--check", c.option}), c.status) << c.option;
     const std::string& out = board.terminal.out;
     EXPECT_NE(out.find(c.users), std::string::npos) << c.option << "\n" << out;
-    EXPECT_NE(out.find("  60 and over" + std::string(9, ' ') + c.oldest + "\n"),
-              std::string::npos)
-        << c.option << "\n" << out;
-    const bool warned = out.find("--leave-out names record 9, past the user file's last record "
-                                 "(3): it leaves out no one there.") != std::string::npos;
+    EXPECT_NE(out.find("  60 and over" + std::string(9, ' ') + c.oldest + "\n"), std::string::npos)
+        << c.option << "\n"
+        << out;
+    const bool warned = out.find(
+                            "--leave-out names record 9, past the user file's last record "
+                            "(3): it leaves out no one there.") != std::string::npos;
     EXPECT_EQ(warned, c.status == 1) << c.option << "\n" << out;
   }
 }

@@ -86,9 +86,7 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
        {"The user file holds no records.",
         "The user file's length, 10 bytes, is not a whole number of 256-byte records: its last 10 "
         "bytes are no record and are not counted."}},
-      {"a record left out that is there",
-       [](CheckFacts& f) { f.leaveOutHighest = 1; },
-       {}},
+      {"a record left out that is there", [](CheckFacts& f) { f.leaveOutHighest = 1; }, {}},
       {"a record left out past the last",
        [](CheckFacts& f) { f.leaveOutHighest = 3000; },
        {"--leave-out names record 3000, past the user file's last record (1): it leaves out no "

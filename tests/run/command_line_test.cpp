@@ -159,7 +159,6 @@ TEST(CommandLine, TheRecordsLeftOutAsAListOfNumbersAndRanges) {
     EXPECT_EQ(line.leaveOut.ranges(), c.leftOut) << c.arguments.back();
   }
   EXPECT_TRUE(readCommandLine({}).leaveOut.empty());
-
 }
 
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {

@@ -89,9 +89,10 @@ TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
             std::string::npos);
   EXPECT_EQ(page.find(".b0"), std::string::npos);
   EXPECT_NE(page.find("<time datetime=\"2026-12-23\">2026-12-23</time>"), std::string::npos);
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-                               "<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
-                               "content=\"width=device-width, initial-scale=1\">\n"));
+  EXPECT_TRUE(
+      page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+                       "<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                       "content=\"width=device-width, initial-scale=1\">\n"));
   EXPECT_TRUE(page.ends_with("</html>\n"));
   for (const char* outside : {"<script", "<link", "src=", "href=", "url(", "@import"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;

@@ -80,8 +80,8 @@ TEST_F(UserFileScanTest, ReadsEachRecordOnceInOrder) {
 TEST_F(UserFileScanTest, RecordsLeftOutAreNeitherReadNorCounted) {
   // Record k (from 1) is a user of group k - 1.
   std::string six;
-  for (const char* date : {"01-01-88 ", "01-01-81 ", "01-01-76 ", "01-01-71 ", "01-01-66 ",
-                           "01-01-61 "}) {
+  for (const char* date :
+       {"01-01-88 ", "01-01-81 ", "01-01-76 ", "01-01-71 ", "01-01-66 ", "01-01-61 "}) {
     six += record(date);
   }
   struct Case {
@@ -90,14 +90,10 @@ TEST_F(UserFileScanTest, RecordsLeftOutAreNeitherReadNorCounted) {
     std::int64_t leftOut;
   };
   const std::vector<Case> cases = {
-      {"", {1, 2, 3, 4, 5, 6}, 0},
-      {"1", {2, 3, 4, 5, 6}, 1},
-      {"6", {1, 2, 3, 4, 5}, 1},
-      {"1,4-5", {2, 3, 6}, 3},
-      {"2-3,5", {1, 4, 6}, 3},
-      {"5-9", {1, 2, 3, 4}, 2},
-      {"7", {1, 2, 3, 4, 5, 6}, 0},
-      {"1-6", {}, 6},
+      {"", {1, 2, 3, 4, 5, 6}, 0},  {"1", {2, 3, 4, 5, 6}, 1},
+      {"6", {1, 2, 3, 4, 5}, 1},    {"1,4-5", {2, 3, 6}, 3},
+      {"2-3,5", {1, 4, 6}, 3},      {"5-9", {1, 2, 3, 4}, 2},
+      {"7", {1, 2, 3, 4, 5, 6}, 0}, {"1-6", {}, 6},
       {"1-1000000", {}, 6},
   };
   for (const Case& c : cases) {
