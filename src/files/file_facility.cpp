@@ -318,7 +318,9 @@ void FileFacility::closeAll() {
 
 void FileFacility::closeAllAfterFailure() {
   if (!block_) return;
-  if (block_->mode == FileMode::WriteLines && !block_->inPlace) {
+  // Nothing more is handed over to a file being written: a failure that
+  // came from the host would only be met again, or cut the old screen.
+  if (block_->mode == FileMode::WriteLines) {
     closeHost();
     return;
   }

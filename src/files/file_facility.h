@@ -121,8 +121,10 @@ class FileFacility {
   // Closes every file still open, as close() does.
   void closeAll();
   // The same at the end of a failed run: a WriteLines file being written
-  // anew is dropped, as its writing did not finish, and the old file stays
-  // as it was; a file written in place gets the bytes still waiting for it.
+  // anew is dropped, as its writing did not finish, without handing it
+  // anything more: the old file stays as it was (where the host holds the
+  // bytes of a file written in place until it is finished) or keeps what
+  // the host took before the failure.
   void closeAllAfterFailure();
 
   bool isOpen() const { return block_.has_value(); }

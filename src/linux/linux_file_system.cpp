@@ -342,6 +342,12 @@ host::HostError LinuxFileSystem::finishRewrite(host::Handle rewriteHandle) {
   return finishReplace(rewrite, handle);
 }
 
+PendingRewrite* LinuxFileSystem::inPlaceRewrite(host::Handle handle) {
+  if (rewrites_.empty()) return nullptr;
+  const auto found = rewrites_.find(descriptorOf(handle));
+  return found != rewrites_.end() && found->second.inPlace ? &found->second : nullptr;
+}
+
 void LinuxFileSystem::abandonRewrite(host::Handle rewriteHandle) {
   const int handle = descriptorOf(rewriteHandle);
   ::close(handle);
@@ -387,6 +393,11 @@ host::HostResult<std::int64_t> LinuxFileSystem::readRecords(host::Handle file,
 
 host::HostResult<std::size_t> LinuxFileSystem::write(host::Handle file,
                                                      std::span<const std::byte> bytes) {
+  if (PendingRewrite* rewrite = inPlaceRewrite(file)) {
+    rewrite->screen.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    rewrite->replacing = true;
+    return {bytes.size(), {}};
+  }
   const int handle = descriptorOf(file);
   // A disk file takes a block whole or says why not; whatever came before
   // an error counts as taken.
@@ -407,6 +418,11 @@ host::HostResult<std::size_t> LinuxFileSystem::write(host::Handle file,
 }
 
 host::HostError LinuxFileSystem::truncate(host::Handle file) {
+  if (PendingRewrite* rewrite = inPlaceRewrite(file)) {
+    rewrite->screen.clear();
+    rewrite->replacing = true;
+    return {};
+  }
   const int handle = descriptorOf(file);
   // Pipes and devices have no length to cut.
   if (!isRegular(handle)) return {};
@@ -434,6 +450,8 @@ host::HostResult<host::HandleKind> LinuxFileSystem::kindOfHandle(host::Handle fi
 }
 
 host::HostError LinuxFileSystem::sync(host::Handle file) {
+  // A file written in place is pushed to the medium when it gets its bytes.
+  if (inPlaceRewrite(file) != nullptr) return {};
   const int handle = descriptorOf(file);
   if (!isRegular(handle)) return {};
   return ::fsync(handle) == 0 ? host::HostError{} : lastHostError();

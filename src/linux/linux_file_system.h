@@ -27,7 +27,9 @@ class LinuxFileSystem final : public host::FileSystem {
   // (EPERM, EACCES, EBUSY, EXDEV, EEXIST, ENAMETOOLONG, EINVAL), where the
   // new file cannot take over what the old one has, for a mount point, for
   // another user's file in a sticky directory, and in an append-only or
-  // immutable directory. Symbolic links are followed only when the running
+  // immutable directory. Written in place, the screen is held until the
+  // finish and then written whole at once (see finishReplace); abandoned,
+  // the old file stays as it was. Symbolic links are followed only when the running
   // user or root owns them (else UnsafeLink).
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
   host::HostError probeCreate(const std::string& path) override;
@@ -50,6 +52,9 @@ class LinuxFileSystem final : public host::FileSystem {
  private:
   // Both opens, one with `create`.
   host::HostResult<host::Handle> openReading(const std::string& path, bool create);
+  // The rewrite in place on `handle`, if it is one: its bytes are held
+  // until the finish, which writes them whole; abandoned, it writes nothing.
+  PendingRewrite* inPlaceRewrite(host::Handle handle);
 
   std::map<int, PendingRewrite> rewrites_;  // by descriptor
 };

@@ -53,23 +53,34 @@ host::HostError closeReporting(int handle) {
   return lastHostError();
 }
 
-// Writes all of `bytes`; gives how many the file took, whatever came before
-// an error counting as taken.
-host::HostResult<std::size_t> writeWhole(int handle, std::string_view bytes) {
-  std::size_t taken = 0;
-  while (taken < bytes.size()) {
-    const ssize_t wrote = ::write(handle, bytes.data() + taken, bytes.size() - taken);
-    if (wrote > 0) {
-      taken += static_cast<std::size_t>(wrote);
-    } else if (wrote < 0 && errno == EINTR) {
-      continue;
-    } else if (wrote < 0 && taken == 0) {
-      return {0, lastHostError()};
-    } else {
-      break;
-    }
+// Writes the whole screen over the old file with one write at its start,
+// cuts the old one's longer tail, and pushes it to the medium, with the
+// catchable signals held: a kill leaves the old screen, the new one, or (only
+// between the write and the cut) the new one and the old one's tail; never
+// less. A pipe or device takes the bytes as they come. The first failure
+// ends it: nothing more is written.
+host::HostError putWhole(int handle, std::string_view bytes) {
+  HeldSignals held;
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) return lastHostError();
+  const bool regular = S_ISREG(status.st_mode);
+  for (std::size_t taken = 0; taken < bytes.size();) {
+    const ssize_t wrote = regular ? ::pwrite(handle, bytes.data() + taken, bytes.size() - taken,
+                                             static_cast<off_t>(taken))
+                                  : ::write(handle, bytes.data() + taken, bytes.size() - taken);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return lastHostError();
+    // A medium that takes part of the screen says why at the next write.
+    if (wrote == 0) return hostErrorFor(ENOSPC);
+    taken += static_cast<std::size_t>(wrote);
   }
-  return {taken, {}};
+  if (!regular) return {};
+  if (status.st_size > static_cast<off_t>(bytes.size()) &&
+      ::ftruncate(handle, static_cast<off_t>(bytes.size())) != 0) {
+    return lastHostError();
+  }
+  if (::fsync(handle) != 0) return lastHostError();
+  return {};
 }
 
 host::HostError syncDirectory(const PendingRewrite& rewrite) {
@@ -127,18 +138,7 @@ host::HostError writeInPlace(PendingRewrite& rewrite, int built) {
   if (rewrite.existed && (old.st_dev != rewrite.oldDevice || old.st_ino != rewrite.oldInode)) {
     return hostErrorFor(EBUSY);
   }
-  host::HostError failure;
-  if (::ftruncate(file.get(), 0) != 0) failure = lastHostError();
-  if (!failure.failed()) {
-    const auto written = writeWhole(file.get(), bytes);
-    if (!written.ok()) {
-      failure = written.error;
-    } else if (written.value != bytes.size()) {
-      failure = hostErrorFor(ENOSPC);
-    } else if (::fsync(file.get()) != 0) {
-      failure = lastHostError();
-    }
-  }
+  const host::HostError failure = putWhole(file.get(), bytes);
   const host::HostError closed = closeReporting(file.release());
   if (failure.failed()) return failure;
   if (closed.failed()) return closed;
@@ -294,7 +294,10 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
 host::HostError finishReplace(PendingRewrite& rewrite, int handle) {
   const Descriptor directory(rewrite.directory);
   if (rewrite.inPlace) {
+    const host::HostError failure =
+        rewrite.replacing ? putWhole(handle, rewrite.screen) : host::HostError{};
     const host::HostError closed = closeReporting(handle);
+    if (failure.failed()) return failure;
     if (closed.failed()) return closed;
     return syncDirectory(rewrite);
   }

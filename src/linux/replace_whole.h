@@ -23,6 +23,10 @@ struct PendingRewrite {
   dev_t oldDevice = 0;
   ino_t oldInode = 0;
   Attributes attributes;  // the old file's, which the new one takes over
+  // In place: the screen as it is handed over, written whole at the finish
+  // once it was cut or written to (else the old file stays as it is).
+  std::string screen;
+  bool replacing = false;
 };
 
 // Opens the old file for writing, neither cutting nor changing it (a pipe
@@ -52,10 +56,12 @@ host::HostResult<int> createReplacement(PendingRewrite& rewrite, mode_t mode, in
 // Closes the new file (when `handle` is one) and removes its name, if any.
 void dropReplacement(PendingRewrite& rewrite, int handle);
 
-// Finishes the rewrite on `handle`, whose bytes are pushed to the medium:
-// the new file takes the old one's name (where that is refused, its bytes go
-// into the old file in place), or the file written in place is closed; then
-// the directory is pushed to the medium. Closes `handle` and the directory
+// Finishes the rewrite on `handle`: the new file, whose bytes are pushed to
+// the medium, takes the old one's name (where that is refused, its bytes go
+// into the old file in place); a file written in place gets the whole
+// screen at once, as one write at its start, its old tail cut and the file
+// pushed to the medium, with the catchable signals held. Then the directory
+// is pushed to the medium. Closes `handle` and the directory
 // of `rewrite` whatever the result.
 host::HostError finishReplace(PendingRewrite& rewrite, int handle);
 

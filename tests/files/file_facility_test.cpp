@@ -147,12 +147,14 @@ TEST_F(FileFacilityTest, AFailedRunDropsTheNewFileAndKeepsTheOld) {
   EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), "old screen");
   EXPECT_FALSE(files.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
-  // Written in place, it keeps what it got and the bytes still waiting.
+  // Written in place, it keeps what the host took; the bytes still waiting
+  // are not handed over.
   fs.writeInPlace("/BOARD/OUT.BBS");
   open("OUT.BBS", FileMode::WriteLines);
   files.writeText(1, std::string(600, 'n'), true);
   files.closeAllAfterFailure();
-  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(600, 'n') + "\r\n");
+  EXPECT_EQ(fs.contents("/BOARD/OUT.BBS"), std::string(512, 'n'));
+  EXPECT_EQ(fs.openHandles(), 0);
 }
 
 TEST_F(FileFacilityTest, AFileNothingWasWrittenToIsEmptyAfterClose) {

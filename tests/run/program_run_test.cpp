@@ -380,15 +380,18 @@ TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
-TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceLeavesTheLinesWritten) {
+TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceHandsNothingMoreOver) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));
   fs.writeInPlace("/BOARD/AGES.BBS");
   fs.failNext(Op::Write, F::IoError);
   EXPECT_EQ(run(), 25);
-  // The block that failed was still waiting, and was handed over at the end.
-  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").size(), 512u);
-  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS").substr(0, 4), "@X0F");
+  // The failed block is not handed over again at the end: this host cut
+  // the file before the first block, and it stays as the failure left it.
+  EXPECT_EQ(fs.callsOf(Op::Write), 1);
+  EXPECT_EQ(fs.callsOf(Op::Truncate), 1);
+  EXPECT_EQ(fs.contents("/BOARD/AGES.BBS"), "");
+  EXPECT_EQ(fs.openHandles(), 0);
 }
 
 TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) {
