@@ -1,0 +1,191 @@
+# Where the display file is written in place, it is never left empty or
+# shorter than the new screen: the old screen, the new one, or (only between
+# the write and the cut) the new one followed by the old one's tail.
+#   in_place.sh CASE KESTRL MAKE_USERS [EIO_FS]
+# Kill sweeps on an append-only directory (a loop-mounted ext4), a FUSE board
+# of short names and a refused rename; signals during the write; failures
+# injected at the write and the cut. 77 is a skip.
+CASE=$1
+KESTRL=$(realpath "$2")
+MAKE_USERS=$(realpath "$3")
+EIO_FS=${4:+$(realpath "$4")}
+source "$(dirname "$0")/common.sh"
+KILLS=300
+
+# board DIR: a board whose screen is AGES.BBS; the screen a run there
+# writes in $WORK/new.BBS, and an old screen three times as long in
+# $WORK/old.BBS (so that a screen cut short would show).
+board() {
+  mkdir -p "$1" "$WORK/reference"
+  "$MAKE_USERS" "$1/USERS.DAT" "${USERS:-40}" 7
+  write_config "$1/KESTRL.CFG" "" AGES
+  cp "$1/USERS.DAT" "$1/KESTRL.CFG" "$WORK/reference/"
+  (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
+  cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+  for _ in 1 2 3; do printf 'the old screen, one line of it\r\n%.0s' $(seq 64); done > "$WORK/old.BBS"
+}
+
+# classify FILE: old, new, tail (the new screen, then the old one's tail),
+# empty, or cut (anything else).
+classify() {
+  local new old size
+  new=$(stat -c %s "$WORK/new.BBS") old=$(stat -c %s "$WORK/old.BBS") size=$(stat -c %s "$1")
+  if cmp -s "$1" "$WORK/old.BBS"; then echo old
+  elif cmp -s "$1" "$WORK/new.BBS"; then echo new
+  elif [ "$size" -eq 0 ]; then echo empty
+  elif [ "$size" -eq "$old" ] && cmp -s -n "$new" "$1" "$WORK/new.BBS" &&
+       cmp -s -i "$new" "$1" "$WORK/old.BBS"; then echo tail
+  else echo cut; fi
+}
+
+# started DIR PIDFILE [PREFIX...]: kestrl started in DIR in the background
+# (under PREFIX, a tracer), its own pid in PIDFILE once it runs.
+started() {
+  local dir=$1 pidfile=$2
+  shift 2
+  (cd "$dir" && exec "$@" sh -c 'echo $$ > "$0"; exec "$1" > /dev/null 2>&1 < /dev/null' \
+     "$pidfile" "$KESTRL") &
+}
+
+# sweep LABEL DIR [PREFIX...]: KILLS runs in DIR (under PREFIX), each ended
+# by SIGKILL at a moment spread over a run's time; after each, the screen
+# is classified. None may be empty or cut.
+sweep() {
+  local label=$1 dir=$2 start span job pid moment pause kind quiet
+  shift 2
+  cp "$WORK/old.BBS" "$dir/AGES.BBS"
+  # A run's time, as the kills see it: from its pid file to its end.
+  rm -f "$WORK/pid"
+  started "$dir" "$WORK/pid" "$@"
+  job=$!
+  until [ -s "$WORK/pid" ] || ! kill -0 "$job" 2>/dev/null; do :; done
+  start=$EPOCHREALTIME
+  wait "$job" || fail "$label: a whole run failed"
+  span=$(((${EPOCHREALTIME/./} - ${start/./})))
+  [ "$(classify "$dir/AGES.BBS")" = new ] || fail "$label: a whole run left $(classify "$dir/AGES.BBS")"
+  declare -A seen=([old]=0 [new]=0 [tail]=0 [empty]=0 [cut]=0)
+  # Sub-millisecond pauses without a process of their own: a read that
+  # times out on a pipe that no one writes.
+  exec {quiet}<> <(:)
+  for _ in $(seq "$KILLS"); do
+    cp "$WORK/old.BBS" "$dir/AGES.BBS"
+    rm -f "$WORK/pid"
+    started "$dir" "$WORK/pid" "$@"
+    job=$!
+    until [ -s "$WORK/pid" ] || ! kill -0 "$job" 2>/dev/null; do :; done
+    # No process is started between here and the kill (none of $(...)).
+    pid=
+    read -r pid < "$WORK/pid" 2>/dev/null
+    moment=$((RANDOM * RANDOM % (span + span / 5 + 1)))
+    printf -v pause '%d.%06d' $((moment / 1000000)) $((moment % 1000000))
+    read -r -t "$pause" -u "$quiet"
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    wait "$job" 2>/dev/null
+    kind=$(classify "$dir/AGES.BBS")
+    seen[$kind]=$((${seen[$kind]} + 1))
+  done
+  exec {quiet}<&-
+  echo "$label: $KILLS kills over ${span} us: old ${seen[old]}, new ${seen[new]}," \
+       "new with the old tail ${seen[tail]}, empty ${seen[empty]}, cut ${seen[cut]}"
+  expect_equal "$label: screens left empty" 0 "${seen[empty]}"
+  expect_equal "$label: screens cut short" 0 "${seen[cut]}"
+}
+
+# in_place_board DIR: a board whose display file has a second name, so
+# that it is written in place on any file system.
+in_place_board() {
+  board "$1"
+  cp "$WORK/old.BBS" "$1/AGES.BBS"
+  ln "$1/AGES.BBS" "$WORK/second-name.BBS"
+}
+
+case "$CASE" in
+  kill_append_only)
+    needs_root
+    needs_tools mkfs.ext4 chattr unshare
+    if [ -z "${IN_OWN_MOUNTS:-}" ]; then
+      # Again, in a mount namespace of its own: the image's mount is private.
+      IN_OWN_MOUNTS=1 unshare -m --propagation private bash "$0" "$@"
+      exit $?
+    fi
+    truncate -s 8M "$WORK/ext4.img"
+    mkfs.ext4 -q -F "$WORK/ext4.img" 2>/dev/null || skip "mkfs.ext4 failed"
+    mkdir "$WORK/mnt"
+    mount -o loop "$WORK/ext4.img" "$WORK/mnt" 2>/dev/null || skip "cannot mount an ext4 image here"
+    trap 'chattr -a "$WORK/mnt/board" 2>/dev/null; umount "$WORK/mnt"; rm -rf "$WORK"' EXIT
+    board "$WORK/mnt/board"
+    cp "$WORK/old.BBS" "$WORK/mnt/board/AGES.BBS"
+    chattr +a "$WORK/mnt/board" || skip "cannot set ext4's attributes here"
+    sweep "append-only directory" "$WORK/mnt/board"
+    ;;
+  kill_short_names)
+    [ -n "$EIO_FS" ] || skip "no FUSE board built"
+    [ -c /dev/fuse ] || skip "no /dev/fuse"
+    needs_tools fusermount3
+    dir="$WORK/fuse"
+    mkdir -p "$dir"
+    KESTRL_EIO= KESTRL_EIO_NAME_MAX=12 "$EIO_FS" "$dir" -f 2> "$WORK/fuse.err" &
+    fs=$!
+    for _ in $(seq 50); do mountpoint -q "$dir" && break; sleep 0.1; done
+    mountpoint -q "$dir" || { kill "$fs"; skip "cannot mount: $(cat "$WORK/fuse.err")"; }
+    trap 'fusermount3 -u "$dir" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
+    mkdir -p "$WORK/reference"
+    cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
+    (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
+    cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+    for _ in 1 2 3; do printf 'the old screen, one line of it\r\n%.0s' $(seq 64); done > "$WORK/old.BBS"
+    sweep "short names" "$dir"
+    ;;
+  kill_refused_rename)
+    needs_strace
+    board "$WORK/board"
+    sweep "refused rename" "$WORK/board" strace -f -o /dev/null \
+      -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:error=EXDEV
+    ;;
+  signals)
+    # A signal that would end the run, sent while the screen is being
+    # written in place (the write slowed by half a second): the run ends
+    # with the new screen whole.
+    needs_strace
+    in_place_board "$WORK/board"
+    for signal in TERM HUP USR1; do
+      cp "$WORK/old.BBS" "$WORK/board/AGES.BBS"
+      rm -f "$WORK/pid"
+      started "$WORK/board" "$WORK/pid" strace -f -o "$WORK/trace" -e trace=pwrite64 \
+        -e inject=pwrite64:delay_enter=500000
+      job=$!
+      until [ -s "$WORK/pid" ] || ! kill -0 "$job" 2>/dev/null; do :; done
+      for _ in $(seq 200); do grep -q pwrite64 "$WORK/trace" 2>/dev/null && break; sleep 0.01; done
+      kill -"$signal" "$(cat "$WORK/pid")"
+      { wait "$job"; } 2>/dev/null
+      grep -q "killed by SIG$signal" "$WORK/trace" || fail "SIG$signal did not end the run"
+      expect_equal "SIG$signal during the write" new "$(classify "$WORK/board/AGES.BBS")"
+    done
+    ;;
+  faults)
+    # Failures injected at the write: the old screen stays whole; at the cut:
+    # nothing more is written after it.
+    needs_strace
+    in_place_board "$WORK/board"
+    for fault in pwrite64:ENOSPC:61 pwrite64:EDQUOT:61 pwrite64:EFBIG:61 pwrite64:EIO:25 \
+                 ftruncate:EIO:25; do
+      IFS=: read -r call code number <<< "$fault"
+      cp "$WORK/old.BBS" "$WORK/board/AGES.BBS"
+      run_in "$WORK/board" strace -f -o "$WORK/trace" -e trace=pwrite64,write,ftruncate \
+        -e inject="$call:error=$code"
+      expect_equal "$fault: exit status" "$number" "$status"
+      if [ "$call" = pwrite64 ]; then
+        expect_equal "$fault: the screen" old "$(classify "$WORK/board/AGES.BBS")"
+      else
+        expect_equal "$fault: the screen" tail "$(classify "$WORK/board/AGES.BBS")"
+        expect_equal "$fault: writes of the screen" 1 "$(grep -c -E '^[0-9]+ +pwrite64\(' "$WORK/trace")"
+        sed -n '/ftruncate(/,$p' "$WORK/trace" | grep -E '^[0-9]+ +(pwrite64|write)\(' |
+          grep -v -E 'write\((1|2),' > "$WORK/after"
+        [ -s "$WORK/after" ] && fail "$fault: written again after the cut: $(head -1 "$WORK/after")"
+      fi
+      echo "$fault: status $status, $(tr -d '\r' < "$WORK/err")"
+    done
+    ;;
+  *) unknown_case ;;
+esac
+finish
