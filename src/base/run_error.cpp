@@ -7,6 +7,7 @@ namespace kestrl {
 namespace {
 
 constexpr std::pair<ErrorNumber, std::string_view> kMessages[] = {
+    {ErrorNumber::SyntaxError, "Syntax error"},
     {ErrorNumber::IllegalFunctionCall, "Illegal function call"},
     {ErrorNumber::Overflow, "Overflow"},
     {ErrorNumber::OutOfMemory, "Out of memory"},

@@ -8,6 +8,7 @@ namespace kestrl {
 
 // The numbered run-time errors; each ends the run with its report.
 enum class ErrorNumber : std::uint8_t {
+  SyntaxError = 2,  // the command line asks for what may not be done
   IllegalFunctionCall = 5,
   Overflow = 6,
   OutOfMemory = 7,

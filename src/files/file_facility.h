@@ -79,6 +79,12 @@ class FileFacility {
   // creates a missing one empty.
   void open(const text::Text& name, std::int16_t fileNumber, FileMode mode,
             std::int16_t recordLength = 0);
+  // Resolves `name` as open() would for `mode`, opening nothing, and gives
+  // it (as lastName() does). Failures are those of open()'s resolving.
+  const ResolvedName& resolveName(const text::Text& name, FileMode mode) {
+    resolveHostPath(name, mode);
+    return lastName_;
+  }
   // Opens the host path `hostPath` (absolute) under `fileNumber` to be
   // written, as WriteLines does, without the board's name rules: for a file
   // that the command line names.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ struct Rewrite {
   bool inPlace = false;
 };
 
+// What tells one file from another: its device and its number there.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // Takes the records of a file as FileSystem::readRecords reads them.
 class RecordSink {
  public:
@@ -73,6 +81,13 @@ class FileSystem {
   // `path` with every symbolic link on the way resolved, where the host can
   // tell (a path it cannot resolve is given back as it is).
   virtual std::string resolvedPath(const std::string& path) { return path; }
+  // The identity of the file `path` names (following links), to tell
+  // whether two paths name one file; none when it is missing or the host
+  // cannot tell.
+  virtual std::optional<FileIdentity> identityOf(const std::string& path) {
+    static_cast<void>(path);
+    return std::nullopt;
+  }
   // What `path` names (following links). A path that is missing, or whose
   // directory part is no directory, is Missing; any other failure to look is
   // an error.

@@ -131,6 +131,13 @@ std::string LinuxFileSystem::resolvedPath(const std::string& path) {
   return owned;
 }
 
+std::optional<host::FileIdentity> LinuxFileSystem::identityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return host::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino)};
+}
+
 host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {

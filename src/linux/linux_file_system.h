@@ -14,6 +14,7 @@ class LinuxFileSystem final : public host::FileSystem {
  public:
   host::HostResult<std::string> workingDirectory() override;
   std::string resolvedPath(const std::string& path) override;
+  std::optional<host::FileIdentity> identityOf(const std::string& path) override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
   host::HostResult<host::Handle> openToRead(const std::string& path) override;

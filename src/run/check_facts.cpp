@@ -31,14 +31,15 @@ namespace {
 
 class Gathering : private StepHooks {
  public:
-  Gathering(Host& host, const RunSettings& settings, CheckFacts& facts)
+  Gathering(Host& host, const RunSettings& settings, const CommandLine& line, CheckFacts& facts)
       : host_(host),
         settings_(settings),
+        line_(line),
         facts_(facts),
         dry_(host.fileSystem),
         files_(dry_, settings.drives) {}
 
-  void run(const CommandLine& line);
+  void run();
 
  private:
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override {
@@ -46,10 +47,13 @@ class Gathering : private StepHooks {
     facts_.names[facts_.reached] = name;
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
-  void placeForms(const CommandLine& line);
+  bool wantsFurtherForms() const override { return !line_.forms.empty(); }
+  void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
+  void placeForms();
 
   Host& host_;
   const RunSettings& settings_;
+  const CommandLine& line_;
   CheckFacts& facts_;
   DryRunFileSystem dry_;
   // As in the run: the pool outlives the file facility and the texts.
@@ -58,15 +62,15 @@ class Gathering : private StepHooks {
   files::FileFacility files_;
 };
 
-void Gathering::run(const CommandLine& line) {
+void Gathering::run() {
   StepResults steps = runSteps(
-      files_, host_.clock, *this, line.hideBelow,
+      files_, host_.clock, *this, line_.hideBelow,
       [this](files::FileFacility& files) {
         facts_.driveSources = readDrives(settings_, files, host_.fileSystem);
         facts_.drives = facts_.driveSources.map;
         return facts_.drives;
       },
-      line.leaveOut);
+      line_.leaveOut);
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;
@@ -85,32 +89,46 @@ void Gathering::run(const CommandLine& line) {
       steps.scan && dry_.wouldCreate() && *dry_.wouldCreate() == facts_.names[kUserFile].hostPath;
   facts_.scan = steps.scan;
   facts_.buckets = steps.buckets;
-  facts_.hideBelow = line.hideBelow;
-  facts_.leaveOutHighest = line.leaveOut.highest();
+  facts_.hideBelow = line_.hideBelow;
+  facts_.leaveOutHighest = line_.leaveOut.highest();
   facts_.screen = dry_.written();
   facts_.failure = steps.failure;
-  placeForms(line);
+  placeForms();
+}
+
+// As in the run: before anything is written, no form may be placed over
+// one of the board's files or another form's.
+void Gathering::placeFurtherForms(files::FileFacility& files, const text::Text& display) {
+  const files::FileFacility::ResolvedName name =
+      files.resolveName(display, files::FileMode::WriteLines);
+  const BoardFiles board{facts_.names[kConfiguration].hostPath, facts_.names[kUserFile].hostPath,
+                         name.hostPath};
+  const auto paths = formPaths(line_.forms, &name, host_.fileSystem);
+  if (const auto clash = formClash(line_.forms, paths, board, host_.fileSystem)) {
+    facts_.formRefusal = clash->line;
+    throw RunError(ErrorNumber::SyntaxError);
+  }
 }
 
 // Where each form would go, and whether its directory is there. A form
 // beside the display file has a place once the display file has one.
-void Gathering::placeForms(const CommandLine& line) {
+void Gathering::placeForms() {
   const bool displayPlaced = facts_.reachedFile(kDisplayFile);
   std::vector<std::optional<std::string>> paths;
   try {
-    paths = formPaths(line.forms, displayPlaced ? &facts_.names[kDisplayFile] : nullptr,
+    paths = formPaths(line_.forms, displayPlaced ? &facts_.names[kDisplayFile] : nullptr,
                       host_.fileSystem);
   } catch (const RunError& error) {
     if (!facts_.failure) {
       facts_.failure =
           StepFailure{Step::WriteFurtherForms, error.number(), std::string(error.hostText())};
     }
-    paths.resize(line.forms.size());
+    paths.resize(line_.forms.size());
   }
   const host::PathStyle style = host_.fileSystem.pathStyle();
-  for (std::size_t i = 0; i < line.forms.size(); ++i) {
+  for (std::size_t i = 0; i < line_.forms.size(); ++i) {
     CheckFacts::Form& form = facts_.forms.emplace_back();
-    form.kind = line.forms[i].kind;
+    form.kind = line_.forms[i].kind;
     if (!paths[i]) continue;
     form.placed = true;
     form.path = *paths[i];
@@ -127,7 +145,7 @@ CheckFacts gatherCheckFacts(Host& host, const RunSettings& settings, const Comma
   facts.drives = settings.drives;
   facts.hostDriveLetters = host.fileSystem.pathStyle() == host::PathStyle::Windows;
   facts.hostDrives = host.fileSystem.driveLetters();
-  Gathering(host, settings, facts).run(line);
+  Gathering(host, settings, line, facts).run();
   return facts;
 }
 

@@ -77,8 +77,10 @@ struct CheckFacts {
   };
   std::vector<Form> forms;
 
-  // Where and why the run would fail.
+  // Where and why the run would fail; when a form's place was refused, the
+  // line that says why.
   std::optional<StepFailure> failure;
+  std::string formRefusal;
 };
 
 // Runs the steps as a run would (the same names, look-ups, conversions and

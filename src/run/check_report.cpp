@@ -135,11 +135,15 @@ void printFailure(const CheckFacts& facts, std::string& out) {
   const CheckedFile file = fileOf(failure.step);
   const files::FileFacility::ResolvedName& name = facts.names[file];
   out += "\nThe run would fail while " + std::string(kStepNames[file]) + ":\n  ";
-  if (!name.hostPath.empty()) {
-    out += visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
+  if (!facts.formRefusal.empty()) {
+    out += visible(facts.formRefusal) + "\n  ";
+  } else {
+    if (!name.hostPath.empty()) {
+      out += visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
+    }
+    out += failure.hostText;
+    if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
   }
-  out += failure.hostText;
-  if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
   out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +
          std::string(errorMessage(failure.number)) + "\n";
 }

@@ -216,6 +216,12 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       if (hasValue && value.empty()) {
         return mistake(std::string(form.option) + "= needs a path after the =");
       }
+      // "-" would be a file of that name, not the standard output; a path
+      // ending in a separator names a directory, not a file in it.
+      if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
+        return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
+                       std::string(form.option) + "=AGES." + std::string(form.extension));
+      }
       line.forms.push_back({form.kind, std::string(value)});
       taken = true;
       break;

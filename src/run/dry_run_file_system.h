@@ -44,6 +44,9 @@ class DryRunFileSystem final : public host::FileSystem {
   std::uint32_t driveLetters() override { return host_.driveLetters(); }
   host::HostResult<std::string> workingDirectory() override { return host_.workingDirectory(); }
   std::string resolvedPath(const std::string& path) override { return host_.resolvedPath(path); }
+  std::optional<host::FileIdentity> identityOf(const std::string& path) override {
+    return host_.identityOf(path);
+  }
   host::HostResult<host::PathKind> kindOf(const std::string& path) override {
     return host_.kindOf(path);
   }

@@ -1,5 +1,6 @@
 #include "run/form_paths.h"
 
+#include <array>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -20,7 +21,94 @@ std::string_view baseNameOf(std::string_view dosName) {
   return last.substr(0, last.rfind('.'));
 }
 
+// A place to compare: the path with its links resolved (a missing file's
+// directory's), ASCII letters in upper case, and the file's identity where
+// it is there.
+struct Place {
+  std::string name;
+  std::optional<host::FileIdentity> identity;
+
+  bool sameAs(const Place& other) const {
+    if (identity && other.identity && *identity == *other.identity) return true;
+    return name == other.name;
+  }
+};
+
+Place placeOf(const std::string& path, host::FileSystem& fileSystem) {
+  const host::PathStyle style = fileSystem.pathStyle();
+  Place place;
+  place.identity = fileSystem.identityOf(path);
+  if (place.identity) {
+    place.name = fileSystem.resolvedPath(path);
+  } else {
+    const std::string directory = files::parentOf(path, style);
+    const std::size_t last = path.find_last_of(style == host::PathStyle::Windows ? "\\/" : "/");
+    place.name = files::childPath(fileSystem.resolvedPath(directory),
+                                  last == std::string::npos ? path : path.substr(last + 1), style);
+  }
+  // "." and empty components name nothing; ".." after the links resolved
+  // climbs.
+  const std::string_view separators = style == host::PathStyle::Windows ? "\\/" : "/";
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= place.name.size();) {
+    std::size_t end = place.name.find_first_of(separators, at);
+    if (end == std::string::npos) end = place.name.size();
+    std::string part = place.name.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      for (char& c : part) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      parts.push_back(std::move(part));
+    }
+    at = end + 1;
+  }
+  place.name.clear();
+  for (const std::string& part : parts) place.name += "/" + part;
+  return place;
+}
+
+// The form as the command line gave it: "--ans=X", or "--ans".
+std::string asked(const FormRequest& form) {
+  std::string text(optionOf(form.kind));
+  if (!form.path.empty()) text += "=" + form.path;
+  return text;
+}
+
 }  // namespace
+
+std::optional<FormClash> formClash(const std::vector<FormRequest>& forms,
+                                   const std::vector<std::optional<std::string>>& paths,
+                                   const BoardFiles& board, host::FileSystem& fileSystem) {
+  struct Known {
+    std::string_view role;
+    std::string path;
+  };
+  const std::array<Known, 3> own = {{{"the configuration", board.configuration},
+                                     {"the user file", board.userFile},
+                                     {"the display file", board.displayFile}}};
+  std::vector<std::optional<Place>> earlier;
+  for (std::size_t i = 0; i < forms.size() && i < paths.size(); ++i) {
+    if (!paths[i]) {
+      earlier.emplace_back();
+      continue;
+    }
+    const Place place = placeOf(*paths[i], fileSystem);
+    for (const Known& file : own) {
+      if (file.path.empty() || !place.sameAs(placeOf(file.path, fileSystem))) continue;
+      return FormClash{i, asked(forms[i]) + " names " + std::string(file.role) + ", " + file.path +
+                              ": a form is never written over it"};
+    }
+    for (std::size_t k = 0; k < earlier.size(); ++k) {
+      if (!earlier[k] || !place.sameAs(*earlier[k])) continue;
+      return FormClash{i, asked(forms[i]) + " names the file of " + asked(forms[k]) + ", " +
+                              *paths[i] + ": each form needs a file of its own"};
+    }
+    earlier.push_back(place);
+  }
+  return std::nullopt;
+}
 
 std::vector<std::optional<std::string>> formPaths(const std::vector<FormRequest>& forms,
                                                   const files::FileFacility::ResolvedName* display,

@@ -137,7 +137,9 @@ class Run : private StepHooks {
   int reportedRun();
   void beginStep(Step step) override;
   void progressName(const text::Text& name) override;
+  void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
   bool wantsFurtherForms() const override { return !line_.forms.empty(); }
+  void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
   void writeFurtherForms(files::FileFacility& files, const StepResults& results) override;
   void failed(Step step, const RunError& error) override;
   void report(ErrorNumber number);
@@ -163,6 +165,11 @@ class Run : private StepHooks {
   // opens a file (the file facility's last name is then that file).
   std::optional<RunError> failure_;
   bool failureInFile_ = false;
+  // The board's files as they resolved, and the forms' paths among them.
+  BoardFiles boardFiles_;
+  std::vector<std::optional<std::string>> formPaths_;
+  // The line that refused a form's path, when one was refused.
+  std::string refusal_;
 };
 
 Site siteOf(Step step) {
@@ -204,13 +211,30 @@ void Run::beginStep(Step step) {
 
 void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
+void Run::resolved(Step step, const files::FileFacility::ResolvedName& name) {
+  if (step == Step::ReadConfiguration) boardFiles_.configuration = name.hostPath;
+  if (step == Step::ScanUserFile) boardFiles_.userFile = name.hostPath;
+}
+
+// Before anything is written: every form's place, none of them one of the
+// board's files or another form's (a mistake of the command line, 2).
+void Run::placeFurtherForms(files::FileFacility& files, const text::Text& display) {
+  const files::FileFacility::ResolvedName name =
+      files.resolveName(display, files::FileMode::WriteLines);
+  boardFiles_.displayFile = name.hostPath;
+  at(siteOf(line_.forms.front().kind));
+  formPaths_ = formPaths(line_.forms, &name, host_.fileSystem);
+  if (const auto clash = formClash(line_.forms, formPaths_, boardFiles_, host_.fileSystem)) {
+    at(siteOf(line_.forms[clash->form].kind));
+    refusal_ = clash->line;
+    throw RunError(ErrorNumber::SyntaxError);
+  }
+  at(Site::WriteDisplayScreen);
+}
+
 // Each form is written whole and put in place before the next one begins;
 // a failure is at the site of the form being written.
 void Run::writeFurtherForms(files::FileFacility& files, const StepResults& results) {
-  const files::FileFacility::ResolvedName display = files.lastName();
-  at(siteOf(line_.forms.front().kind));
-  const std::vector<std::optional<std::string>> paths =
-      formPaths(line_.forms, &display, host_.fileSystem);
   const ConfigLines& config = *results.config;
   const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
                                 results.buckets.counters(),
@@ -225,7 +249,7 @@ void Run::writeFurtherForms(files::FileFacility& files, const StepResults& resul
     const FormRequest& form = line_.forms[i];
     at(siteOf(form.kind));
     const std::string bytes = screen::formBytes(form.kind, facts);
-    files.openHostPath(*paths[i], files::kFileNumber);
+    files.openHostPath(*formPaths_[i], files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
     files.close(files::kFileNumber);
   }
@@ -247,7 +271,9 @@ void Run::failed(Step step, const RunError& error) {
 // error after a failure: below the report and the key wait on a terminal.
 int Run::execute() {
   const int status = consoleRun();
-  if (failure_) {
+  if (!refusal_.empty()) {
+    host_.terminal.writeError("kestrl: " + refusal_ + " (error 2)\n");
+  } else if (failure_) {
     writeErrorLine(host_.terminal, failureInFile_ ? files_.lastName().hostPath : std::string_view(),
                    *failure_);
   }

@@ -43,6 +43,7 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
   hooks.progressName(join(config.screenBase, ".BBS"));
 
   begin(Step::WriteDisplayScreen);
+  if (hooks.wantsFurtherForms()) hooks.placeFurtherForms(files, join(config.screenBase, ".BBS"));
   screen::writeDisplayScreen(files,
                              {config.screenBase, config.heading, config.footer, config.title},
                              results.buckets.counters(), hideBelow);

@@ -62,6 +62,10 @@ class StepHooks {
   // `results` holds what the steps found, the configuration and the scan
   // among it; the display file is the name `files` opened last.
   virtual bool wantsFurtherForms() const { return false; }
+  // When it writes further forms: called at the start of the display
+  // screen's step, before anything is written, with the display file's name
+  // `display` (".BBS" joined), which `files` may resolve.
+  virtual void placeFurtherForms(files::FileFacility& /*files*/, const text::Text& /*display*/) {}
   virtual void writeFurtherForms(files::FileFacility& /*files*/, const StepResults& /*results*/) {}
   // The steps failed in `step`: called once for the failure that ended them,
   // before the files are closed, and again (step CloseAll) when closing the

@@ -394,6 +394,69 @@ TEST_F(ProgramRunTest, AFailureWhileWritingInPlaceHandsNothingMoreOver) {
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
+TEST_F(ProgramRunTest, NoFormIsWrittenOverTheBoardsFilesOrAnotherFormsAndTheCheckSaysSo) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string line;  // on the standard error
+    std::string offset;
+  };
+  const std::string never = ": a form is never written over it (error 2)\n";
+  const std::string own = ": each form needs a file of its own (error 2)\n";
+  const std::vector<Case> cases = {
+      {{"--json=USERS.DAT"},
+       "kestrl: --json=USERS.DAT names the user file, /BOARD/USERS.DAT" + never,
+       "00C0"},
+      {{"--ans=KESTRL.CFG"},
+       "kestrl: --ans=KESTRL.CFG names the configuration, /BOARD/KESTRL.CFG" + never,
+       "00BA"},
+      {{"--html=/BOARD/AGES.BBS"},
+       "kestrl: --html=/BOARD/AGES.BBS names the display file, /BOARD/AGES.BBS" + never,
+       "00BE"},
+      {{"--ans=ages.bbs"},
+       "kestrl: --ans=ages.bbs names the display file, /BOARD/AGES.BBS" + never,
+       "00BA"},
+      {{"--ans=./SUB/../users.dat"},
+       "kestrl: --ans=./SUB/../users.dat names the user file, /BOARD/USERS.DAT" + never,
+       "00BA"},
+      {{"--json", "--ans=X", "--asc=./x"},
+       "kestrl: --asc=./x names the file of --ans=X, /BOARD/./x" + own,
+       "00BC"},
+      {{"--ans", "--html=AGES.ANS"},
+       "kestrl: --html=AGES.ANS names the file of --ans, /BOARD/AGES.ANS" + own,
+       "00BE"},
+  };
+  for (const Case& c : cases) {
+    for (const bool check : {false, true}) {
+      FakeFileSystem board{"/BOARD"};
+      board.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+      board.addFile("/BOARD/USERS.DAT", std::string(256, 'u'));
+      board.addFile("/BOARD/AGES.BBS", "old screen");
+      std::vector<std::string_view> arguments = c.arguments;
+      if (check) arguments.insert(arguments.begin(), "--check");
+      FakeTerminal console;
+      Host host{board, clock, console, environment};
+      const std::string label = c.line + (check ? " (check)" : "");
+      EXPECT_EQ(runProgram(host, arguments), 2) << label;
+      // Nothing written, cut or made.
+      EXPECT_EQ(board.callsOf(Op::Write), 0) << label;
+      EXPECT_EQ(board.callsOf(Op::Truncate), 0) << label;
+      EXPECT_EQ(board.contents("/BOARD/AGES.BBS"), "old screen") << label;
+      EXPECT_EQ(board.contents("/BOARD/USERS.DAT"), std::string(256, 'u')) << label;
+      EXPECT_EQ(board.openHandles(), 0) << label;
+      if (check) {
+        const std::string said = c.line.substr(8, c.line.size() - 8 - 11);
+        EXPECT_NE(console.out.find("The run would fail while writing the display screen:\n  " +
+                                   said + "\n  error 2, Syntax error\n"),
+                  std::string::npos)
+            << console.out;
+      } else {
+        EXPECT_EQ(console.error, c.line);
+        EXPECT_TRUE(console.out.ends_with(report("Syntax error", c.offset))) << console.out;
+      }
+    }
+  }
+}
+
 TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addDirectory("/BOARD/WEB");
