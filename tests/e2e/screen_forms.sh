@@ -17,6 +17,8 @@
 #   written ends the run with 76, 70 or 75 at its site, its line on the
 #   standard error naming the form; the display file and the forms before it
 #   are new, the failing one and those after it old.
+# board_files: a form over the board's own files or another form's, a
+#   directory-like path or "-": status 2, every file as it was, --check too.
 # browser: headless Chromium loads the web page of a board with colour codes,
 #   bright backgrounds, code-page-437 letters and HTML's own signs in its
 #   texts; each character sits on the 80-column grid with the glyph and the
@@ -370,6 +372,47 @@ PY
     expect_equal "nothing left beside them" "AGES.ASC AGES.BBS AGES.JSON KESTRL.CFG USERS.DAT" \
       "$(ls "$dir" | paste -sd' ')"
     expect_equal "nothing left beside the form" "X.ANS" "$(ls "$WORK/forms" | paste -sd' ')"
+    ;;
+  board_files)
+    # A form named over one of the board's files (by another case, through
+    # ./ or a link, or by a second name), over another form's file, a path
+    # ending in a separator, or "-": status 2, one line on the standard
+    # error, every file as it was; --check ends the same way.
+    board "$WORK/b" "Kestrel Nest" "Footer" "Title"
+    run_on_day "$WORK/b"
+    mkdir "$WORK/b/sub"
+    ln -s USERS.DAT "$WORK/b/LINK"
+    ln "$WORK/b/KESTRL.CFG" "$WORK/b/SECOND"
+    snapshot() {
+      (cd "$WORK/b" && find . \( -type f -o -type l \) -print0 | sort -z | xargs -0 md5sum &&
+         ls -lA --time-style=+%s.%N .)
+    }
+    snapshot > "$WORK/before"
+    while read -r -a arguments; do
+      label="${arguments[*]}"
+      run_on_day "$WORK/b" "${arguments[@]}"
+      expect_equal "$label: exit status" 2 "$status"
+      expect_equal "$label: lines on the standard error" 1 "$(wc -l < "$WORK/err")"
+      grep -q '^kestrl: --' "$WORK/err" || fail "$label: the line names no option: $(cat "$WORK/err")"
+      run_on_day "$WORK/b" --check "${arguments[@]}"
+      expect_equal "$label: --check's status" 2 "$status"
+      snapshot > "$WORK/after"
+      cmp -s "$WORK/before" "$WORK/after" ||
+        fail "$label: a file changed: $(diff "$WORK/before" "$WORK/after" | head -3)"
+    done << 'CASES'
+--json=USERS.DAT
+--ans=KESTRL.CFG
+--ans=AGES.BBS
+--ans=ages.bbs
+--ans=./AGES.BBS
+--html=sub/../Users.Dat
+--html=LINK
+--asc=SECOND
+--ans=X --asc=X
+--ans --html=AGES.ANS
+--ans=sub/
+--json=-
+CASES
     ;;
   *)
     unknown_case
