@@ -28,6 +28,11 @@ namespace {
 host::Handle handleOf(int descriptor) { return host::Handle(descriptor); }
 int descriptorOf(host::Handle handle) { return static_cast<int>(handle.value()); }
 
+// Whether a file system is the kernel's own: /proc or /sys.
+bool isKernel(const struct statfs& medium) {
+  return medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC;
+}
+
 bool isRegular(int handle) {
   struct stat status {};
   return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
@@ -218,6 +223,11 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   const auto [directoryPath, name] = directoryAndName(target.value);
   Descriptor directory(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directory.isOpen()) return {{}, lastHostError()};
+  // The kernel's own files take no screen (some of them act on what is
+  // written: /proc/sysrq-trigger), whoever runs it.
+  if (struct statfs medium{}; ::fstatfs(directory.get(), &medium) == 0 && isKernel(medium)) {
+    return {{}, hostErrorFor(EACCES)};
+  }
   PendingRewrite rewrite;
   rewrite.name = name;
   rewrite.directory = directory.get();
@@ -286,16 +296,20 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
 
 namespace {
 
-bool onKernelFileSystem(const std::string& path) {
+bool onKernelFileSystem(const std::string& path, long& type) {
   struct statfs medium {};
-  return ::statfs(path.c_str(), &medium) == 0 &&
-         (medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC);
+  if (::statfs(path.c_str(), &medium) != 0 || !isKernel(medium)) return false;
+  type = static_cast<long>(medium.f_type);
+  return true;
 }
 
-// What creating a file in `directory` would meet: /proc and /sys create
-// nothing (ENOENT); elsewhere the directory's permissions.
+// What creating a file in `directory` would meet: /proc creates nothing
+// (ENOENT), /sys lets no one (EACCES); elsewhere the directory's
+// permissions.
 host::HostError probeNewFileIn(const std::string& directory) {
-  if (onKernelFileSystem(directory)) return hostErrorFor(ENOENT);
+  if (long type = 0; onKernelFileSystem(directory, type)) {
+    return hostErrorFor(type == PROC_SUPER_MAGIC ? ENOENT : EACCES);
+  }
   if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     return lastHostError();
   }
@@ -313,6 +327,10 @@ host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   const auto resolved = resolvedTrusted(path);
   if (!resolved.ok()) return resolved.error;
+  // As openRewrite refuses them.
+  if (long type = 0; onKernelFileSystem(directoryAndName(resolved.value).first, type)) {
+    return hostErrorFor(EACCES);
+  }
   struct stat status {};
   if (::lstat(resolved.value.c_str(), &status) != 0) {
     if (errno != ENOENT) return lastHostError();
@@ -322,11 +340,9 @@ host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   if (S_ISREG(status.st_mode) && status.st_nlink > 1 && status.st_uid != ::geteuid()) {
     return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
   }
-  // A pipe with no reader, and a file of /proc or /sys that the kernel will
-  // not let be written, are found by opening them without waiting: that
+  // A pipe with no reader is found by opening it without waiting: that
   // creates and writes nothing. Devices are not opened (that has effects).
-  const bool kernelFile = S_ISREG(status.st_mode) && onKernelFileSystem(resolved.value);
-  if (S_ISFIFO(status.st_mode) || kernelFile) {
+  if (S_ISFIFO(status.st_mode)) {
     const int handle =
         ::open(resolved.value.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) return lastHostError();
@@ -336,6 +352,16 @@ host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
   if (S_ISREG(status.st_mode) &&
       ::faccessat(AT_FDCWD, resolved.value.c_str(), W_OK, AT_EACCESS) != 0) {
     return lastHostError();
+  }
+  // The permissions let root write an append-only file; opening it to
+  // write it anew does not.
+  struct statx attributes {};
+  if (S_ISREG(status.st_mode) &&
+      ::statx(AT_FDCWD, resolved.value.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
+              &attributes) == 0 &&
+      (attributes.stx_attributes & attributes.stx_attributes_mask &
+       (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
+    return hostErrorFor(EPERM);
   }
   return {};
 }

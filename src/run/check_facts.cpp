@@ -5,6 +5,7 @@
 #include "host/file_system.h"
 #include "run/dry_run_file_system.h"
 #include "run/form_paths.h"
+#include "run/further_forms.h"
 #include "run/run_settings.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -43,12 +44,22 @@ class Gathering : private StepHooks {
 
  private:
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override {
+    // A form's path is no name of the board's.
+    if (step == Step::WriteFurtherForms) {
+      facts_.formFailurePath = name.hostPath;
+      return;
+    }
     facts_.reached = fileOf(step);
     facts_.names[facts_.reached] = name;
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
   bool wantsFurtherForms() const override { return !line_.forms.empty(); }
   void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
+  // Each form goes through the same opening as in the run, into memory.
+  void writeFurtherForms(files::FileFacility& files, const StepResults& results) override {
+    run::writeFurtherForms(files, line_.forms, formPaths_, results, line_.hideBelow,
+                           [](FormKind) {});
+  }
   void placeForms();
 
   Host& host_;
@@ -60,6 +71,7 @@ class Gathering : private StepHooks {
   text::TextPool pool_;
   text::ScopedTextPool poolScope_{pool_};
   files::FileFacility files_;
+  std::vector<std::optional<std::string>> formPaths_;
 };
 
 void Gathering::run() {
@@ -103,8 +115,8 @@ void Gathering::placeFurtherForms(files::FileFacility& files, const text::Text& 
       files.resolveName(display, files::FileMode::WriteLines);
   const BoardFiles board{facts_.names[kConfiguration].hostPath, facts_.names[kUserFile].hostPath,
                          name.hostPath};
-  const auto paths = formPaths(line_.forms, &name, host_.fileSystem);
-  if (const auto clash = formClash(line_.forms, paths, board, host_.fileSystem)) {
+  formPaths_ = formPaths(line_.forms, &name, host_.fileSystem);
+  if (const auto clash = formClash(line_.forms, formPaths_, board, host_.fileSystem)) {
     facts_.formRefusal = clash->line;
     throw RunError(ErrorNumber::SyntaxError);
   }

@@ -81,6 +81,8 @@ struct CheckFacts {
   // line that says why.
   std::optional<StepFailure> failure;
   std::string formRefusal;
+  // The host path of the form whose writing would fail.
+  std::string formFailurePath;
 };
 
 // Runs the steps as a run would (the same names, look-ups, conversions and

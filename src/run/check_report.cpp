@@ -133,8 +133,11 @@ void printCounts(const CheckFacts& facts, std::string& out) {
 void printFailure(const CheckFacts& facts, std::string& out) {
   const StepFailure& failure = *facts.failure;
   const CheckedFile file = fileOf(failure.step);
-  const files::FileFacility::ResolvedName& name = facts.names[file];
-  out += "\nThe run would fail while " + std::string(kStepNames[file]) + ":\n  ";
+  const bool form = failure.step == Step::WriteFurtherForms;
+  files::FileFacility::ResolvedName name = facts.names[file];
+  if (form) name = {{}, facts.formFailurePath, false};
+  out += "\nThe run would fail while " +
+         std::string(form ? "writing the further forms" : kStepNames[file]) + ":\n  ";
   if (!facts.formRefusal.empty()) {
     out += visible(facts.formRefusal) + "\n  ";
   } else {

@@ -107,7 +107,8 @@ host::HostError DryRunFileSystem::truncate(host::Handle) {
 }
 
 host::HostError DryRunFileSystem::finishRewrite(host::Handle) {
-  written_ = writing_;
+  // The display file is the first; the forms after it keep nothing.
+  if (!written_) written_ = writing_;
   return {};
 }
 

@@ -37,7 +37,8 @@ class DryRunFileSystem final : public host::FileSystem {
   LineTally linesRead(const std::string& path) const;
   // The host path of a file the run would have created empty, if any.
   const std::optional<std::string>& wouldCreate() const { return wouldCreate_; }
-  // The bytes that the run would have put in place of the file written anew.
+  // The bytes that the run would have put in place of the first file
+  // written anew (the display file).
   const std::optional<std::string>& written() const { return written_; }
 
   host::PathStyle pathStyle() const override { return host_.pathStyle(); }

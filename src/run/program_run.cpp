@@ -16,8 +16,8 @@
 #include "run/drive_settings.h"
 #include "run/error_report.h"
 #include "run/form_paths.h"
+#include "run/further_forms.h"
 #include "run/run_settings.h"
-#include "screen/screen_forms.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -235,24 +235,8 @@ void Run::placeFurtherForms(files::FileFacility& files, const text::Text& displa
 // Each form is written whole and put in place before the next one begins;
 // a failure is at the site of the form being written.
 void Run::writeFurtherForms(files::FileFacility& files, const StepResults& results) {
-  const ConfigLines& config = *results.config;
-  const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
-                                results.buckets.counters(),
-                                line_.hideBelow,
-                                results.runDate,
-                                kProgramName,
-                                kVersionNumber,
-                                results.scan->records,
-                                results.buckets.unreadableBirthDates(),
-                                results.scan->leftOut};
-  for (std::size_t i = 0; i < line_.forms.size(); ++i) {
-    const FormRequest& form = line_.forms[i];
-    at(siteOf(form.kind));
-    const std::string bytes = screen::formBytes(form.kind, facts);
-    files.openHostPath(*formPaths_[i], files::kFileNumber);
-    files.writeText(files::kFileNumber, bytes, false);
-    files.close(files::kFileNumber);
-  }
+  run::writeFurtherForms(files, line_.forms, formPaths_, results, line_.hideBelow,
+                         [this](FormKind kind) { at(siteOf(kind)); });
 }
 
 // The report gives the site that the step took once its console lines were
@@ -379,8 +363,7 @@ int runProgram(Host& host, std::span<const std::string_view> arguments) {
   // the standard error that a failed run gives.
   std::optional<RunSettings> settings;
   try {
-    settings =
-        readRunSettings(host.environment, host.fileSystem, host.terminal, line.dosboxConfs);
+    settings = readRunSettings(host.environment, host.fileSystem, host.terminal, line.dosboxConfs);
   } catch (const RunError& error) {
     writeErrorLine(host.terminal, {}, error);
     return static_cast<int>(error.number());

@@ -1,7 +1,7 @@
 # kestrl --check and the run on the same real broken boards, as root and as
-# an unprivileged user: the check's exit number is the run's (or 1, warnings
-# only, where the run succeeds), except where only writing can tell (listed
-# in EXCEPTIONS with the reason).
+# an unprivileged user, with and without forms: the check's exit number is
+# the run's (or 1, warnings only, where the run succeeds), except where only
+# writing can tell (listed in EXCEPTIONS with the reason).
 #   check_agrees.sh KESTRL MAKE_USERS
 KESTRL=$(realpath "$1")
 MAKE_USERS=$(realpath "$2")
@@ -17,7 +17,22 @@ chmod 755 "$WORK"
 # not among them.
 declare -A EXCEPTIONS=()
 
-# make_board NAME: the board NAME, broken in its own way, in $WORK/NAME.
+# The forms a board's runs ask for, by its name: each form's path goes
+# through what the display file's does.
+declare -A FORMS=(
+  [form_directory_missing]="--ans=NOWHERE/AGES.ANS"
+  [form_in_proc]="--ans=/proc/AGES.ANS"
+  [form_on_proc_file]="--asc=/proc/self/comm"
+  [form_in_sys]="--html=/sys/AGES.HTM"
+  [form_on_sys_file]="--json=/sys/kernel/mm/transparent_hugepage/enabled"
+  [form_a_directory]="--ans=FORMS"
+  [form_append_only]="--ans --asc=AGES.ASC"
+  [form_immutable]="--json=AGES.JSN"
+  [form_read_only]="--json=AGES.JSN"
+)
+
+# make_board NAME: the board NAME, broken in its own way, in $WORK/NAME;
+# 77 where this file system cannot make it.
 make_board() {
   local dir="$WORK/$1"
   rm -rf "$dir" "$WORK/outside"
@@ -54,6 +69,12 @@ make_board() {
       chown 65533 "$WORK/outside/other"; chmod 666 "$WORK/outside/other"
       ln "$WORK/outside/other" "$dir/AGES.BBS" ;;
     screen_in_proc) write_config "$dir/KESTRL.CFG" "" 'C:\PROC\SELF\COMM' ;;
+    screen_append_only) chattr +a "$dir/AGES.BBS" 2>/dev/null || return 77 ;;
+    users_in_sys) write_config "$dir/KESTRL.CFG" 'C:\SYS\KERNEL\' AGES ;;
+    form_a_directory) mkdir "$dir/FORMS" ;;
+    form_append_only) printf 'old\r\n' > "$dir/AGES.ASC"; chattr +a "$dir/AGES.ASC" 2>/dev/null || return 77 ;;
+    form_immutable) printf 'old\r\n' > "$dir/AGES.JSN"; chattr +i "$dir/AGES.JSN" 2>/dev/null || return 77 ;;
+    form_read_only) printf 'old\r\n' > "$dir/AGES.JSN"; chmod 444 "$dir/AGES.JSN" ;;
     configuration_a_device) rm "$dir/KESTRL.CFG"; ln -s /dev/zero "$dir/KESTRL.CFG" ;;
     # Zero bytes, which the line reader drops: both read it all and give
     # 62, each in little memory (under the limit below).
@@ -62,9 +83,15 @@ make_board() {
   # Readable by the other user wherever the case does not say otherwise.
   chmod o+r "$dir/KESTRL.CFG" 2>/dev/null
   [ "$1" = users_unreadable ] || chmod o+r "$dir/USERS.DAT" 2>/dev/null
+  return 0
 }
 
-boards="sound no_configuration lf_line_ends six_lines no_separator users_directory_missing
+# unmake_board NAME: its files may be removed again.
+unmake_board() { chattr -R -a -i "$WORK/$1" 2>/dev/null; }
+
+boards="screen_append_only users_in_sys form_directory_missing form_in_proc form_on_proc_file
+        form_in_sys form_on_sys_file form_a_directory form_append_only form_immutable form_read_only
+        sound no_configuration lf_line_ends six_lines no_separator users_directory_missing
         users_missing users_a_directory users_a_pipe users_unreadable users_dangling_foreign_link
         users_own_dangling_link screen_read_only screen_missing_directory_read_only
         screen_directory_missing screen_a_pipe_without_reader screen_foreign_link
@@ -82,11 +109,13 @@ for who in root nobody; do
   as=()
   [ "$who" = nobody ] && as=(setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups)
   for name in $boards; do
-    make_board "$name"
-    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" --check > "$WORK/check.out" < /dev/null)
+    make_board "$name" || { unmake_board "$name"; echo "$who $name: cannot be made here"; continue; }
+    read -r -a forms <<< "${FORMS[$name]:-}"
+    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" --check "${forms[@]}" > "$WORK/check.out" < /dev/null)
     check=$?
-    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" > "$WORK/run.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" "${forms[@]}" > "$WORK/run.out" < /dev/null)
     run=$?
+    unmake_board "$name"
     echo "$who $name: --check $check, run $run"
     [ "$check" = "$run" ] && continue
     [ "$check" = 1 ] && [ "$run" = 0 ] && continue

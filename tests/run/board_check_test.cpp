@@ -295,14 +295,19 @@ TEST(BoardCheck, TheFormsArePlacedAndNoneIsWritten) {
   board.fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   board.fs.addFile("/BOARD/USERS.DAT", record("03-15-61 ") + record("03-15-61 "));
   board.fs.addDirectory("/BOARD/WEB");
+  // As in the run: the JSON summary's directory is missing.
   EXPECT_EQ(board.check({"--ans", "--check", "--html=WEB/ages.html", "--json=/NOWHERE/a.json",
                          "--hide-below=3"}),
-            0);
+            76);
   const std::string& out = board.terminal.out;
   EXPECT_NE(out.find("  display file   C:\\BOARD\\AGES.BBS  is  /BOARD/AGES.BBS\n"
                      "  ANSI screen    /BOARD/AGES.ANS  (its directory is there)\n"
                      "  web page       /BOARD/WEB/ages.html  (its directory is there)\n"
                      "  JSON summary   /NOWHERE/a.json  (its directory /NOWHERE is not there)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("The run would fail while writing the further forms:\n"
+                     "  /NOWHERE/a.json: No such file or directory\n  error 76, Path not found\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("  60 and over        <3\n"), std::string::npos) << out;
