@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <span>
@@ -51,6 +52,14 @@ host::HostError closeReporting(int handle) {
   // Linux frees the descriptor even when close reports EINTR.
   if (::close(handle) == 0 || errno == EINTR) return {};
   return lastHostError();
+}
+
+// Whether two lists hold the same attributes with the same values, in
+// whatever order the file system lists them.
+bool sameAttributes(Attributes one, Attributes other) {
+  std::sort(one.begin(), one.end());
+  std::sort(other.begin(), other.end());
+  return one == other;
 }
 
 // Writes the whole screen over the old file with one write at its start,
@@ -269,14 +278,24 @@ host::HostResult<Attributes> readAttributes(int handle) {
 
 bool takeOver(int handle, const struct stat& old, const Attributes& attributes) {
   // The owner and group first (a change of owner clears the set-ID bits),
-  // then the permissions, then the access list, which sets the group's bits
-  // to its mask as the old file has them. Each is checked: a new file that
-  // differs would let other users read it, or lock out those allowed.
+  // then what the new file got that the old one has not (an access list
+  // inherited from the directory's default one), then the permissions, then
+  // the old one's attributes, its access list among them, which sets the
+  // group's bits to its mask as the old file has them. Then all is compared:
+  // a new file that differs would let other users read it, or lock out
+  // those allowed.
   struct stat made {};
   if (::fstat(handle, &made) != 0) return false;
   if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
       ::fchown(handle, old.st_uid, old.st_gid) != 0) {
     return false;
+  }
+  const auto inherited = readAttributes(handle);
+  if (!inherited.ok()) return false;
+  for (const auto& [attribute, value] : inherited.value) {
+    const bool kept = std::any_of(attributes.begin(), attributes.end(),
+                                  [&](const auto& given) { return given.first == attribute; });
+    if (!kept && ::fremovexattr(handle, attribute.c_str()) != 0) return false;
   }
   if (::fstat(handle, &made) != 0) return false;
   if ((made.st_mode & 07777) != (old.st_mode & 07777) &&
@@ -286,6 +305,8 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
   for (const auto& [attribute, value] : attributes) {
     if (::fsetxattr(handle, attribute.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
+  const auto now = readAttributes(handle);
+  if (!now.ok() || !sameAttributes(now.value, attributes)) return false;
   if (::fstat(handle, &made) != 0) return false;
   return made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
          (made.st_mode & 07777) == (old.st_mode & 07777);

@@ -141,6 +141,26 @@ case "$CASE" in
       expect_equal "$CASE: a user attribute" kept "$(getfattr --only-values -n user.kestrl.note "$dir/AGES.BBS" 2>/dev/null)"
     fi
     ;;
+  default_acl)
+    # An old screen without an access list, in a directory whose default
+    # list lets another user read: the new screen carries no list either,
+    # and that user still cannot read it.
+    command -v setfacl >/dev/null || skip "setfacl is not installed (acl)"
+    needs_tools setpriv
+    dir="$WORK/board"
+    board "$dir"
+    printf 'old\r\n' > "$dir/AGES.BBS"
+    chmod 640 "$dir/AGES.BBS"
+    setfacl -d -m "u:$NOBODY:r" "$dir" 2>/dev/null || skip "no access lists on $(df --output=fstype "$dir" | tail -1)"
+    getfacl -cp "$dir/AGES.BBS" > "$WORK/acl.before" 2>/dev/null
+    (cd "$dir" && "$KESTRL" > /dev/null < /dev/null)
+    expect_new "$dir" $?
+    getfacl -cp "$dir/AGES.BBS" > "$WORK/acl.after" 2>/dev/null
+    expect_bytes "$CASE: getfacl" "$WORK/acl.before" "$WORK/acl.after"
+    expect_equal "$CASE: the permissions" 640 "$(stat -c %a "$dir/AGES.BBS")"
+    setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups cat "$dir/AGES.BBS" > /dev/null 2>&1 &&
+      fail "$CASE: the directory's default list let another user read the screen"
+    ;;
   stale_temporaries)
     # What a run killed between naming its new file and renaming it left is
     # removed by the next run once it is a few minutes old; a fresh one (a
