@@ -102,7 +102,14 @@ char setDriveHolding(const SplitPath& working, const DriveMap& drives, host::Pat
 
 }  // namespace
 
+bool onNoDrive(std::string_view workingDirectory, const DriveMap& drives, host::PathStyle style) {
+  const SplitPath working = splitNormal(workingDirectory, style);
+  return !drives.rootOf('C').empty() && driveLetterOf(working.root) == 0 &&
+         setDriveHolding(working, drives, style) == 0;
+}
+
 std::string FullName::dosName() const {
+  if (noDrive) return hostPath();
   // A Windows name from a share rather than a drive is written as it is.
   if (style == host::PathStyle::Windows && rootPrefix == 0 && driveLetterOf(hostRoot) == 0) {
     return joinHostPath(hostRoot, components, style);
@@ -148,7 +155,14 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
   const bool fromRoot = !rest.empty() && isSeparator(rest.front());
   if (fromRoot) rest.remove_prefix(1);
   const bool inWorking = !fromRoot && full.drive == current;
-  if (!root.empty()) {
+  // A working directory outside every set drive, with C: set, is on no
+  // drive: a name without a letter is in it, from the host's root, as with
+  // C: unset (the board's directory holds KESTRL.CFG wherever it is).
+  full.noDrive = inWorking && !driveGiven && setWorkingDrive == 0 && ownDrive == 0 && !root.empty();
+  if (full.noDrive) {
+    full.hostRoot = working.root;
+    full.components = working.components;
+  } else if (!root.empty()) {
     SplitPath mapped = splitNormal(root, style);
     full.rootPrefix = mapped.components.size();
     full.driveRoot = root;

@@ -30,8 +30,9 @@ struct DriveMap {
 // other in the drive's current directory. A set drive's directory is its
 // root, which no name leaves: ".." stops there. C: unset is the host's root
 // "/", and a working directory outside every set drive is then on C:; with
-// C: set, such a working directory is on no drive, and C:'s current
-// directory is its root.
+// C: set, such a working directory is on no drive: a name without a letter
+// or a leading separator is in it, from the host's root as with C: unset,
+// and C:'s current directory is its root.
 struct FullName {
   char drive = 'C';
   host::PathStyle style = host::PathStyle::Posix;
@@ -51,14 +52,23 @@ struct FullName {
   std::string driveRoot;
   // The drive stands for a host directory (a drive setting names it).
   bool driveSet = false;
+  // A name without a letter from a working directory on no drive: in the
+  // working directory, on no drive, its DOS name the host path.
+  bool noDrive = false;
 
   // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's
-  // root where it starts there, else from the host's root.
+  // root where it starts there, else from the host's root; on no drive, the
+  // host path.
   std::string dosName() const;
   // The host path "/BOARD/USERS.DAT" (on Windows "C:\BOARD\USERS.DAT")
   // before any matching of case.
   std::string hostPath() const;
 };
+
+// Whether `workingDirectory` is on no drive: C: is set, and neither it nor
+// any other set drive's directory holds it (nor is it on a drive of the
+// host's own).
+bool onNoDrive(std::string_view workingDirectory, const DriveMap& drives, host::PathStyle style);
 
 // Forms the full name of `name`. Throws RunError 64 for a name the rules
 // refuse (a ".." above the drive's root among them) and 68 for a device

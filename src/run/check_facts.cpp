@@ -86,6 +86,8 @@ void Gathering::run() {
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;
+    facts_.workingOnNoDrive =
+        files::onNoDrive(working.value, facts_.drives, host_.fileSystem.pathStyle());
   }
   const DryRunFileSystem::LineTally raw = dry_.linesRead(facts_.names[kConfiguration].hostPath);
   facts_.configurationLines = raw.count;

@@ -32,6 +32,9 @@ struct CheckFacts {
   host::CivilDate today;
   // The working directory; empty when the host could not tell it.
   std::string workingDirectory;
+  // It is outside every set drive, C: among them: KESTRL.CFG and the names
+  // without a letter are in it.
+  bool workingOnNoDrive = false;
   files::DriveMap drives;
   // Paths have drive letters here, and these are drives (bit 0 for A:).
   bool hostDriveLetters = false;

@@ -157,6 +157,9 @@ std::string checkReport(const CheckFacts& facts, const std::vector<std::string>&
                         ReportLook look) {
   std::string out = "kestrl --check";
   if (!facts.workingDirectory.empty()) out += " in " + visible(facts.workingDirectory);
+  if (facts.workingOnNoDrive) {
+    out += "\n(on no drive: KESTRL.CFG and the names without a drive letter are in it)";
+  }
   out += "\n\nFiles\n";
   printFiles(facts, out);
   printDrives(facts, out);

@@ -152,7 +152,28 @@ case "$CASE" in
     [ -e "$dosc/BOARD/AGES.BBS" ] && fail "D: a screen was written on C:"
     printf 'one\r\ntwo\r\nC:\\BOARD\\\r\nAGES\r\nH\r\nF\r\nT\r\n' > "$dosc/BOARD/KESTRL.CFG"
     (cd "$dosc/BOARD" && KESTRL_DRIVE_C="$WORK/nowhere" "$KESTRL" > "$WORK/out" < /dev/null)
-    expect_equal "a drive of a missing directory: exit status" 68 "$?"
+    expect_equal "a drive of a missing directory: exit status" 68 "$?"    # A board outside every set drive: its KESTRL.CFG, and the names without
+    # a letter, are in the working directory, as with C: unset; a name with
+    # a letter stays on its drive.
+    outside="$WORK/srv/board"
+    demo_board "$outside"
+    (cd "$outside" && "$KESTRL" > /dev/null < /dev/null) || fail "outside: the run with C: unset failed"
+    cp "$outside/AGES.BBS" "$WORK/outside.BBS"
+    rm "$outside/AGES.BBS"
+    run_in "$outside" env KESTRL_DRIVE_C="$dosc"
+    expect_equal "outside C:: exit status" 0 "$status"
+    expect_bytes "outside C:: the screen in the working directory" "$WORK/outside.BBS" "$outside/AGES.BBS"
+    (cd "$outside" && KESTRL_DRIVE_C="$dosc" "$KESTRL" --check > "$WORK/check" < /dev/null)
+    expect_equal "outside C:: --check's status" 0 "$?"
+    grep -qF "configuration  $outside/KESTRL.CFG  is  $outside/KESTRL.CFG" "$WORK/check" ||
+      fail "outside C:: --check does not read the working directory's KESTRL.CFG"
+    grep -qF "(on no drive: KESTRL.CFG and the names without a drive letter are in it)" "$WORK/check" ||
+      fail "outside C:: --check does not say the working directory is on no drive"
+    printf 'one\r\ntwo\r\n\r\nC:AGES\r\nH\r\nF\r\nT\r\n' > "$outside/KESTRL.CFG"
+    rm -f "$dosc/AGES.BBS"
+    run_in "$outside" env KESTRL_DRIVE_C="$dosc"
+    expect_equal "outside C:, C:AGES: exit status" 0 "$status"
+    [ -e "$dosc/AGES.BBS" ] || fail "outside C:, C:AGES: the screen is not at C:'s root"
     ;;
   continued)
     # Stopped from outside at the key wait and continued after the terminal's

@@ -151,9 +151,13 @@ TEST(FullName, DriveLettersStandForTheDirectoriesSetForThem) {
       // working directory.
       {mapped, "/srv/dos/c/E/B", "X", "/srv/dos/c/E/B/X", "E:\\B\\X"},
       {mapped, "/srv/dos/c/E/B", "C:X", "/srv/dos/c/X", "C:\\X"},
-      // A working directory on no drive: C:'s current directory is its root.
-      {mapped, "/home/sysop", "KESTRL.CFG", "/srv/dos/c/KESTRL.CFG", "C:\\KESTRL.CFG"},
-      {mapped, "/home/sysop", "..\\X", "", ""},
+      // A working directory on no drive: a name without a letter is in it,
+      // as with C: unset; C:'s current directory is its root.
+      {mapped, "/home/sysop", "KESTRL.CFG", "/home/sysop/KESTRL.CFG", "/home/sysop/KESTRL.CFG"},
+      {mapped, "/home/sysop", "..\\X", "/home/X", "/home/X"},
+      {mapped, "/home/sysop", "\\X", "/srv/dos/c/X", "C:\\X"},
+      {mapped, "/home/sysop", "C:X", "/srv/dos/c/X", "C:\\X"},
+      {mapped, "/home/sysop", "C:..\\X", "", ""},
       // C: unset is the host's root, which holds every working directory.
       {onlyD, "/home/sysop/b", "USERS.DAT", "/home/sysop/b/USERS.DAT",
        "C:\\home\\sysop\\b\\USERS.DAT"},
