@@ -8,6 +8,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/file_facility.h"
 #include "text/text.h"
@@ -101,6 +102,39 @@ TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
     EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
   }
   EXPECT_EQ(read(root / "OTHER.BBS"), "old");  // nothing was cut or written
+}
+
+TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFinished) {
+  // A second name makes it be written in place.
+  struct Case {
+    std::string old;
+    std::string screen;
+    bool finished;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {std::string(2000, 'o'), std::string(1300, 'n'), true, std::string(1300, 'n')},
+      {"old", std::string(1300, 'n'), true, std::string(1300, 'n')},
+      {std::string(2000, 'o'), std::string(1300, 'n'), false, std::string(2000, 'o')},
+  };
+  for (const Case& c : cases) {
+    write(root / "AGES.BBS", c.old);
+    fs::create_hard_link(root / "AGES.BBS", root / "SECOND.BBS");
+    {
+      files::FileFacility files(host);
+      files.open(text::Text("AGES.BBS"), 1, files::FileMode::WriteLines);
+      files.writeText(1, c.screen, false);
+      // Blocks were handed over; the old screen is still there whole.
+      EXPECT_EQ(read(root / "AGES.BBS"), c.old);
+      if (c.finished) {
+        files.close(1);
+      } else {
+        files.closeAllAfterFailure();
+      }
+    }
+    EXPECT_EQ(read(root / "SECOND.BBS"), c.expected) << c.old.size() << " " << c.finished;
+    fs::remove(root / "SECOND.BBS");
+  }
 }
 
 TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {
