@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -66,13 +67,15 @@ bool sameAttributes(Attributes one, Attributes other) {
 // cuts the old one's longer tail, and pushes it to the medium, with the
 // catchable signals held: a kill leaves the old screen, the new one, or (only
 // between the write and the cut) the new one and the old one's tail; never
-// less. A pipe or device takes the bytes as they come. The first failure
-// ends it: nothing more is written.
+// less. A pipe or device takes the bytes as they come, signals let
+// through. The first failure ends it: nothing more is written.
 host::HostError putWhole(int handle, std::string_view bytes) {
-  HeldSignals held;
   struct stat status {};
   if (::fstat(handle, &status) != 0) return lastHostError();
   const bool regular = S_ISREG(status.st_mode);
+  // A pipe's reader may keep it waiting: a signal may end the run there.
+  std::optional<HeldSignals> held;
+  if (regular) held.emplace();
   for (std::size_t taken = 0; taken < bytes.size();) {
     const ssize_t wrote = regular ? ::pwrite(handle, bytes.data() + taken, bytes.size() - taken,
                                              static_cast<off_t>(taken))
