@@ -80,6 +80,8 @@ make_board() {
     # 62, each in little memory (under the limit below).
     configuration_sparse) rm "$dir/KESTRL.CFG"; truncate -s "$sparse_size" "$dir/KESTRL.CFG" ;;
   esac
+  # A board of forms is the other user's, so that its forms are reached.
+  [[ $1 == form_* ]] && chown -R "$NOBODY" "$dir" 2>/dev/null
   # Readable by the other user wherever the case does not say otherwise.
   chmod o+r "$dir/KESTRL.CFG" 2>/dev/null
   [ "$1" = users_unreadable ] || chmod o+r "$dir/USERS.DAT" 2>/dev/null
