@@ -150,12 +150,11 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
   }
   if (!opened.ok()) hostFailure(opened.error, openStep(mode));
 
-  // Records are read by position, which a pipe or a device cannot be; and a
-  // device such as /dev/zero would never end a line.
+  // Records are read by position, which a pipe or a device cannot be; a
+  // device such as /dev/zero would never end a line, and a configuration
+  // that is a pipe would hold the run until someone writes to it.
   const auto kind = fileSystem_.kindOfHandle(opened.value);
-  const bool readable =
-      kind.ok() && (kind.value == host::HandleKind::RegularFile ||
-                    (mode == FileMode::ReadLines && kind.value == host::HandleKind::Pipe));
+  const bool readable = kind.ok() && kind.value == host::HandleKind::RegularFile;
   if (!readable) {
     fileSystem_.close(opened.value);
     throw RunError(ErrorNumber::PathFileAccessError);

@@ -15,6 +15,7 @@
 #include "linux/descriptor.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
+#include "linux/trusted_path.h"
 
 namespace kestrl::linux {
 
@@ -38,82 +39,16 @@ bool isRegular(int handle) {
   return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// A symbolic link further than this many links from the name is a loop.
-constexpr int kMostLinks = 40;
-
-std::pair<std::string, std::string> directoryAndName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Whether a symbolic link could only have been planted by someone the
-// running user trusts: its owner is the running user or root, or the owner
-// of a directory that no one else may write to, which holds it.
-bool trustedLink(const struct stat& link, const struct stat& directory) {
-  const uid_t self = ::geteuid();
-  if (link.st_uid == self || link.st_uid == 0) return true;
-  return link.st_uid == directory.st_uid && (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// `path` with its symbolic links resolved, each of them, on the way or at
-// the end, checked by trustedLink (else UnsafeLink): a board directory that
-// others may write to must not let them aim a run by a more privileged user
-// at another file. What is missing stays as it is given (to be made).
-host::HostResult<std::string> resolvedTrusted(const std::string& path) {
-  std::vector<std::string> pending;  // components still to walk, last first
-  auto push = [&pending](std::string_view text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      std::size_t end = text.find('/', start);
-      if (end == std::string_view::npos) end = text.size();
-      if (end > start) parts.emplace_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    pending.insert(pending.end(), parts.rbegin(), parts.rend());
-  };
-  push(path);
-  std::string resolved;
-  int links = 0;
-  bool missing = false;
-  while (!pending.empty()) {
-    std::string component = std::move(pending.back());
-    pending.pop_back();
-    if (component == ".") continue;
-    if (component == "..") {
-      const std::size_t slash = resolved.rfind('/');
-      resolved.erase(slash == std::string::npos ? 0 : slash);
-      continue;
-    }
-    const std::string next = resolved + "/" + component;
-    struct stat status {};
-    if (missing || ::lstat(next.c_str(), &status) != 0) {
-      if (!missing && errno != ENOENT && errno != ENOTDIR) return {{}, lastHostError()};
-      missing = true;
-      resolved = next;
-      continue;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      resolved = next;
-      continue;
-    }
-    struct stat directory {};
-    if (::stat(resolved.empty() ? "/" : resolved.c_str(), &directory) != 0) {
-      return {{}, lastHostError()};
-    }
-    if (!trustedLink(status, directory)) {
-      return {{}, {host::HostFailure::UnsafeLink, "Symbolic link owned by another user"}};
-    }
-    if (++links > kMostLinks) return {{}, hostErrorFor(ELOOP)};
-    std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
-    if (length < 0) return {{}, lastHostError()};
-    target.resize(static_cast<std::size_t>(length));
-    if (target.starts_with('/')) resolved.clear();
-    push(target);
+// A file with other hard links may be any file of the same file system
+// that the one who made the link could not write: it is written in place
+// only by a user other than root, and only when it is that user's own.
+host::HostError refusedHardLink(const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || file.st_nlink <= 1) return {};
+  if (::geteuid() == 0) return {host::HostFailure::UnsafeLink, "File with several links"};
+  if (file.st_uid != ::geteuid()) {
+    return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
   }
-  return {resolved.empty() ? "/" : resolved, {}};
+  return {};
 }
 
 }  // namespace
@@ -180,49 +115,38 @@ host::HostResult<host::Handle> LinuxFileSystem::openOrCreate(const std::string& 
 }
 
 host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& path, bool create) {
-  const auto resolved = resolvedTrusted(path);
-  if (!resolved.ok()) return {{}, resolved.error};
-  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_RDONLY;
-  // A device is refused before it is opened for reading (opening some has
-  // effects). A file to be read by position (`create`) is opened without
-  // waiting, so that a pipe put in its place is found on the open handle
-  // rather than waited on; so is anything but a pipe that is there now (a
-  // configuration that is a pipe waits for its writer). A missing file is
-  // created new, never through a link put in its place.
-  struct stat status {};
-  if (::stat(resolved.value.c_str(), &status) == 0) {
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode)) {
+  // Nothing is waited on: a file to be read that is a pipe is found on the
+  // open descriptor (what is read, whatever the name holds since), as a
+  // device is refused before it is opened (opening some has effects). A
+  // missing file is created new, never through a link put in its place; a
+  // name taken between the two opens is walked once more.
+  const int flags = O_RDONLY | O_NONBLOCK;
+  for (int attempts = 0;; ++attempts) {
+    const auto place = walkTrusted(path);
+    if (!place.ok()) return {{}, place.error};
+    const struct stat& seen = place.value.status();
+    if (place.value.exists() &&
+        (S_ISCHR(seen.st_mode) || S_ISBLK(seen.st_mode) || S_ISSOCK(seen.st_mode))) {
       return {{}, {host::HostFailure::NotRegularFile, "Not a regular file"}};
     }
-    if (create || !S_ISFIFO(status.st_mode)) flags |= O_NONBLOCK;
-  } else {
-    flags |= O_NONBLOCK;
-  }
-  // A name that is taken between the two opens is opened as it is then,
-  // once more; a link put in its place is refused (ELOOP).
-  for (int attempts = 0;; ++attempts) {
-    int handle = ::open(resolved.value.c_str(), flags);
-    if (handle < 0 && errno == ENOENT && create) {
-      handle = ::open(resolved.value.c_str(), flags | O_CREAT | O_EXCL, 0666);
-      if (handle < 0 && errno == EEXIST && attempts < 2) continue;
+    auto opened = openTrusted(place.value, flags);
+    if (!opened.ok() && opened.error.failure == host::HostFailure::NotFound && create) {
+      opened = openTrusted(place.value, flags | O_CREAT | O_EXCL, 0666);
+      if (!opened.ok() && errno == EEXIST && attempts < 2) continue;
     }
-    if (handle >= 0) {
-      if ((flags & O_NONBLOCK) != 0) {
-        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-      }
-      return {handleOf(handle), {}};
-    }
-    if (errno == ELOOP) return {{}, {host::HostFailure::UnsafeLink, "Symbolic link put in place"}};
-    if (errno != EINTR) return {{}, lastHostError()};
+    if (!opened.ok()) return {{}, opened.error};
+    ::fcntl(opened.value, F_SETFL, ::fcntl(opened.value, F_GETFL) & ~O_NONBLOCK);
+    return {handleOf(opened.value), {}};
   }
 }
 
 host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& path) {
-  const auto target = resolvedTrusted(path);
-  if (!target.ok()) return {{}, target.error};
-  const auto [directoryPath, name] = directoryAndName(target.value);
-  Descriptor directory(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.isOpen()) return {{}, lastHostError()};
+  // The file's directory is reached by descriptors and held from here on:
+  // every later call is made from it.
+  auto place = walkTrusted(path);
+  if (!place.ok()) return {{}, place.error};
+  const std::string name = place.value.name();
+  Descriptor directory(place.value.releaseDirectory());
   // The kernel's own files take no screen (some of them act on what is
   // written: /proc/sysrq-trigger), whoever runs it.
   if (struct statfs medium{}; ::fstatfs(directory.get(), &medium) == 0 && isKernel(medium)) {
@@ -254,8 +178,8 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
     Descriptor oldFile(opened.value);
     // A file with other names is written in place, but only the running
     // user's own: another's may be a link to any file.
-    if (S_ISREG(old.st_mode) && old.st_nlink > 1 && old.st_uid != ::geteuid()) {
-      return {{}, {host::HostFailure::UnsafeLink, "File with several links owned by another user"}};
+    if (const host::HostError refused = refusedHardLink(old); refused.failed()) {
+      return {{}, refused};
     }
     // Devices, pipes and files with other names are written in place.
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
@@ -296,68 +220,60 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
 
 namespace {
 
-bool onKernelFileSystem(const std::string& path, long& type) {
+// The kind of kernel file system that the held `directory` is on, if any.
+bool onKernelFileSystem(int directory, long& type) {
   struct statfs medium {};
-  if (::statfs(path.c_str(), &medium) != 0 || !isKernel(medium)) return false;
+  if (::fstatfs(directory, &medium) != 0 || !isKernel(medium)) return false;
   type = static_cast<long>(medium.f_type);
   return true;
 }
 
-// What creating a file in `directory` would meet: /proc creates nothing
-// (ENOENT), /sys lets no one (EACCES); elsewhere the directory's
+// What creating a file in the held `directory` would meet: /proc creates
+// nothing (ENOENT), /sys lets no one (EACCES); elsewhere the directory's
 // permissions.
-host::HostError probeNewFileIn(const std::string& directory) {
+host::HostError probeNewFileIn(int directory) {
   if (long type = 0; onKernelFileSystem(directory, type)) {
     return hostErrorFor(type == PROC_SUPER_MAGIC ? ENOENT : EACCES);
   }
-  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return lastHostError();
-  }
+  if (::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return lastHostError();
   return {};
 }
 
 }  // namespace
 
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
-  const auto resolved = resolvedTrusted(path);
-  if (!resolved.ok()) return resolved.error;
-  return probeNewFileIn(directoryAndName(resolved.value).first);
+  const auto place = walkTrusted(path);
+  if (!place.ok()) return place.error;
+  return probeNewFileIn(place.value.directory());
 }
 
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
-  const auto resolved = resolvedTrusted(path);
-  if (!resolved.ok()) return resolved.error;
+  const auto place = walkTrusted(path);
+  if (!place.ok()) return place.error;
+  const TrustedPlace& found = place.value;
   // As openRewrite refuses them.
-  if (long type = 0; onKernelFileSystem(directoryAndName(resolved.value).first, type)) {
-    return hostErrorFor(EACCES);
-  }
-  struct stat status {};
-  if (::lstat(resolved.value.c_str(), &status) != 0) {
-    if (errno != ENOENT) return lastHostError();
-    // A new file in place, or a new one beside it: the directory must take it.
-    return probeNewFileIn(directoryAndName(resolved.value).first);
-  }
-  if (S_ISREG(status.st_mode) && status.st_nlink > 1 && status.st_uid != ::geteuid()) {
-    return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
-  }
+  if (long type = 0; onKernelFileSystem(found.directory(), type)) return hostErrorFor(EACCES);
+  // A new file in place, or a new one beside it: the directory must take it.
+  if (!found.exists()) return probeNewFileIn(found.directory());
+  const struct stat& status = found.status();
+  if (const host::HostError refused = refusedHardLink(status); refused.failed()) return refused;
   // A pipe with no reader is found by opening it without waiting: that
   // creates and writes nothing. Devices are not opened (that has effects).
   if (S_ISFIFO(status.st_mode)) {
-    const int handle =
-        ::open(resolved.value.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) return lastHostError();
-    ::close(handle);
+    const auto opened = openTrusted(found, O_WRONLY | O_NONBLOCK);
+    if (!opened.ok()) return opened.error;
+    ::close(opened.value);
     return {};
   }
   if (S_ISREG(status.st_mode) &&
-      ::faccessat(AT_FDCWD, resolved.value.c_str(), W_OK, AT_EACCESS) != 0) {
+      ::faccessat(found.directory(), found.name().c_str(), W_OK, AT_EACCESS) != 0) {
     return lastHostError();
   }
   // The permissions let root write an append-only file; opening it to
   // write it anew does not.
   struct statx attributes {};
   if (S_ISREG(status.st_mode) &&
-      ::statx(AT_FDCWD, resolved.value.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
+      ::statx(found.directory(), found.name().c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
               &attributes) == 0 &&
       (attributes.stx_attributes & attributes.stx_attributes_mask &
        (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {

@@ -132,18 +132,14 @@ for kind in directory fifo zero null; do
       zero) ln -s /dev/zero "$board/$file" ;;
       null) ln -s /dev/null "$board/$file" ;;
     esac
-    feeder=""
-    if [ "$kind" = fifo ] && [ "$file" = KESTRL.CFG ]; then
-      (printf '%s' "$good" > "$board/KESTRL.CFG") &
-      feeder=$!
-    fi
+    # A pipe as the configuration is refused too, not waited on: a run
+    # held until someone writes to it would hold the next night's too.
     case $kind/$file in
-      fifo/KESTRL.CFG | zero/AGES.BBS | null/AGES.BBS) expected=0 ;;
+      zero/AGES.BBS | null/AGES.BBS) expected=0 ;;
       fifo/AGES.BBS) expected=68 ;;  # no reader
       *) expected=75 ;;
     esac
     attempt "$kind as $file" "$expected"
-    [ -n "$feeder" ] && wait "$feeder"
   done
 done
 

@@ -134,16 +134,23 @@ case "$CASE" in
     ;;
   written_in_place)
     # Where replacing would break what the board relies on, the file itself
-    # is written: a hard link, a device, a directory the run may not add
-    # files to (while the file is writable).
+    # is written: a hard link (but never by root: 70, as it may be a link
+    # to any file), a device, a directory the run may not add files to
+    # (while the file is writable).
     board "$WORK/a" 10 AGES
     (cd "$WORK/a" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
     cp "$WORK/a/AGES.BBS" "$WORK/new.BBS"
     printf 'old' > "$WORK/a/AGES.BBS"
     ln "$WORK/a/AGES.BBS" "$WORK/OTHER.BBS"
     (cd "$WORK/a" && "$KESTRL" > /dev/null < /dev/null)
-    expect_equal "hard link: exit status" 0 "$?"
-    expect_bytes "hard link: the other name sees the new screen" "$WORK/new.BBS" "$WORK/OTHER.BBS"
+    status=$?
+    if [ "$(id -u)" -eq 0 ]; then
+      expect_equal "hard link as root: exit status" 70 "$status"
+      expect_equal "hard link as root: the other name" old "$(cat "$WORK/OTHER.BBS")"
+    else
+      expect_equal "hard link: exit status" 0 "$status"
+      expect_bytes "hard link: the other name sees the new screen" "$WORK/new.BBS" "$WORK/OTHER.BBS"
+    fi
     expect_equal "hard link: still one file" 2 "$(stat -c %h "$WORK/a/AGES.BBS")"
     rm "$WORK/OTHER.BBS" "$WORK/a/AGES.BBS"
     ln -s /dev/null "$WORK/a/AGES.BBS"

@@ -1,7 +1,7 @@
 # The real binary on a terminal: an 80x25 tmux pane with a UTF-8 locale.
 # The rows and colours of a normal run, the report and key wait of a failed
 # one (a whole key taken, nothing left for the shell), Ctrl-C during a run
-# that is held waiting for its configuration, and every signal that ends a
+# that is held in its scan, and every signal that ends a
 # held run putting the terminal back. Signals go to the run's own pid.
 KESTRL=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
@@ -48,12 +48,12 @@ if wait_for_text "Hit any key to return to system"; then
   expect_equal "cursor after the key" "0 9 1" "$(cursor)"
 fi
 
-# A run held waiting for its configuration (a FIFO), with the terminal's
-# modes before and after it. The run's pid is written by the shell that
-# becomes it.
+# A run held in a long scan (a sparse user file of a terabyte, which cutting
+# to nothing ends), with the terminal's modes before and after it. The run's
+# pid is written by the shell that becomes it.
 held_run() {
-  rm -f "$board/KESTRL.CFG" "$WORK/pid"
-  mkfifo "$board/KESTRL.CFG"
+  rm -f "$board/USERS.DAT" "$WORK/pid"
+  truncate -s 1T "$board/USERS.DAT" || return 1
   start "$board" "stty -g > '$WORK/before'; sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\"' '$KESTRL'; status=\$?; stty -g > '$WORK/after'; (exit \$status)"
   wait_for_text "$CREDIT_LINE"
 }
@@ -64,8 +64,7 @@ if held_run; then
   tmux -S "$SOCK" send-keys -t t C-c
   sleep 0.5
   kill -0 "$(cat "$WORK/pid")" 2>/dev/null || fail "Ctrl-C ended the run"
-  write_config "$WORK/config" "" "AGES"
-  cat "$WORK/config" > "$board/KESTRL.CFG"
+  : > "$board/USERS.DAT"
   finished || fail "held run did not end"
   expect_equal "rc after Ctrl-C" 0 "$(cat "$WORK/rc")"
   expect_equal "row 5 after Ctrl-C" "Creating Display Screen: AGES.BBS" "$(row 5)"

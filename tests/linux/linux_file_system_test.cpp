@@ -92,14 +92,24 @@ TEST_F(LinuxFileSystemTest, AnAbandonedNewFileLeavesTheOldAndNothingBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
+// Root writes no file with other names (it may be a link to any file of
+// another user's); another user writes its own in place.
 TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
   write(root / "AGES.BBS", "old");
   fs::create_hard_link(root / "AGES.BBS", root / "OTHER.BBS");
-  for (const std::string& path : {(root / "AGES.BBS").string(), std::string("/dev/null")}) {
+  const bool asRoot = ::geteuid() == 0;
+  std::vector<std::string> paths = {"/dev/null"};
+  if (!asRoot) paths.push_back((root / "AGES.BBS").string());
+  for (const std::string& path : paths) {
     const auto rewrite = host.openRewrite(path);
     ASSERT_TRUE(rewrite.ok()) << path;
     EXPECT_TRUE(rewrite.value.inPlace) << path;
     EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
+  }
+  if (asRoot) {
+    const std::string path = (root / "AGES.BBS").string();
+    EXPECT_EQ(host.openRewrite(path).error.failure, host::HostFailure::UnsafeLink);
+    EXPECT_EQ(host.probeRewrite(path).failure, host::HostFailure::UnsafeLink);
   }
   EXPECT_EQ(read(root / "OTHER.BBS"), "old");  // nothing was cut or written
 }
