@@ -4,6 +4,7 @@
 #include "linux/linux_clock.h"
 #include "linux/linux_environment.h"
 #include "linux/linux_file_system.h"
+#include "linux/linux_identity.h"
 #include "linux/linux_process.h"
 #include "linux/linux_terminal.h"
 #include "run/program_run.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   kestrl::linux::LinuxClock clock;
   kestrl::linux::LinuxTerminal terminal;
   kestrl::linux::LinuxEnvironment environment;
-  kestrl::run::Host host{fileSystem, clock, terminal, environment};
+  kestrl::linux::LinuxIdentity identity;
+  kestrl::run::Host host{fileSystem, clock, terminal, environment, &identity};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return kestrl::run::runProgram(host, arguments);
 }

@@ -43,6 +43,11 @@ class Gathering : private StepHooks {
   void run();
 
  private:
+  // The check takes on the board's owner as the run does, and at the same
+  // point: it then finds what that user's run would.
+  void beginStep(Step step) override {
+    if (step == Step::ReadConfiguration) facts_.runsAs = takeOnBoardOwner(host_);
+  }
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override {
     // A form's path is no name of the board's.
     if (step == Step::WriteFurtherForms) {

@@ -9,6 +9,7 @@
 #include "files/file_facility.h"
 #include "files/full_name.h"
 #include "host/clock.h"
+#include "host/identity.h"
 #include "run/command_line.h"
 #include "run/drive_settings.h"
 #include "run/run_steps.h"
@@ -35,6 +36,9 @@ struct CheckFacts {
   // It is outside every set drive, C: among them: KESTRL.CFG and the names
   // without a letter are in it.
   bool workingOnNoDrive = false;
+  // Whom the run goes as: the board's owner that a run by the superuser
+  // takes on (and the check with it), or no one new.
+  host::RunsAs runsAs;
   files::DriveMap drives;
   // Paths have drive letters here, and these are drives (bit 0 for A:).
   bool hostDriveLetters = false;

@@ -160,6 +160,10 @@ std::string checkReport(const CheckFacts& facts, const std::vector<std::string>&
   if (facts.workingOnNoDrive) {
     out += "\n(on no drive: KESTRL.CFG and the names without a drive letter are in it)";
   }
+  if (facts.runsAs.switched()) {
+    out += "\n  runs as " + visible(facts.runsAs.user) + " (owner of " +
+           visible(facts.runsAs.ownerOf) + ")";
+  }
   out += "\n\nFiles\n";
   printFiles(facts, out);
   printDrives(facts, out);

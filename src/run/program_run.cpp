@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "files/host_errors.h"
 #include "files/path_rules.h"
+#include "host/identity.h"
 #include "host/terminal.h"
 #include "run/board_check.h"
 #include "run/command_line.h"
@@ -201,6 +202,10 @@ void Run::beginStep(Step step) {
     console_->printLine(kBanner);
     console_->printLine(kCredit);
     console_->endLine();
+    at(siteOf(step));
+    // Before the configuration is opened: from here on, every file is
+    // reached with the board's owner's rights.
+    takeOnBoardOwner(host_);
   } else if (step == Step::ProgressName) {
     console_->setColours(kYellow, kBlack);
     console_->writeText(kProgress);

@@ -2,12 +2,21 @@
 
 #include <new>
 
+#include "host/identity.h"
+
 #include "screen/display_screen.h"
 #include "stats/run_date.h"
 #include "text/date_text.h"
 #include "text/text.h"
 
 namespace kestrl::run {
+
+host::RunsAs takeOnBoardOwner(Host& host) {
+  if (host.identity == nullptr) return {};
+  auto taken = host.identity->takeOnBoardOwner();
+  if (!taken.ok()) throw RunError(ErrorNumber::PermissionDenied, taken.error.text);
+  return std::move(taken.value);
+}
 
 namespace {
 

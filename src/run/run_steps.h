@@ -14,6 +14,8 @@ namespace kestrl::host {
 class Clock;
 class Environment;
 class FileSystem;
+class Identity;
+struct RunsAs;
 class Terminal;
 }  // namespace kestrl::host
 
@@ -29,7 +31,15 @@ struct Host {
   host::Clock& clock;
   host::Terminal& terminal;
   host::Environment& environment;
+  // How a run by the superuser takes on the board's owner; none on a host
+  // where a run never does.
+  host::Identity* identity = nullptr;
 };
+
+// Takes on the board's owner through host.identity, if any (before anything
+// of the board is read). Gives whom the run now goes as (nobody new when it
+// stays as it is); throws error 70 (PermissionDenied) when a call fails.
+host::RunsAs takeOnBoardOwner(Host& host);
 
 // The steps of a run, in their order.
 enum class Step {

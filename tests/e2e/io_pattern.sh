@@ -2,7 +2,7 @@
 # exactly one record per record, no writes to the user file (opened for
 # reading only), one read per 512 bytes of KESTRL.CFG, one write per full 512
 # bytes of the new display file and one at its close, which is then renamed
-# over AGES.BBS.
+# over AGES.BBS. Each file is opened by its name in its directory, held open.
 KESTRL=$(realpath "$1")
 MAKE_USERS=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
@@ -44,7 +44,7 @@ out_of_order=$(awk '$1 == "USERS.DAT" && $2 == "pread64" { if ($4 != 256 * n++) 
 expect_equal "record reads out of order" 0 "$out_of_order"
 expect_equal "other calls on the user file" 0 "$(grep '^USERS.DAT' "$WORK/calls" | grep -vc ' pread64 256 ')"
 expect_equal "the user file opened for reading only" 1 \
-  "$(grep -cE '^[0-9]+ +openat\(.*/USERS\.DAT", O_RDONLY\|O_NOCTTY\|O_NONBLOCK\|O_NOFOLLOW\|O_CLOEXEC\)' "$WORK/trace")"
+  "$(grep -cE '^[0-9]+ +openat\([0-9]+, "USERS\.DAT", O_RDONLY\|O_NOCTTY\|O_NONBLOCK\|O_NOFOLLOW\|O_CLOEXEC\)' "$WORK/trace")"
 expect_equal "renames over the display file" 1 \
   "$(grep -cE '^[0-9]+ +renameat2?\(.*"AGES\.BBS\.kestrl-[A-Z0-9]{6}", [0-9]+, "AGES\.BBS".*= 0' "$WORK/trace")"
 expect_equal "reads of the configuration" "read 512 read 512 read 512" \
