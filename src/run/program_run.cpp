@@ -19,6 +19,7 @@
 #include "run/form_paths.h"
 #include "run/further_forms.h"
 #include "run/run_settings.h"
+#include "run/shown_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -99,7 +100,9 @@ class TerminalRunGuard {
 // board unattended (cron mails it, the journal keeps it at warning
 // priority): "kestrl: <path>: <words> (error N)", or "kestrl: <words>
 // (error N)" without a path; the words are the host's, else the error's
-// message. Written in pieces, so that it needs no memory.
+// message. Written in pieces, so that it needs no memory; the path as
+// visible() shows it: always one line, with nothing in it that a terminal
+// takes for a control.
 void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunError& error) {
   const std::string_view words =
       error.hostText().empty() ? errorMessage(error.number()) : error.hostText();
@@ -108,7 +111,7 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
       std::to_chars(number.data(), number.data() + number.size(), static_cast<int>(error.number()));
   terminal.writeError("kestrl: ");
   if (!path.empty()) {
-    terminal.writeError(path);
+    visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
     terminal.writeError(": ");
   }
   terminal.writeError(words);

@@ -369,6 +369,59 @@ TEST_F(ProgramRunTest, AnEmulatorFileThatCannotBeReadEndsTheRunAsAnyFile) {
   }
 }
 
+// The run and the check take on the board's owner before any file is
+// touched; a failure to is error 70 with nothing opened.
+TEST_F(ProgramRunTest, TheBoardsOwnerIsTakenOnBeforeAnythingIsRead) {
+  struct Case {
+    std::string name;
+    std::vector<std::string_view> arguments;
+    host::RunsAs runsAs;
+    host::HostError failure;
+    int status;
+    std::string error;       // the run's line on the standard error
+    std::string checkShows;  // a line the check prints, or none
+  };
+  const host::HostError refused = {F::AccessRefused, "The board's owner could not be taken on"};
+  const std::vector<Case> cases = {
+      {"stays", {}, {}, {}, 0, "", ""},
+      {"taken on", {}, {"bbs", "/BOARD"}, {}, 0, "", ""},
+      {"refused", {}, {}, refused, 70, "kestrl: The board's owner could not be taken on (error 70)\n",
+       ""},
+      // Status 1: the clock of 1993 is warned of.
+      {"check stays", {"--check"}, {}, {}, 1, "", ""},
+      {"check taken on", {"--check"}, {"bbs", "/BOARD/KESTRL.CFG"}, {}, 1, "",
+       "kestrl --check in /BOARD\n  runs as bbs (owner of /BOARD/KESTRL.CFG)\n\nFiles\n"},
+      {"check refused", {"--check"}, {}, refused, 70, "",
+       "  The board's owner could not be taken on\n  error 70, Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fresh("/BOARD");
+    fresh.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    fresh.addFile("/BOARD/USERS.DAT", "");
+    testing::FakeIdentity identity(fresh);
+    identity.runsAs = c.runsAs;
+    identity.failure = c.failure;
+    FakeTerminal console;
+    Host host{fresh, clock, console, environment, &identity};
+    EXPECT_EQ(runProgram(host, c.arguments), c.status) << c.name;
+    EXPECT_EQ(identity.asked, 1) << c.name;
+    EXPECT_EQ(identity.callsBefore, 0u) << c.name;
+    if (c.arguments.empty()) {
+      EXPECT_EQ(console.error, c.error) << c.name;
+    } else if (c.checkShows.empty()) {
+      EXPECT_EQ(console.out.find("runs as"), std::string::npos) << c.name;
+    } else {
+      EXPECT_NE(console.out.find(c.checkShows), std::string::npos) << c.name << console.out;
+    }
+    if (c.failure.failed()) {
+      EXPECT_EQ(fresh.callsOf(Op::Open), 0) << c.name;
+      if (c.arguments.empty()) {
+        EXPECT_TRUE(console.out.ends_with(report("Permission denied", "0047"))) << c.name;
+      }
+    }
+  }
+}
+
 TEST_F(ProgramRunTest, AFailureWhileWritingKeepsTheOldScreen) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.addFile("/BOARD/AGES.BBS", std::string(3000, 'o'));

@@ -11,6 +11,7 @@
 #include "host/clock.h"
 #include "host/environment.h"
 #include "host/file_system.h"
+#include "host/identity.h"
 #include "host/terminal.h"
 
 namespace kestrl::testing {
@@ -188,6 +189,26 @@ class FakeEnvironment final : public host::Environment {
     if (found == variables.end()) return std::nullopt;
     return found->second;
   }
+};
+
+// An identity that takes on `runsAs` (or fails with `failure`), and notes
+// how many file system calls `fs` had seen when it was asked.
+class FakeIdentity final : public host::Identity {
+ public:
+  explicit FakeIdentity(const FakeFileSystem& fs) : fs_(fs) {}
+  host::RunsAs runsAs;
+  host::HostError failure;
+  int asked = 0;
+  std::size_t callsBefore = 0;
+  host::HostResult<host::RunsAs> takeOnBoardOwner() override {
+    ++asked;
+    callsBefore = fs_.calls().size();
+    if (failure.failed()) return {{}, failure};
+    return {runsAs, {}};
+  }
+
+ private:
+  const FakeFileSystem& fs_;
 };
 
 }  // namespace kestrl::testing
