@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "linux/descriptor.h"
 #include "linux/linux_errors.h"
 
 namespace kestrl::linux {
@@ -30,23 +31,6 @@ void pushComponents(std::vector<std::string>& pending, std::string_view text) {
   pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
-// A descriptor closed when it goes out of scope unless released.
-class Held {
- public:
-  explicit Held(int descriptor) : descriptor_(descriptor) {}
-  ~Held() { reset(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  int get() const { return descriptor_; }
-  int release() { return std::exchange(descriptor_, -1); }
-  void reset(int descriptor = -1) {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = descriptor;
-  }
-
- private:
-  int descriptor_;
-};
 
 }  // namespace
 
@@ -83,7 +67,7 @@ bool trustedLink(const struct stat& link, const struct stat& directory) {
 host::HostResult<TrustedPlace> walkTrusted(const std::string& path) {
   std::vector<std::string> pending;  // components still to walk, the next on top
   pushComponents(pending, path);
-  Held current(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Descriptor current(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (current.get() < 0) return {{}, lastHostError()};
   auto failed = [](host::HostError error) -> host::HostResult<TrustedPlace> {
     return {{}, error};
@@ -107,7 +91,7 @@ host::HostResult<TrustedPlace> walkTrusted(const std::string& path) {
       if (::fstat(current.get(), &status) != 0) return failed(lastHostError());
       return placeOf(".", true, status);
     }
-    Held next(::openat(current.get(), component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor next(::openat(current.get(), component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (next.get() < 0) {
       if (last && errno == ENOENT) return placeOf(std::move(component), false, {});
       return failed(lastHostError());
