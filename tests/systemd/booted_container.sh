@@ -6,14 +6,18 @@
 # The package is installed there and three boards are set up: /srv/board,
 # /srv/dos (a DOS board whose C: drive is /srv/dos/c, set in
 # /etc/kestrl/srv-dos-c-BOARD.conf; its user file in lower case, which the
-# check warns of) and /srv/broken (no KESTRL.CFG). Their timers are
+# check warns of), /srv/broken (no KESTRL.CFG), /srv/planted (a board of
+# nobody's whose screen is nobody's link to /etc/profile.d/zz-kestrl.sh)
+# and /srv/fifo (KESTRL.CFG a pipe no one writes to). Their timers are
 # enabled, with stamps of a run three days ago, so that at boot each fires
 # at once (Persistent=true: the missed nights). In the booted container a
 # unit of this script's waits for the three runs, then writes what systemd
 # says of them to ROOT/root/report and powers off. The report is checked:
 # the two screens written, the broken board's service failed with its error
 # number, its line on standard error in the journal at warning priority;
-# the DOS board's check warned, and its run went on.
+# the DOS board's check warned, and its run went on; the planted board's
+# run failed with 70 and made nothing in /etc; the pipe's ended at once
+# with 75.
 ROOT=$(realpath "$1")
 DEB=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -25,8 +29,11 @@ command -v systemd-nspawn >/dev/null || skip "no systemd-nspawn"
 cp "$DEB" "$ROOT/tmp/kestrl.deb"
 chroot "$ROOT" dpkg -i /tmp/kestrl.deb > "$WORK/dpkg.log" 2>&1 || { fail "dpkg -i: $(cat "$WORK/dpkg.log")"; finish; }
 
-rm -rf "$ROOT/srv/board" "$ROOT/srv/dos" "$ROOT/srv/broken" "$ROOT/root/report"
-mkdir -p "$ROOT/srv/board" "$ROOT/srv/dos/c/BOARD" "$ROOT/srv/broken" "$ROOT/etc/kestrl"
+boards="srv-board srv-dos-c-BOARD srv-broken srv-planted srv-fifo"
+rm -rf "$ROOT/srv/board" "$ROOT/srv/dos" "$ROOT/srv/broken" "$ROOT/srv/planted" "$ROOT/srv/fifo" \
+  "$ROOT/root/report" "$ROOT/etc/profile.d/zz-kestrl.sh"
+mkdir -p "$ROOT/srv/board" "$ROOT/srv/dos/c/BOARD" "$ROOT/srv/broken" "$ROOT/srv/planted" \
+  "$ROOT/srv/fifo" "$ROOT/etc/kestrl"
 cp "$ROOT/usr/share/doc/kestrl/examples/KESTRL.CFG" "$ROOT/srv/board/"
 "$MAKE_USERS" "$ROOT/srv/board/USERS.DAT"
 write_config "$ROOT/srv/dos/c/BOARD/KESTRL.CFG" 'C:\BOARD\' 'C:\BOARD\AGES'
@@ -34,28 +41,35 @@ write_config "$ROOT/srv/dos/c/BOARD/KESTRL.CFG" 'C:\BOARD\' 'C:\BOARD\AGES'
 # and the run goes on.
 { record '03-15-61 '; record '08-20-43 '; } > "$ROOT/srv/dos/c/BOARD/users.dat"
 echo "KESTRL_DRIVE_C=/srv/dos/c" > "$ROOT/etc/kestrl/srv-dos-c-BOARD.conf"
+write_config "$ROOT/srv/planted/KESTRL.CFG" "" AGES 'touch /var/tmp/owned #'
+ln -s /etc/profile.d/zz-kestrl.sh "$ROOT/srv/planted/AGES.BBS"
+chroot "$ROOT" chown -hR nobody: /srv/planted
+mkfifo "$ROOT/srv/fifo/KESTRL.CFG"
 
 mkdir -p "$ROOT/var/lib/systemd/timers"
-for board in srv-board srv-dos-c-BOARD srv-broken; do
+for board in $boards; do
   chroot "$ROOT" systemctl enable "kestrl@$board.timer" > /dev/null 2>&1 || fail "enable $board"
   touch -d '3 days ago' "$ROOT/var/lib/systemd/timers/stamp-kestrl@$board.timer"
 done
 
-cat > "$ROOT/usr/local/sbin/kestrl-report" <<'SCRIPT'
+cat > "$ROOT/usr/local/sbin/kestrl-report" <<SCRIPT
 #!/bin/sh
-# Waits for the three boards' runs, then says what systemd saw.
+boards="$boards"
+SCRIPT
+cat >> "$ROOT/usr/local/sbin/kestrl-report" <<'SCRIPT'
+# Waits for the boards' runs, then says what systemd saw.
 for _ in $(seq 120); do
   done=0
-  for board in srv-board srv-dos-c-BOARD srv-broken; do
+  for board in $boards; do
     result=$(systemctl show -p ActiveState --value "kestrl@$board.service")
     [ "$result" = inactive ] || [ "$result" = failed ] && [ -n "$(systemctl show -p ExecMainExitTimestampMonotonic --value "kestrl@$board.service" | grep -v '^0$')" ] && done=$((done + 1))
   done
-  [ "$done" -eq 3 ] && break
+  [ "$done" -eq "$(echo $boards | wc -w)" ] && break
   sleep 1
 done
 {
   echo "== list-timers"; systemctl list-timers --all --no-pager 'kestrl@*'
-  for board in srv-board srv-dos-c-BOARD srv-broken; do
+  for board in $boards; do
     echo "== status $board"; systemctl status --no-pager -n 0 "kestrl@$board.service"
     echo "== result $board $(systemctl show -p Result --value "kestrl@$board.service") $(systemctl show -p ExecMainStatus --value "kestrl@$board.service")"
   done
@@ -96,4 +110,8 @@ sed -n '/^== journal warning/,/^== journal all/p' "$report" |
   fail "the failure is not in the journal at warning priority"
 sed -n '/^== journal warning/,/^== journal all/p' "$report" | grep -q 'Creating Display Screen' &&
   fail "the run's own lines are at warning priority too"
+grep -q '^== result srv-planted exit-code 70$' "$report" || fail "the planted board's run did not fail with 70"
+[ -e "$ROOT/etc/profile.d/zz-kestrl.sh" ] && fail "the planted link made a file in /etc"
+[ -L "$ROOT/srv/planted/AGES.BBS" ] || fail "the planted link was replaced"
+grep -q '^== result srv-fifo exit-code 75$' "$report" || fail "the pipe's run did not fail with 75"
 finish
