@@ -77,7 +77,7 @@ struct Account {
 Account accountOf(uid_t uid) {
   Account account;
   std::vector<char> buffer(16384);
-  passwd entry {};
+  passwd entry{};
   passwd* result = nullptr;
   while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
          buffer.size() < (1U << 20)) {

@@ -31,7 +31,6 @@ void pushComponents(std::vector<std::string>& pending, std::string_view text) {
   pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
-
 }  // namespace
 
 TrustedPlace::~TrustedPlace() {
@@ -69,9 +68,7 @@ host::HostResult<TrustedPlace> walkTrusted(const std::string& path) {
   pushComponents(pending, path);
   Descriptor current(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (current.get() < 0) return {{}, lastHostError()};
-  auto failed = [](host::HostError error) -> host::HostResult<TrustedPlace> {
-    return {{}, error};
-  };
+  auto failed = [](host::HostError error) -> host::HostResult<TrustedPlace> { return {{}, error}; };
   auto placeOf = [&current](std::string name, bool exists,
                             const struct stat& status) -> host::HostResult<TrustedPlace> {
     return {TrustedPlace(current.release(), std::move(name), exists, status), {}};

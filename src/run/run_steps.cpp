@@ -3,7 +3,6 @@
 #include <new>
 
 #include "host/identity.h"
-
 #include "screen/display_screen.h"
 #include "stats/run_date.h"
 #include "text/date_text.h"
