@@ -17,6 +17,9 @@ class LinuxFileSystem final : public host::FileSystem {
   std::optional<host::FileIdentity> identityOf(const std::string& path) override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
+  // Each path is walked by walkTrusted (trusted_path.h): one component at a
+  // time from held directories, links followed only as trustedLink allows.
+  // A file to be read is opened without waiting; a device is refused first.
   host::HostResult<host::Handle> openToRead(const std::string& path) override;
   host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   // A new file in the same directory, unnamed (O_TMPFILE) where the file
@@ -30,8 +33,9 @@ class LinuxFileSystem final : public host::FileSystem {
   // another user's file in a sticky directory, and in an append-only or
   // immutable directory. Written in place, the screen is held until the
   // finish and then written whole at once (see finishReplace); abandoned,
-  // the old file stays as it was. Symbolic links are followed only when the running
-  // user or root owns them (else UnsafeLink).
+  // the old file stays as it was. Symbolic links are followed as
+  // trustedLink allows (else UnsafeLink); a file with other hard links is
+  // UnsafeLink for root, and for another user unless it is that user's own.
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
   host::HostError probeCreate(const std::string& path) override;
   host::HostError probeRewrite(const std::string& path) override;
