@@ -213,6 +213,22 @@ case $CASE in
       grep -qF 'x\x1B]2;OWNED\x07/KESTRL.CFG' "$WORK/err" || grep -qF 'one\x0Atwo/KESTRL.CFG' "$WORK/err" ||
         fail "$CASE: $shown: stderr: $(od -c "$WORK/err" | head -3)"
     done
+    # On a terminal: the pane's title stays what it was.
+    if command -v tmux > /dev/null; then
+      source "$HERE/tmux_pane.sh"
+      start "$WORK" "true"
+      finished
+      title=$(tmux -S "$SOCK" display-message -p '#{pane_title}')
+      start "$WORK/"$'x\e]2;OWNED\a' "'$KESTRL'"
+      if wait_for_text "Hit any key to return to system"; then
+        sleep_past_key_wait 200
+        tmux -S "$SOCK" send-keys -t t x
+        finished || fail "$CASE: the key did not end the run"
+        expect_equal "$CASE: the pane's title" "$title" \
+          "$(tmux -S "$SOCK" display-message -p '#{pane_title}')"
+        screen_text | grep -qF 'x\x1B]2;OWNED\x07/KESTRL.CFG' || fail "$CASE: the line is not on the pane"
+      fi
+    fi
     # U+009B (a C1 CSI) in UTF-8 in lines 5 and 7 is quoted as \xC2\x9B.
     fresh 0 AGES
     printf 'one\r\ntwo\r\n\r\nAGES\r\nHead\xc2\x9b31m\r\nFooter\r\nTitle\xc2\x9b\r\n' > "$board/KESTRL.CFG"
