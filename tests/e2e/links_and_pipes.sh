@@ -74,20 +74,30 @@ mkfifo "$WORK/board/USERS.DAT"
 run
 expect_equal "pipe as the user file: exit status" 75 "$?"
 # A pipe swapped in for the user file just before it is opened (strace holds
-# each call on the user file for a moment; the swap is made while the open
-# itself is held): 75 at once, not a run waiting for a writer.
+# each call made from the board's directory for a moment; the swap is made
+# while the open of the user file itself, from the held directory, is held):
+# 75 at once, not a run waiting for a writer.
 if can_strace && [ "$(uname -m)" = x86_64 ]; then
   fresh
-  (cd "$WORK/board" && exec timeout 30 strace -f -o /dev/null -P "$WORK/board/USERS.DAT" \
+  (cd "$WORK/board" && exec timeout 30 strace -f -o /dev/null -P "$WORK/board" \
      -e inject=all:delay_enter=300000 "$KESTRL" > "$WORK/out" < /dev/null) &
   runner=$!
   swapped=0
+  # held_name PID ADDRESS: the name a held call was given, read from the
+  # run's memory.
+  held_name() {
+    perl -e 'open(my $m, "<", "/proc/$ARGV[0]/mem") or exit; seek($m, hex($ARGV[1]), 0);
+             read($m, my $name, 64); $name =~ s/\0.*//s; print $name' "$1" "$2" 2>/dev/null
+  }
   for _ in $(seq 600); do
     # The run: the child of strace, the child of timeout ($runner).
     tracer=$(cat "/proc/$runner/task/$runner/children" 2>/dev/null | cut -d' ' -f1)
     pid=${tracer:+$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null | cut -d' ' -f1)}
-    # 257: openat, held at its entry.
-    if [ -n "$pid" ] && [ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)" = 257 ]; then
+    # 257: openat, held at its entry, of USERS.DAT and not as a path only
+    # (0x200000, O_PATH: the walk's look at it).
+    read -r call _ name flags _ < "/proc/$pid/syscall" 2>/dev/null || call=""
+    if [ -n "$pid" ] && [ "$call" = 257 ] && [ $((flags & 0x200000)) -eq 0 ] &&
+       [ "$(held_name "$pid" "$name")" = USERS.DAT ]; then
       rm "$WORK/board/USERS.DAT" && mkfifo "$WORK/board/USERS.DAT" && swapped=1
       break
     fi
