@@ -158,11 +158,12 @@ case "$CASE" in
     fi
     ;;
   resized_while_busy)
-    # A run held while it opens its configuration (a FIFO), then one whose
-    # scan is slowed under strace: resized while busy, the screen drawn anew
-    # each time, and right when the run ends.
-    rm "$normal/KESTRL.CFG"
-    mkfifo "$normal/KESTRL.CFG"
+    # A run held in a long scan (a sparse user file of a terabyte, which
+    # cutting to nothing ends), then one whose scan is slowed under strace:
+    # resized while busy, the screen drawn anew each time, and right when
+    # the run ends.
+    rm -f "$normal/USERS.DAT"
+    truncate -s 1T "$normal/USERS.DAT"
     start "$normal" "$(run_kept)"
     if wait_for_text "$CREDIT_LINE"; then
       # Drawn anew, the rows of 80 columns are not wrapped into rows of
@@ -176,8 +177,7 @@ case "$CASE" in
       expect_equal "held, 100x40: row 2" "$BANNER_LINE" "$(row 2)"
       expect_equal "held, 100x40: row 3" "$CREDIT_LINE" "$(row 3)"
       resize 50x15
-      write_config "$WORK/config" "" "AGES"
-      cat "$WORK/config" > "$normal/KESTRL.CFG"
+      : > "$normal/USERS.DAT"
       finished || fail "the held run did not end"
       expect_equal "held: exit status" 0 "$(cat "$WORK/rc")"
       expect_equal "held, ended on 50x15" "$(expected_rows normal)" "$(shown_rows)"
