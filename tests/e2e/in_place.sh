@@ -91,12 +91,18 @@ sweep() {
   expect_equal "$label: screens cut short" 0 "${seen[cut]}"
 }
 
-# in_place_board DIR: a board whose display file has a second name, so
-# that it is written in place on any file system.
+# in_place_board DIR: a board whose display file is written in place on
+# any file system: it has a second name, or, for root (which writes no file
+# with other names), it is another user's in a sticky directory.
 in_place_board() {
   board "$1"
   cp "$WORK/old.BBS" "$1/AGES.BBS"
-  ln "$1/AGES.BBS" "$WORK/second-name.BBS"
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 1777 "$1"
+    chown 4242 "$1/AGES.BBS"
+  else
+    ln "$1/AGES.BBS" "$WORK/second-name.BBS"
+  fi
 }
 
 case "$CASE" in

@@ -1,6 +1,7 @@
 #include "linux/linux_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -115,7 +116,8 @@ TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
 }
 
 TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFinished) {
-  // A second name makes it be written in place.
+  // A second name makes it be written in place; for root, which writes no
+  // file with other names, being another user's in a sticky directory.
   struct Case {
     std::string old;
     std::string screen;
@@ -129,7 +131,14 @@ TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFin
   };
   for (const Case& c : cases) {
     write(root / "AGES.BBS", c.old);
-    fs::create_hard_link(root / "AGES.BBS", root / "SECOND.BBS");
+    if (::geteuid() == 0) {
+      fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
+      ASSERT_EQ(::chown((root / "AGES.BBS").c_str(), 4242, 4242), 0);
+    } else {
+      fs::create_hard_link(root / "AGES.BBS", root / "SECOND.BBS");
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat((root / "AGES.BBS").c_str(), &before), 0);
     {
       files::FileFacility files(host);
       files.open(text::Text("AGES.BBS"), 1, files::FileMode::WriteLines);
@@ -142,7 +151,12 @@ TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFin
         files.closeAllAfterFailure();
       }
     }
-    EXPECT_EQ(read(root / "SECOND.BBS"), c.expected) << c.old.size() << " " << c.finished;
+    // The file itself got it: its other name, or the same inode.
+    const fs::path seen = ::geteuid() == 0 ? root / "AGES.BBS" : root / "SECOND.BBS";
+    EXPECT_EQ(read(seen), c.expected) << c.old.size() << " " << c.finished;
+    struct stat after {};
+    ASSERT_EQ(::stat((root / "AGES.BBS").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     fs::remove(root / "SECOND.BBS");
   }
 }
