@@ -185,8 +185,11 @@ case "$CASE" in
       else
         expect_equal "$fault: the screen" tail "$(classify "$WORK/board/AGES.BBS")"
         expect_equal "$fault: writes of the screen" 1 "$(grep -c -E '^[0-9]+ +pwrite64\(' "$WORK/trace")"
-        sed -n '/ftruncate(/,$p' "$WORK/trace" | grep -E '^[0-9]+ +(pwrite64|write)\(' |
-          grep -v -E 'write\((1|2),' > "$WORK/after"
+        # Only the screen's descriptor counts: a sanitizer's build writes to
+        # descriptors of its own.
+        screen=$(sed -n -E 's/^[0-9]+ +pwrite64\(([0-9]+),.*/\1/p' "$WORK/trace" | head -1)
+        sed -n '/ftruncate(/,$p' "$WORK/trace" |
+          grep -E "^[0-9]+ +(pwrite64|write)\\($screen," > "$WORK/after"
         [ -s "$WORK/after" ] && fail "$fault: written again after the cut: $(head -1 "$WORK/after")"
       fi
       echo "$fault: status $status, $(tr -d '\r' < "$WORK/err")"
