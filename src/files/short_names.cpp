@@ -104,7 +104,10 @@ std::optional<std::size_t> makeShortNames(std::span<const std::string> listing, 
     if (!needsShortName(listing[i])) continue;
     const std::string base = baseOf(listing[i]);
     const int number = nextNumber(given, base);
-    const std::string tail = "~" + std::to_string(number);
+    // Appended, not "~" + to_string: GCC 12 at -O3 warns of an overlap
+    // (-Wrestrict) in the inlined operator+ that cannot happen.
+    std::string tail(1, '~');
+    tail += std::to_string(number);
     const std::string_view own = std::string_view(base).substr(0, base.find('.'));
     std::string name(own.substr(0, kNameLength > tail.size() ? kNameLength - tail.size() : 0));
     name += tail;
