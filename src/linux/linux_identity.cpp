@@ -1,14 +1,17 @@
 #include "linux/linux_identity.h"
 
+#include "linux/account_files.h"
+#include "linux/descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,36 +68,43 @@ std::string workingDirectoryName() {
   return owned;
 }
 
-// The account of `uid`: its name, group and supplementary groups; none when
-// it has no entry.
-struct Account {
-  bool found = false;
-  std::string name;
-  gid_t group = 0;
-  std::vector<gid_t> groups;
-};
+// The system's account file at `path` when it is root's alone: a regular
+// file owned by root that neither its group nor others may write, of at most
+// 16 MiB. None otherwise: an account another user could have written is no
+// account.
+std::optional<std::string> systemAccountFile(const char* path) {
+  constexpr off_t kLargest = off_t{16} << 20;
+  const int opened = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (opened < 0) return std::nullopt;
+  const Descriptor file(opened);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != 0 ||
+      (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 || status.st_size > kLargest) {
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[65536];
+  while (true) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    // It may grow while read: what passes the bound is no account file.
+    if (static_cast<off_t>(text.size()) + got > kLargest) return std::nullopt;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+}
 
-Account accountOf(uid_t uid) {
-  Account account;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* result = nullptr;
-  while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
-         buffer.size() < (1U << 20)) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (result == nullptr) return account;
-  account.found = true;
-  account.name = entry.pw_name;
-  account.group = entry.pw_gid;
-  int count = 32;
-  account.groups.resize(static_cast<std::size_t>(count));
-  while (::getgrouplist(entry.pw_name, entry.pw_gid, account.groups.data(), &count) < 0) {
-    if (count <= static_cast<int>(account.groups.size())) count *= 2;
-    account.groups.resize(static_cast<std::size_t>(count));
-  }
-  account.groups.resize(static_cast<std::size_t>(count));
-  return account;
+// The account of `uid` from /etc/passwd and /etc/group, read here rather
+// than through the C library's lookups: in a static binary those load the
+// host's name service modules and a second C library, which need not match
+// the one linked in.
+std::optional<Account> accountOf(uid_t uid) {
+  const std::optional<std::string> users = systemAccountFile("/etc/passwd");
+  const std::optional<std::string> groups = systemAccountFile("/etc/group");
+  if (!users || !groups) return std::nullopt;
+  const long most = ::sysconf(_SC_NGROUPS_MAX);
+  return accountIn(*users, *groups, uid, most > 0 ? static_cast<std::size_t>(most) : 1);
 }
 
 }  // namespace
@@ -120,10 +130,10 @@ host::HostResult<host::RunsAs> LinuxIdentity::takeOnBoardOwner() {
     runsAs.ownerOf += kConfigurationName;
   }
 
-  const Account account = accountOf(owner);
-  const gid_t group = account.found ? account.group : ownersGroup;
-  const std::vector<gid_t> groups = account.found ? account.groups : std::vector<gid_t>{group};
-  runsAs.user = account.found ? account.name : std::to_string(owner);
+  const std::optional<Account> account = accountOf(owner);
+  const gid_t group = account ? account->group : ownersGroup;
+  const std::vector<gid_t> groups = account ? account->groups : std::vector<gid_t>{group};
+  runsAs.user = account ? account->name : std::to_string(owner);
   // Groups first, while the process may still set them; each call checked,
   // and the user's own last: after it there is no way back.
   if (::setgroups(groups.size(), groups.data()) != 0) return {{}, kNotTakenOn};
