@@ -141,6 +141,29 @@ case $CASE in
     expect_equal "$CASE: the screen of the configuration's owner" "$NOBODY" \
       "$(stat -c %u "$board/AGES.BBS")"
     ;;
+  supplementary_group)
+    # A user whose group for the screen's directory only /etc/group gives
+    # (a temporary user and group, removed on any exit): the run as that
+    # user writes there. The account is read without the name service.
+    needs_tools useradd userdel groupadd groupdel
+    name="kst$$"
+    trap 'userdel "$name" 2>/dev/null; groupdel "$name" 2>/dev/null; rm -rf "$WORK"' EXIT
+    trap 'exit 1' INT TERM HUP
+    groupadd "$name" || skip "cannot add a group"
+    useradd -M -N -g "$NOGROUP" -G "$name" -s /usr/sbin/nologin "$name" || skip "cannot add a user"
+    fresh "$name" 'SCREENS\AGES'
+    chown -R "$name:$NOGROUP" "$board"
+    mkdir -m 770 "$board/SCREENS"
+    chown "0:$name" "$board/SCREENS"
+    if can_strace; then
+      attempt 0 strace -f -e trace=open,openat -o "$WORK/trace"
+      grep -E 'nsswitch\.conf|libnss_' "$WORK/trace" && fail "$CASE: the name service was asked"
+    else
+      attempt 0
+    fi
+    expect_equal "$CASE: the screen's owner and group" "$(id -u "$name") $NOGROUP" \
+      "$(stat -c '%u %g' "$board/SCREENS/AGES.BBS")"
+    ;;
   directory_swapped)
     # A directory on the screen's way swapped for another user's link to a
     # victim's directory while strace holds the open of the screen from the
