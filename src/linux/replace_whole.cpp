@@ -228,6 +228,8 @@ host::HostResult<int> createReplacement(PendingRewrite& rewrite, mode_t mode, in
   // The file system has no unnamed files: a named one, created new.
   for (int attempt = 0; attempt < 100; ++attempt) {
     rewrite.temporaryName = temporaryNameFor(rewrite.name);
+    // A signal between the file's creation and its undo would leave it.
+    const HeldSignals held;
     const int named = ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (named >= 0) {
