@@ -30,38 +30,122 @@ one_of() {
 
 case "$CASE" in
   killed_while_writing)
-    # The run killed at many moments, slowed by a delay on each write: the
-    # display file is always the old screen or the new one, and nothing is
-    # left beside it. Half the kills are spread over the whole run, half over
-    # the time the new screen is written, as a traced run shows it (that
-    # window is short beside the whole run, and its share of the run depends
-    # on the machine's load and on the build).
+    # The run killed at many moments: the display file is always the old
+    # screen or the new one, and nothing is left beside it, but where no
+    # system call can help: a SIGKILL after the new file got its name and
+    # before the rename leaves it there (whole, or its written part where
+    # it was named from the start), as a later run finds it. A SIGTERM
+    # leaves nothing, whenever it lands.
+    #   Every system call from the new file's open to the rename is held in
+    # turn by the tracer while each signal is sent, so that these kills land
+    # inside the window whatever the machine's load; the signal's landing
+    # while the call is held is checked, and the hold made longer where it
+    # was not. More kills, at moments spread over a run slowed by a delay
+    # on each write, land anywhere from its start to its end.
     needs_strace
     dir="$WORK/board"
     board "$dir" 50 AGES
     (cd "$dir" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
     cp "$dir/AGES.BBS" "$WORK/new.BBS"
     printf 'the old screen\r\n' > "$WORK/old.BBS"
-    slow="-e trace=write,openat,renameat,renameat2 -e inject=write:delay_enter=15000"
-    start=$(date +%s%N)
-    (cd "$dir" && strace -f -ttt -o "$WORK/reference" $slow "$KESTRL" > /dev/null < /dev/null)
-    span=$((($(date +%s%N) - start) / 1000000))
-    # The new screen's window, in ms from the trace's first line: from the
-    # new file's open to the rename.
-    read -r from to < <(perl -ne '
-      ($t) = /^\d+\s+(\d+\.\d+)/ or next; $first //= $t;
-      $from //= $t if /O_TMPFILE|\.kestrl-/;
-      $to = $t if /renameat/;
-      END { printf "%d %d\n", 1000 * ($from - $first), 1000 * ($to - $first) }' "$WORK/reference")
-    [ "$to" -gt "$from" ] || fail "the traced run shows no window for the new screen ($from, $to)"
-    during=0
-    for signal in KILL TERM; do
-      for trial in $(seq 30); do
-        if [ $((trial % 2)) -eq 1 ]; then
-          moment=$(perl -e "printf '%.3f', $trial * $span / 30 / 1000")
+
+    # after_kill SIGNAL LABEL: the board after a killed run, whose trace is
+    # $WORK/trace; what may be left is removed for the next run.
+    after_kill() {
+      local signal=$1 label=$2 left
+      one_of "$label" "$dir/AGES.BBS" "$WORK/old.BBS" "$WORK/new.BBS"
+      left=$(ls -A "$dir" | grep -vx -e AGES.BBS -e KESTRL.CFG -e USERS.DAT)
+      if [ -n "$left" ]; then
+        if [ "$signal" = KILL ] && [[ $left =~ ^AGES\.BBS\.kestrl-[A-Z0-9]{6}$ ]] &&
+           grep -q '\.kestrl-' "$WORK/trace" && ! grep -Eq 'renameat2?\(.*\) += 0' "$WORK/trace"; then
+          cmp -s "$WORK/old.BBS" "$dir/AGES.BBS" ||
+            fail "$label: the new file was left beside the new screen"
+          cmp -s -n "$(stat -c %s "$dir/$left")" "$dir/$left" "$WORK/new.BBS" ||
+            fail "$label: the new file left is not the new screen"
         else
-          moment=$(perl -e "printf '%.3f', ($from + ($to - $from) * $trial / 31) / 1000")
+          fail "$label: left beside the display file: $left"
         fi
+        (cd "$dir" && rm -f -- $left)
+      fi
+    }
+
+    # The system calls of the window, each as its name and its count among
+    # the run's calls of that name, from a traced run.
+    cp "$WORK/old.BBS" "$dir/AGES.BBS"
+    (cd "$dir" && strace -f -o "$WORK/reference" "$KESTRL" > /dev/null < /dev/null) ||
+      fail "the traced reference run failed"
+    mapfile -t points < <(perl -ne '
+      ($name) = /^\d+\s+(\w+)\(/ or next; $seen{$name}++;
+      $in = 1 if /O_TMPFILE|\.kestrl-/;
+      print "$name $seen{$name}\n" if $in;
+      last if $in && /^\d+\s+renameat/' "$WORK/reference")
+    [ "${#points[@]}" -gt 2 ] && [[ ${points[-1]} == renameat* ]] ||
+      fail "the traced run shows no window for the new screen (${points[*]})"
+    # held_at NAME COUNT TRACER: waits until the run enters its COUNTth call
+    # of NAME, held there; gives its pid and whether the new file was open
+    # by then, or nothing when the run ended first.
+    held_at() {
+      perl -e '
+        use Time::HiRes qw(sleep);
+        my ($trace, $name, $count, $tracer) = @ARGV;
+        for (1 .. 10000) {
+          if (open(my $f, "<", $trace)) {
+            my ($seen, $open) = (0, 0);
+            while (<$f>) {
+              $open = 1 if /O_TMPFILE|\.kestrl-/;
+              next unless /^(\d+)\s+\Q$name\E\(/ && ++$seen == $count;
+              print "$1 $open\n";
+              exit;
+            }
+          }
+          kill(0, $tracer) or exit;
+          sleep 0.002;
+        }' "$WORK/trace" "$1" "$2" "$3"
+    }
+    # still_held NAME COUNT: the run's COUNTth call of NAME has not returned.
+    still_held() {
+      perl -ne '
+        BEGIN { ($name, $count) = splice @ARGV, 0, 2 }
+        next unless /^\d+\s+\Q$name\E\(/ && ++$seen == $count;
+        exit(/\)\s+= [^?]/ ? 1 : 0);
+        END { exit 1 unless $seen >= $count }' "$1" "$2" "$WORK/trace"
+    }
+    for point in "${points[@]}"; do
+      read -r call count <<< "$point"
+      for signal in KILL TERM; do
+        label="SIG$signal held at $call #$count"
+        hold=100000
+        landed=no
+        for attempt in 1 2 3 4; do
+          cp "$WORK/old.BBS" "$dir/AGES.BBS"
+          rm -f "$WORK/trace"
+          (cd "$dir" && exec strace -f -o "$WORK/trace" -e inject="$call:delay_enter=$hold:when=$count" \
+             "$KESTRL" > /dev/null < /dev/null) &
+          tracer=$!
+          read -r pid open < <(held_at "$call" "$count" "$tracer")
+          if [ -n "${pid:-}" ]; then
+            kill -"$signal" "$pid" 2>/dev/null
+            still_held "$call" "$count" && landed=yes
+          fi
+          wait "$tracer" 2>/dev/null
+          [ -n "${pid:-}" ] && [ "$open" = 1 ] || fail "$label: the run never got there"
+          after_kill "$signal" "$label"
+          [ "$landed" = yes ] && break
+          echo "$label: landed after the call, held longer"
+          hold=$((hold * 2))
+        done
+        [ "$landed" = yes ] || fail "$label: the signal never landed while the call was held"
+      done
+    done
+
+    slow="-e trace=write,openat,linkat,renameat,renameat2 -e inject=write:delay_enter=15000"
+    start=$(date +%s%N)
+    cp "$WORK/old.BBS" "$dir/AGES.BBS"
+    (cd "$dir" && strace -f -o /dev/null $slow "$KESTRL" > /dev/null < /dev/null)
+    span=$((($(date +%s%N) - start) / 1000000))
+    for signal in KILL TERM; do
+      for trial in $(seq 15); do
+        moment=$(perl -e "printf '%.3f', $trial * $span / 15 / 1000")
         cp "$WORK/old.BBS" "$dir/AGES.BBS"
         (cd "$dir" && exec strace -f -o "$WORK/trace" $slow \
            sh -c 'echo $$ > "$0"; exec "$1" > /dev/null < /dev/null' "$WORK/pid" "$KESTRL") &
@@ -71,13 +155,10 @@ case "$CASE" in
         kill -"$signal" "$(cat "$WORK/pid")" 2>/dev/null
         wait "$tracer" 2>/dev/null
         rm -f "$WORK/pid"
-        one_of "SIG$signal at $moment s" "$dir/AGES.BBS" "$WORK/old.BBS" "$WORK/new.BBS"
-        expect_equal "SIG$signal at $moment s: the board's files" "AGES.BBS KESTRL.CFG USERS.DAT" "$(listing "$dir")"
-        grep -q O_TMPFILE "$WORK/trace" && ! grep -q 'renameat' "$WORK/trace" && during=$((during + 1))
+        after_kill "$signal" "SIG$signal at $moment s"
       done
     done
-    echo "$during of 60 runs were killed while the new screen was being written (window $from-$to of $span ms)"
-    [ "$during" -ge 10 ] || fail "too few kills landed while the screen was written ($during)"
+    echo "${#points[@]} calls held from the new file's open to the rename; a run of $span ms"
     ;;
   concurrent_runs)
     # Pairs of runs from two boards at once, both naming one display file:
