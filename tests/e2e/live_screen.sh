@@ -65,7 +65,7 @@ case "$CASE" in
         else
           fail "$label: left beside the display file: $left"
         fi
-        (cd "$dir" && rm -f -- $left)
+        while read -r name; do rm -f -- "$dir/$name"; done <<< "$left"
       fi
     }
 
