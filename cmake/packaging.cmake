@@ -1,7 +1,7 @@
 # Installing kestrl (cmake --install, DESTDIR honoured) and its Debian
 # package (CPack): the binary, the manual page compressed, README,
 # copyright, changelog and the example configuration under share/doc/kestrl,
-# and the systemd units under lib/systemd/system.
+# the bash completion, and the systemd units (KESTRL_SYSTEMD_UNIT_DIR).
 
 include(GNUInstallDirs)
 
@@ -22,16 +22,27 @@ set(documentation ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrl)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${documentation})
 install(FILES examples/board/KESTRL.CFG DESTINATION ${documentation}/examples)
+install(FILES packaging/bash-completion/kestrl
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+# Where the units go: below the prefix by default (systemd reads
+# /usr/local/lib/systemd/system too); the package names the directory its
+# releases keep units in, /lib/systemd/system up to Debian 12 (Debian 11's
+# systemd reads no other, and a package's /usr/lib/systemd/system there is a
+# directory dpkg fails to remove).
+set(KESTRL_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
+    "Directory of the systemd units, relative to the prefix or absolute")
 # The nightly run under systemd: a service and a timer for each board
 # (packaging/systemd), naming kestrl where it is installed.
 set(KESTRL_UNIT_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 foreach(unit IN ITEMS kestrl@.service kestrl@.timer)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/${unit} ${CMAKE_BINARY_DIR}/systemd/${unit}
                  @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/systemd/${unit} DESTINATION lib/systemd/system)
+  install(FILES ${CMAKE_BINARY_DIR}/systemd/${unit} DESTINATION ${KESTRL_SYSTEMD_UNIT_DIR})
 endforeach()
+# lintian's override belongs to the package alone: a component that
+# cmake --install leaves out and the package takes in.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME kestrl)
+        RENAME kestrl COMPONENT package_only EXCLUDE_FROM_ALL)
 
 set(KESTRL_DEB_ARCHITECTURE "" CACHE STRING
     "Debian architecture of the package (amd64, arm64, armhf); this machine's when empty")
@@ -39,6 +50,10 @@ if(KESTRL_DEB_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KESTRL_DEB_ARCHITECTURE})
 endif()
 set(CPACK_GENERATOR DEB)
+# One package of every component, named as a package without components.
+set(CPACK_COMPONENTS_ALL Unspecified package_only)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGE_NAME kestrl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kestrl developers <kestrl@packages.kestrl.org>")

@@ -9,6 +9,8 @@
 #   bash tests/run_all.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The version, as the build takes it: the latest changelog entry's.
+version=$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' packaging/changelog)
 
 cmake --workflow --preset ci
 cmake --workflow --preset asan
@@ -18,9 +20,9 @@ cmake --workflow --preset armhf
 for target in package:amd64 package-arm64:arm64 package-armhf:armhf; do
   preset=${target%%:*} architecture=${target#*:}
   cmake --workflow --preset "$preset"
-  bash tests/package/check_package.sh "build/$preset/packages/kestrl_1.0_${architecture}.deb" \
+  bash tests/package/check_package.sh "build/$preset/packages/kestrl_${version}_${architecture}.deb" \
     "$architecture" build/ci/kestrl build/ci/make_demo_users
 done
-bash tests/package/reproducible.sh . build/package/packages/kestrl_1.0_amd64.deb
+bash tests/package/reproducible.sh . "build/package/packages/kestrl_${version}_amd64.deb"
 cmake --workflow --preset windows-x64
 cmake --workflow --preset windows-x86

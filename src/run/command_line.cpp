@@ -56,10 +56,10 @@ bool takesOption(std::string_view argument, std::string_view option, std::string
 
 }  // namespace
 
-constexpr std::string_view kVersionLine = "kestrl 1.0\n";
-static_assert(kVersionLine.starts_with(kProgramName) &&
-              kVersionLine.substr(kProgramName.size() + 1, kVersionNumber.size()) ==
-                  kVersionNumber);
+// The version is the build's, that of the latest changelog entry.
+constexpr std::string_view kVersionLine = "kestrl " KESTRL_VERSION "\n";
+static_assert(kVersionLine.starts_with(kProgramName));
+const std::string_view kVersionNumber = KESTRL_VERSION;
 const std::string_view kVersion = kVersionLine;
 
 namespace {

@@ -54,9 +54,9 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments);
 std::string_view optionOf(FormKind kind);
 std::string_view extensionOf(FormKind kind);
 
-// The program's name and version, as the forms give them.
+// The program's name and version ("1.1", the build's), as the forms give them.
 inline constexpr std::string_view kProgramName = "kestrl";
-inline constexpr std::string_view kVersionNumber = "1.0";
+extern const std::string_view kVersionNumber;
 
 // The text --help prints; kWindowsUsage where paths have drive letters
 // (its drive letters, its nightly task and its manual's name).

@@ -49,7 +49,7 @@ case "$CASE" in
       expect_equal "$option: the second line stays" "earlier two" "$(row 2)"
       expect_equal "$option: the cursor shows" 1 "$(cursor | cut -d' ' -f3)"
       case "$option" in
-        --version) expect_equal "$option: the version" "kestrl 1.0" "$(row 3)" ;;
+        --version) expect_equal "$option: the version" "kestrl $KESTRL_VERSION" "$(row 3)" ;;
         --bogus) expect_equal "$option: the mistake" \
                    "kestrl: unknown option '--bogus' (try 'kestrl --help')" "$(row 3)" ;;
         *) expect_equal "$option: the usage" \

@@ -2,7 +2,8 @@
 # LDFLAGS from the environment reach every compile and link of kestrl (a
 # configuration alone, in a scratch directory), and cmake --install honours
 # DESTDIR (this build installed under a scratch root, its prefix below it;
-# the systemd service names kestrl at the prefix).
+# the systemd service names kestrl at the prefix, the bash completion is
+# there, and no lintian override).
 #   source_build.sh SOURCE_DIR BINARY_DIR
 SOURCE=$(realpath "$1")
 BINARY=$(realpath "$2")
@@ -26,9 +27,12 @@ prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BINARY/CMakeCache.txt")
 DESTDIR="$WORK/root" cmake --install "$BINARY" > "$WORK/install.log" 2>&1 ||
   fail "installing: $(tail -5 "$WORK/install.log")"
 for file in bin/kestrl share/man/man1/kestrl.1.gz share/doc/kestrl/copyright \
-            lib/systemd/system/kestrl@.service lib/systemd/system/kestrl@.timer; do
+            lib/systemd/system/kestrl@.service lib/systemd/system/kestrl@.timer \
+            share/bash-completion/completions/kestrl; do
   [ -e "$WORK/root$prefix/$file" ] || fail "DESTDIR: no $prefix/$file"
 done
+# lintian's override is the package's alone.
+[ -e "$WORK/root$prefix/share/lintian" ] && fail "a source install put $prefix/share/lintian"
 grep -qx "ExecStart=$prefix/bin/kestrl" "$WORK/root$prefix/lib/systemd/system/kestrl@.service" ||
   fail "the service does not name $prefix/bin/kestrl"
 finish

@@ -7,7 +7,8 @@
 # this machine's build writes.
 #   check_package.sh DEB ARCHITECTURE REFERENCE_KESTRL MAKE_DEMO_USERS
 # With KESTRL_PACKAGE_INSTALL=1 (in CI, as root) a package of this machine's
-# architecture is also installed with dpkg -i, run, and removed.
+# architecture is also installed with dpkg -i, run, found by apropos, and
+# purged, dpkg warning of nothing.
 DEB=$(realpath "$1")
 ARCH=$2
 REFERENCE=$(realpath "$3")
@@ -16,7 +17,8 @@ source "$(dirname "$0")/../e2e/common.sh"
 
 field() { dpkg-deb --field "$DEB" "$1"; }
 expect_equal "package" kestrl "$(field Package)"
-expect_equal "version" 1.0 "$(field Version)"
+version=$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' "$(dirname "$0")/../../packaging/changelog")
+expect_equal "version (the changelog's)" "$version" "$(field Version)"
 expect_equal "architecture" "$ARCH" "$(field Architecture)"
 for relation in Depends Pre-Depends Recommends; do
   expect_equal "$relation" "" "$(field "$relation")"
@@ -26,9 +28,10 @@ done
 field Description | grep -qw BBS || fail "the description does not say BBS"
 
 cat > "$WORK/files.expected" <<'FILES'
+./lib/systemd/system/kestrl@.service
+./lib/systemd/system/kestrl@.timer
 ./usr/bin/kestrl
-./usr/lib/systemd/system/kestrl@.service
-./usr/lib/systemd/system/kestrl@.timer
+./usr/share/bash-completion/completions/kestrl
 ./usr/share/doc/kestrl/README.md
 ./usr/share/doc/kestrl/changelog.gz
 ./usr/share/doc/kestrl/copyright
@@ -74,14 +77,14 @@ if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
   root="$WORK/root"
   mkdir -p "$root/lib/systemd/system" "$root/srv/board"
   cp -a /lib/systemd/system/. "$root/lib/systemd/system/"
-  cp -a "$unpacked/usr" "$root/"
+  cp -a "$unpacked/usr" "$unpacked/lib" "$root/"
   for unit in service timer; do
-    ln -s "kestrl@.$unit" "$root/usr/lib/systemd/system/kestrl@srv-board.$unit"
+    ln -s "kestrl@.$unit" "$root/lib/systemd/system/kestrl@srv-board.$unit"
   done
   systemd-analyze verify --man=no --root="$root" kestrl@srv-board.service kestrl@srv-board.timer \
     > "$WORK/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$WORK/verify")"
   [ -s "$WORK/verify" ] && fail "systemd-analyze verify has something to say: $(cat "$WORK/verify")"
-  grep -qx 'WorkingDirectory=%f' "$root/usr/lib/systemd/system/kestrl@.service" ||
+  grep -qx 'WorkingDirectory=%f' "$root/lib/systemd/system/kestrl@.service" ||
     fail "the service does not run in the board's directory"
 else
   echo "systemd-analyze is not installed: the units not verified"
@@ -123,9 +126,15 @@ if [ "${KESTRL_PACKAGE_INSTALL:-}" = 1 ] && [ "$ARCH" = "$(dpkg --print-architec
     echo "kestrl is installed already: not installed again"
   else
     dpkg -i "$DEB" > "$WORK/dpkg.out" 2>&1 || fail "dpkg -i: $(cat "$WORK/dpkg.out")"
+    grep -i warning "$WORK/dpkg.out" && fail "dpkg -i warns"
     (cd "$WORK/package" && /usr/bin/kestrl > /dev/null < /dev/null) || fail "the installed kestrl failed"
-    dpkg -r kestrl > "$WORK/dpkg.out" 2>&1 || fail "dpkg -r: $(cat "$WORK/dpkg.out")"
-    [ -e /usr/bin/kestrl ] && fail "dpkg -r left /usr/bin/kestrl"
+    # The manual's NAME line says BBS: a search finds kestrl.
+    if command -v apropos >/dev/null; then
+      apropos bbs 2>/dev/null | grep -q '^kestrl ' || fail "apropos bbs does not find kestrl"
+    fi
+    dpkg --purge kestrl > "$WORK/dpkg.out" 2>&1 || fail "dpkg --purge: $(cat "$WORK/dpkg.out")"
+    grep -i warning "$WORK/dpkg.out" && fail "dpkg --purge warns"
+    [ -e /usr/bin/kestrl ] && fail "dpkg --purge left /usr/bin/kestrl"
   fi
 fi
 finish

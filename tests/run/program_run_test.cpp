@@ -71,7 +71,7 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, 0, "kestrl 1.0\n", ""},
+      {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
       {{"--help"}, 0, std::string(kUsage), ""},
       {{"-h"}, 0, std::string(kUsage), ""},
       {{"/?"}, 0, std::string(kUsage), ""},
