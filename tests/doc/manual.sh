@@ -1,0 +1,44 @@
+# The manual page: the options of its OPTIONS section are those --help
+# lists, its title names this version, its NAME line says BBS (for apropos),
+# and mandoc finds nothing to warn about.
+#   manual.sh MANUAL KESTRL
+MANUAL=$(realpath "$1")
+KESTRL=$2
+source "$(dirname "$0")/../e2e/common.sh"
+
+# --help: the first column of its option lines ("  -h, --help  ..."), and
+# "/?" where it says "(also /?)".
+"$KESTRL" --help > "$WORK/help"
+sed -nE 's/^  (-[^ ]+(, -[^ ]+)*)  .*/\1/p' "$WORK/help" | sed 's/, /\n/g' > "$WORK/help.options"
+grep -qF '(also /?)' "$WORK/help" && echo '/?' >> "$WORK/help.options"
+LC_ALL=C sort -o "$WORK/help.options" "$WORK/help.options"
+
+# The manual: the tag of each .TP of OPTIONS, its font macros joined as roff
+# joins them (".BR \-h ", " \-\-help" is "-h, --help").
+python3 - "$MANUAL" > "$WORK/manual.options" <<'PYTHON'
+import re, shlex, sys
+lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
+start = lines.index(".SH OPTIONS")
+end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith(".SH "))
+tags = []
+for i in range(start, end):
+    if lines[i] != ".TP":
+        continue
+    macro, _, rest = lines[i + 1].partition(" ")
+    words = shlex.split(rest.replace("\\", "\\\\"))
+    tag = ("" if macro in (".BR", ".BI", ".IR", ".RB", ".RI", ".IB") else " ").join(words)
+    tag = re.sub(r"\\f[BIRP]", "", tag).replace("\\-", "-")
+    tags += tag.split(", ")
+print("\n".join(sorted(tags)))
+PYTHON
+expect_bytes "the manual's options are those of --help" "$WORK/help.options" "$WORK/manual.options"
+[ "$failures" -eq 0 ] || diff "$WORK/help.options" "$WORK/manual.options"
+
+version=${KESTRL_VERSION:-$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' "$(dirname "$0")/../../packaging/changelog")}
+grep -qE "^\.TH KESTRL 1 (\"[^\"]*\"|[^ ]+) \"kestrl $version\"" "$MANUAL" ||
+  fail "the manual's title does not name kestrl $version: $(grep '^\.TH' "$MANUAL")"
+sed -n '/^\.SH NAME$/,/^\.SH /p' "$MANUAL" | grep -qw BBS || fail "the NAME line does not say BBS"
+if command -v mandoc >/dev/null; then
+  mandoc -T lint -W warning "$MANUAL" > "$WORK/lint" 2>&1 || fail "mandoc -T lint: $(cat "$WORK/lint")"
+fi
+finish
