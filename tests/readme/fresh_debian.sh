@@ -1,19 +1,22 @@
 # README's commands as written, as root in a fresh Debian 12 root (by hand,
 # not in CI: it needs root, debootstrap, systemd-nspawn and the package
-# archive, and takes minutes):
+# archive, and the whole suite takes an hour or more):
 #   fresh_debian.sh SOURCE_DIR [ROOT]
 # Without ROOT a minimal Debian 12 is made with debootstrap in a scratch
 # directory (skipped when debootstrap or the archive is not there). The
-# committed sources are cloned from SOURCE_DIR, and each command below must
-# stand in README.md as it is run (REPOSITORY is the clone's address). The
-# ARM packages' commands are not run (they need the cross compilers), nor
-# the whole test suite unless KESTRL_README_SUITE=1 (it takes as long as CI).
+# committed sources are cloned from SOURCE_DIR (REPOSITORY in README), and
+# each command below must stand in README.md as it is run: from nothing to
+# the demo, the package, a board of one's own made from the example, and the
+# whole suite (its test command). Every other command of README must be one
+# of those known not to run here. KESTRL_README_SUITE=0 leaves the suite out;
+# KESTRL_README_LOG names the log.
 SOURCE=$(realpath "$1")
 ROOT=${2:-}
 source "$(dirname "$0")/../e2e/common.sh"
 README="$SOURCE/README.md"
 [ "$(id -u)" -eq 0 ] || skip "needs root"
 command -v systemd-nspawn >/dev/null || skip "no systemd-nspawn"
+version=$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' "$SOURCE/packaging/changelog")
 mirror=${KESTRL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [ -z "$ROOT" ]; then
   command -v debootstrap >/dev/null || skip "no debootstrap"
@@ -22,43 +25,71 @@ if [ -z "$ROOT" ]; then
     skip "debootstrap failed (no archive?): $(tail -3 "$WORK/debootstrap.log")"
 fi
 ROOT=$(realpath "$ROOT")
+rm -rf "$ROOT/srv/kestrl.git" "$ROOT/root/kestrl"
 git clone -q --no-hardlinks "$SOURCE" "$ROOT/srv/kestrl.git" || { fail "cannot clone $SOURCE"; finish; }
 
-commands=(
-  'apt-get install -y git'
-  'git clone REPOSITORY kestrl'
-  'cd kestrl'
-  'apt-get install -y cmake ninja-build g++'
-  'cmake --workflow --preset demo'
-  'cmake --install build/demo --prefix /usr/local'
-  'cmake --workflow --preset package        # build/package/packages/kestrl_1.0_amd64.deb'
-  'dpkg -i build/package/packages/kestrl_1.0_amd64.deb'
-  'apt-get install -y ansilove'
-  'ansilove -q -t pcb -b 9 -o build/demo/AGES.png build/demo/demo-board/AGES.BBS'
+# "= TEXT" is README's command TEXT, run as it stands ("REPOSITORY" the
+# clone); "~ TEXT" stands in README and is run as the next line says;
+# anything else is the newcomer's own doing (an editor, a board of their own).
+steps=(
+  '= apt-get update'
+  '= apt-get install -y git'
+  '= git clone REPOSITORY kestrl'
+  '= cd kestrl'
+  '= apt-get install -y cmake ninja-build g++'
+  '= cmake --workflow --preset demo'
+  'test -s build/demo/demo-board/AGES.BBS'
+  'test -z "$(git status --porcelain)"'
+  '= cmake --workflow --preset package'
+  "= dpkg -i build/package/packages/kestrl_${version}_amd64.deb"
+  'test -x /usr/bin/kestrl && man -w kestrl'
+  # The sysop's board, with its user file: the demo's.
+  'mkdir -p /srv/board && cp build/demo/demo-board/USERS.DAT /srv/board/'
+  '= cp /usr/share/doc/kestrl/examples/KESTRL.CFG /srv/board/'
+  # Lines 3 and 4 edited, their CR LF kept: the user file in the board's
+  # directory, the screen NIGHTLY.BBS.
+  "sed -i '3s/.*/\\r/; 4s/.*/NIGHTLY\\r/' /srv/board/KESTRL.CFG"
+  '= cd /srv/board'
+  '= kestrl --check'
+  '= kestrl'
+  'test -s /srv/board/NIGHTLY.BBS'
+  # No systemd runs in this root: the timer is enabled, not started.
+  '~ systemctl enable --now kestrl@$(systemd-escape --path /srv/board).timer'
+  'systemctl enable kestrl@$(systemd-escape --path /srv/board).timer'
+  'test -L /etc/systemd/system/timers.target.wants/kestrl@srv-board.timer'
+  'cd /root/kestrl'
+  'command -v sudo && exit 98 || true'
 )
-# The test dependencies' command, its lines joined.
-deps=$(awk '/^    DEBIAN_FRONTEND=noninteractive apt-get install/ { on = 1 }
-            on { line = line $0; if ($0 !~ /\\$/) { print line; exit } }' "$README" |
-       sed 's/\\    */ /g; s/^    //')
-[ -n "$deps" ] || fail "README has no test-dependency command with DEBIAN_FRONTEND=noninteractive"
-commands+=("$deps" 'apt-get install -y --no-install-recommends devscripts     # hardening-check')
-[ "${KESTRL_README_SUITE:-}" = 1 ] && commands+=('bash tests/run_all.sh')
+[ "${KESTRL_README_SUITE:-1}" = 1 ] && steps+=('= bash .ci/run')
+# README's commands that are not run here: the package one has at hand, the
+# alternative to the package, and the crontab line.
+not_run=(
+  "dpkg -i kestrl_${version}_amd64.deb"
+  'cmake --install build/demo --prefix /usr/local'
+  '30 4 * * * cd /srv/board && kestrl > /dev/null'
+)
+[ "${KESTRL_README_SUITE:-1}" = 1 ] || not_run+=('bash .ci/run')
 
 {
   echo 'set -ex'
-  for command in "${commands[@]}"; do
-    case "$command" in
-      "$deps") ;;
-      *) grep -qxF "    $command" "$README" || { echo "README no longer says: $command" >&2; exit 99; } ;;
+  for step in "${steps[@]}"; do
+    case "$step" in
+      '= '* | '~ '*)
+        command=${step:2}
+        grep -qxF "    $command" "$README" || { echo "README no longer says: $command" >&2; exit 99; }
+        [ "${step:0:1}" = = ] && echo "${command//REPOSITORY//srv/kestrl.git}"
+        ;;
+      *) echo "$step" ;;
     esac
-    echo "${command//REPOSITORY//srv/kestrl.git}"
   done
-  echo 'test -s build/demo/demo-board/AGES.BBS'
-  echo 'test -s build/demo/AGES.png'
-  echo 'test -x /usr/local/bin/kestrl && test -x /usr/bin/kestrl'
-  echo 'test -z "$(git status --porcelain)"'
-  echo 'command -v sudo && exit 98 || true'
 } > "$WORK/commands.sh" 2> "$WORK/readme.err" || { fail "$(cat "$WORK/readme.err")"; finish; }
+# Every command README gives is run here, or known not to be.
+grep -E '^    [^ ]' "$README" | sed 's/^    //' | while read -r line; do
+  printf '%s\n' "${steps[@]}" "${not_run[@]/#/= }" | grep -qxF -- "= $line" ||
+    printf '%s\n' "${steps[@]}" | grep -qxF -- "~ $line" || echo "$line"
+done > "$WORK/unknown"
+[ -s "$WORK/unknown" ] && fail "README commands this test does not know: $(cat "$WORK/unknown")"
+
 cp "$WORK/commands.sh" "$ROOT/root/readme-commands.sh"
 systemd-nspawn -q -D "$ROOT" --register=no --keep-unit --chdir=/root bash /root/readme-commands.sh \
   > "${KESTRL_README_LOG:-$WORK/run.log}" 2>&1 < /dev/null
