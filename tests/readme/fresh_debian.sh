@@ -42,7 +42,7 @@ steps=(
   'test -z "$(git status --porcelain)"'
   '= cmake --workflow --preset package'
   "= dpkg -i build/package/packages/kestrl_${version}_amd64.deb"
-  'test -x /usr/bin/kestrl && man -w kestrl'
+  'test -x /usr/bin/kestrl && test -s /usr/share/man/man1/kestrl.1.gz'
   # The sysop's board, with its user file: the demo's.
   'mkdir -p /srv/board && cp build/demo/demo-board/USERS.DAT /srv/board/'
   '= cp /usr/share/doc/kestrl/examples/KESTRL.CFG /srv/board/'
