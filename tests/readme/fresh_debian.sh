@@ -32,6 +32,8 @@ git clone -q --no-hardlinks "$SOURCE" "$ROOT/srv/kestrl.git" || { fail "cannot c
 # clone); "~ TEXT" stands in README and is run as the next line says;
 # anything else is the newcomer's own doing (an editor, a board of their own).
 steps=(
+  # A Debian machine has systemd; a minimal root has not.
+  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq systemd < /dev/null'
   '= apt-get update'
   '= apt-get install -y git'
   '= git clone REPOSITORY kestrl'
