@@ -9,7 +9,7 @@ source "$(dirname "$0")/../e2e/common.sh"
 # --help: the first column of its option lines ("  -h, --help  ..."), and
 # "/?" where it says "(also /?)".
 "$KESTRL" --help > "$WORK/help"
-sed -nE 's/^  (-[^ ]+(, -[^ ]+)*)  .*/\1/p' "$WORK/help" | sed 's/, /\n/g' > "$WORK/help.options"
+sed -nE 's/^  (-[^ ]+(, -[^ ]+)*)(  .*)?$/\1/p' "$WORK/help" | sed 's/, /\n/g' > "$WORK/help.options"
 grep -qF '(also /?)' "$WORK/help" && echo '/?' >> "$WORK/help.options"
 LC_ALL=C sort -o "$WORK/help.options" "$WORK/help.options"
 
