@@ -93,7 +93,11 @@ done > "$WORK/unknown"
 [ -s "$WORK/unknown" ] && fail "README commands this test does not know: $(cat "$WORK/unknown")"
 
 cp "$WORK/commands.sh" "$ROOT/root/readme-commands.sh"
-systemd-nspawn -q -D "$ROOT" --register=no --keep-unit --chdir=/root bash /root/readme-commands.sh \
+# /tmp on the disk, as a Debian machine has it (systemd-nspawn's own is a
+# small tmpfs, too small for the Windows tests' wine prefixes).
+mkdir -p "$ROOT/var/tmp/readme-tmp" && chmod 1777 "$ROOT/var/tmp/readme-tmp"
+systemd-nspawn -q -D "$ROOT" --register=no --keep-unit --chdir=/root \
+  --bind="$ROOT/var/tmp/readme-tmp:/tmp" bash /root/readme-commands.sh \
   > "${KESTRL_README_LOG:-$WORK/run.log}" 2>&1 < /dev/null
 status=$?
 expect_equal "the README's commands (log: ${KESTRL_README_LOG:-in the scratch directory})" 0 "$status"
