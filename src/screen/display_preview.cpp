@@ -45,8 +45,11 @@ std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int co
 
   std::string out;
   if (cut) {
-    out += "callers see " + std::to_string(kColumns) + " columns; this terminal has " +
-           std::to_string(terminalWidth) + " (" + (utf8 ? "\u2026" : ">") + ": cut)\n";
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in a chain
+    // of operator+ on some targets.
+    out.append("callers see ").append(std::to_string(kColumns));
+    out.append(" columns; this terminal has ").append(std::to_string(terminalWidth));
+    out.append(" (").append(utf8 ? "\u2026" : ">").append(": cut)\n");
   }
   for (const Row& row : rows) {
     std::size_t width = shownWidth(row);
