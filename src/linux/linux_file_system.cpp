@@ -5,6 +5,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,34 @@ int descriptorOf(host::Handle handle) { return static_cast<int>(handle.value());
 // Whether a file system is the kernel's own: /proc or /sys.
 bool isKernel(const struct statfs& medium) {
   return medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC;
+}
+
+// The kind of kernel file system that the held `directory` is on, if any.
+bool onKernelFileSystem(int directory, long& type) {
+  struct statfs medium {};
+  if (::fstatfs(directory, &medium) != 0 || !isKernel(medium)) return false;
+  type = static_cast<long>(medium.f_type);
+  return true;
+}
+
+// Whether the held `directory` is on a medium mounted read-only (a
+// sandbox's read-only view of it too): the kernel refuses a new file there
+// (EROFS) before it looks at the directory's permissions.
+bool onReadOnlyMedium(int directory) {
+  struct statvfs medium {};
+  return ::fstatvfs(directory, &medium) == 0 && (medium.f_flag & ST_RDONLY) != 0;
+}
+
+// What creating a file in the held `directory` would meet: /proc creates
+// nothing (ENOENT), /sys lets no one (EACCES), whether or not it is
+// mounted read-only; a read-only medium, then the directory's permissions.
+host::HostError probeNewFileIn(int directory) {
+  if (long type = 0; onKernelFileSystem(directory, type)) {
+    return hostErrorFor(type == PROC_SUPER_MAGIC ? ENOENT : EACCES);
+  }
+  if (onReadOnlyMedium(directory)) return hostErrorFor(EROFS);
+  if (::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return lastHostError();
+  return {};
 }
 
 bool isRegular(int handle) {
@@ -217,29 +246,6 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   Descriptor file(opened.value);
   return keep(file, true);
 }
-
-namespace {
-
-// The kind of kernel file system that the held `directory` is on, if any.
-bool onKernelFileSystem(int directory, long& type) {
-  struct statfs medium {};
-  if (::fstatfs(directory, &medium) != 0 || !isKernel(medium)) return false;
-  type = static_cast<long>(medium.f_type);
-  return true;
-}
-
-// What creating a file in the held `directory` would meet: /proc creates
-// nothing (ENOENT), /sys lets no one (EACCES); elsewhere the directory's
-// permissions.
-host::HostError probeNewFileIn(int directory) {
-  if (long type = 0; onKernelFileSystem(directory, type)) {
-    return hostErrorFor(type == PROC_SUPER_MAGIC ? ENOENT : EACCES);
-  }
-  if (::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return lastHostError();
-  return {};
-}
-
-}  // namespace
 
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
   const auto place = walkTrusted(path);

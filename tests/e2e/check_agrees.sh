@@ -31,6 +31,15 @@ declare -A FORMS=(
   [form_read_only]="--json=AGES.JSN"
 )
 
+# The boards whose check and run go on a read-only medium (in a mount
+# namespace of their own): what is mounted read-only, "." for the board's
+# own directory.
+declare -A READ_ONLY=(
+  [screen_on_read_only_medium]=.
+  [screen_missing_on_read_only_medium]=.
+)
+unshare -m true 2>/dev/null || READ_ONLY=()
+
 # make_board NAME: the board NAME, broken in its own way, in $WORK/NAME;
 # 77 where this file system cannot make it.
 make_board() {
@@ -71,6 +80,9 @@ make_board() {
     screen_in_proc) write_config "$dir/KESTRL.CFG" "" 'C:\PROC\SELF\COMM' ;;
     screen_append_only) chattr +a "$dir/AGES.BBS" 2>/dev/null || return 77 ;;
     users_in_sys) write_config "$dir/KESTRL.CFG" 'C:\SYS\KERNEL\' AGES ;;
+    screen_on_read_only_medium | screen_missing_on_read_only_medium)
+      [ -n "${READ_ONLY[$1]:-}" ] || return 77
+      [ "$1" = screen_missing_on_read_only_medium ] && rm "$dir/AGES.BBS" ;;
     form_a_directory) mkdir "$dir/FORMS" ;;
     form_append_only) printf 'old\r\n' > "$dir/AGES.ASC"; chattr +a "$dir/AGES.ASC" 2>/dev/null || return 77 ;;
     form_immutable) printf 'old\r\n' > "$dir/AGES.JSN"; chattr +i "$dir/AGES.JSN" 2>/dev/null || return 77 ;;
@@ -97,7 +109,8 @@ boards="screen_append_only users_in_sys form_directory_missing form_in_proc form
         users_missing users_a_directory users_a_pipe users_unreadable users_dangling_foreign_link
         users_own_dangling_link screen_read_only screen_missing_directory_read_only
         screen_directory_missing screen_a_pipe_without_reader screen_foreign_link
-        screen_foreign_hard_link screen_in_proc configuration_a_device configuration_sparse"
+        screen_foreign_hard_link screen_in_proc configuration_a_device configuration_sparse
+        screen_on_read_only_medium screen_missing_on_read_only_medium"
 # Under a limit of 64 MiB of address space, where the build can run in one
 # (a sanitizer's cannot).
 limited=(bash -c 'ulimit -v 65536 && exec "$@"' limited)
@@ -113,9 +126,16 @@ for who in root nobody; do
   for name in $boards; do
     make_board "$name" || { unmake_board "$name"; echo "$who $name: cannot be made here"; continue; }
     read -r -a forms <<< "${FORMS[$name]:-}"
-    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" --check "${forms[@]}" > "$WORK/check.out" < /dev/null)
+    ns=()
+    if [ -n "${READ_ONLY[$name]:-}" ]; then
+      place=${READ_ONLY[$name]}
+      [ "$place" = . ] && place=$WORK/$name
+      # Mounts of a private namespace reach no other.
+      ns=(unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && cd "$PWD" && exec "$@"' "$place")
+    fi
+    (cd "$WORK/$name" && timeout 60 "${ns[@]}" "${as[@]}" "${limited[@]}" "$KESTRL" --check "${forms[@]}" > "$WORK/check.out" < /dev/null)
     check=$?
-    (cd "$WORK/$name" && timeout 60 "${as[@]}" "${limited[@]}" "$KESTRL" "${forms[@]}" > "$WORK/run.out" < /dev/null)
+    (cd "$WORK/$name" && timeout 60 "${ns[@]}" "${as[@]}" "${limited[@]}" "$KESTRL" "${forms[@]}" > "$WORK/run.out" < /dev/null)
     run=$?
     unmake_board "$name"
     echo "$who $name: --check $check, run $run"
