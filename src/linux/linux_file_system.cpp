@@ -160,6 +160,11 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
     }
     auto opened = openTrusted(place.value, flags);
     if (!opened.ok() && opened.error.failure == host::HostFailure::NotFound && create) {
+      // Nothing is created in /proc or /sys, read-only or not: the
+      // refusal the check foresees.
+      if (long type = 0; onKernelFileSystem(place.value.directory(), type)) {
+        return {{}, probeNewFileIn(place.value.directory())};
+      }
       opened = openTrusted(place.value, flags | O_CREAT | O_EXCL, 0666);
       if (!opened.ok() && errno == EEXIST && attempts < 2) continue;
     }

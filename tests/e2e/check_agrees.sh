@@ -37,6 +37,7 @@ declare -A FORMS=(
 declare -A READ_ONLY=(
   [screen_on_read_only_medium]=.
   [screen_missing_on_read_only_medium]=.
+  [users_in_read_only_sys]=/sys
 )
 unshare -m true 2>/dev/null || READ_ONLY=()
 
@@ -80,6 +81,7 @@ make_board() {
     screen_in_proc) write_config "$dir/KESTRL.CFG" "" 'C:\PROC\SELF\COMM' ;;
     screen_append_only) chattr +a "$dir/AGES.BBS" 2>/dev/null || return 77 ;;
     users_in_sys) write_config "$dir/KESTRL.CFG" 'C:\SYS\KERNEL\' AGES ;;
+    users_in_read_only_sys) write_config "$dir/KESTRL.CFG" 'C:\SYS\KERNEL\' AGES ;;
     screen_on_read_only_medium | screen_missing_on_read_only_medium)
       [ -n "${READ_ONLY[$1]:-}" ] || return 77
       [ "$1" = screen_missing_on_read_only_medium ] && rm "$dir/AGES.BBS" ;;
@@ -110,7 +112,7 @@ boards="screen_append_only users_in_sys form_directory_missing form_in_proc form
         users_own_dangling_link screen_read_only screen_missing_directory_read_only
         screen_directory_missing screen_a_pipe_without_reader screen_foreign_link
         screen_foreign_hard_link screen_in_proc configuration_a_device configuration_sparse
-        screen_on_read_only_medium screen_missing_on_read_only_medium"
+        screen_on_read_only_medium screen_missing_on_read_only_medium users_in_read_only_sys"
 # Under a limit of 64 MiB of address space, where the build can run in one
 # (a sanitizer's cannot).
 limited=(bash -c 'ulimit -v 65536 && exec "$@"' limited)
