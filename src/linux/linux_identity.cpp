@@ -1,8 +1,5 @@
 #include "linux/linux_identity.h"
 
-#include "linux/account_files.h"
-#include "linux/descriptor.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -15,6 +12,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linux/account_files.h"
+#include "linux/descriptor.h"
 
 namespace kestrl::linux {
 

@@ -35,8 +35,8 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW start{};
   start.cb = sizeof start;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
-                        &start, &process))
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory, &start,
+                        &process))
     return 3;
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD result = 0;
