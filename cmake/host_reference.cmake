@@ -3,8 +3,18 @@
 # KESTRL_REFERENCE_MAKE_DEMO_USERS name one built elsewhere; left empty, they
 # are built here, from the same sources, in host-reference/ of this tree
 # (the tool alone, no tests), so that a fresh clone's tests compare too.
-set(KESTRL_REFERENCE_BINARY "" CACHE FILEPATH "A kestrl built for this machine, to compare with")
-set(KESTRL_REFERENCE_MAKE_DEMO_USERS "" CACHE FILEPATH "Its make_demo_users")
+# KESTRL_REFERENCE_BUILD in the environment, a tree with both (the suite's
+# own build/ci, just built), is the default for them.
+set(reference_default_kestrl "")
+set(reference_default_make_demo_users "")
+if(DEFINED ENV{KESTRL_REFERENCE_BUILD})
+  set(reference_default_kestrl $ENV{KESTRL_REFERENCE_BUILD}/kestrl)
+  set(reference_default_make_demo_users $ENV{KESTRL_REFERENCE_BUILD}/make_demo_users)
+endif()
+set(KESTRL_REFERENCE_BINARY "${reference_default_kestrl}" CACHE FILEPATH
+    "A kestrl built for this machine, to compare with")
+set(KESTRL_REFERENCE_MAKE_DEMO_USERS "${reference_default_make_demo_users}" CACHE FILEPATH
+    "Its make_demo_users")
 
 set(reference_kestrl ${KESTRL_REFERENCE_BINARY})
 set(reference_make_demo_users ${KESTRL_REFERENCE_MAKE_DEMO_USERS})

@@ -24,5 +24,8 @@ for target in package:amd64 package-arm64:arm64 package-armhf:armhf; do
     "$architecture" build/ci/kestrl build/ci/make_demo_users
 done
 bash tests/package/reproducible.sh . "build/package/packages/kestrl_${version}_amd64.deb"
+# The Windows builds compare their screens with the build/ci just made,
+# rather than building one more of their own.
+export KESTRL_REFERENCE_BUILD="$PWD/build/ci"
 cmake --workflow --preset windows-x64
 cmake --workflow --preset windows-x86
