@@ -69,6 +69,22 @@ unshare_mounts() {
   fi
 }
 
+
+# Mounts the FUSE board of $EIO_FS, whose names are at most 12 bytes long, at
+# $1 (skips where FUSE is missing); sets fs to its pid and unmounts it at exit.
+mount_short_name_board() {
+  [ -n "$EIO_FS" ] || skip "no FUSE board built"
+  [ -c /dev/fuse ] || skip "no /dev/fuse"
+  needs_tools fusermount3
+  fuse_dir=$1
+  mkdir -p "$fuse_dir"
+  KESTRL_EIO= KESTRL_EIO_NAME_MAX=12 "$EIO_FS" "$fuse_dir" -f 2> "$WORK/fuse.err" &
+  fs=$!
+  for _ in $(seq 50); do mountpoint -q "$fuse_dir" && break; sleep 0.1; done
+  mountpoint -q "$fuse_dir" || { kill "$fs"; skip "cannot mount: $(cat "$WORK/fuse.err")"; }
+  trap 'fusermount3 -u "$fuse_dir" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
+}
+
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

@@ -125,16 +125,8 @@ case "$CASE" in
     sweep "append-only directory" "$WORK/mnt/board"
     ;;
   kill_short_names)
-    [ -n "$EIO_FS" ] || skip "no FUSE board built"
-    [ -c /dev/fuse ] || skip "no /dev/fuse"
-    needs_tools fusermount3
     dir="$WORK/fuse"
-    mkdir -p "$dir"
-    KESTRL_EIO= KESTRL_EIO_NAME_MAX=12 "$EIO_FS" "$dir" -f 2> "$WORK/fuse.err" &
-    fs=$!
-    for _ in $(seq 50); do mountpoint -q "$dir" && break; sleep 0.1; done
-    mountpoint -q "$dir" || { kill "$fs"; skip "cannot mount: $(cat "$WORK/fuse.err")"; }
-    trap 'fusermount3 -u "$dir" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
+    mount_short_name_board "$dir"
     mkdir -p "$WORK/reference"
     cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
     (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"

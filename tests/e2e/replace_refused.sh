@@ -96,16 +96,8 @@ case "$CASE" in
   short_names)
     # A file system of short names (12 bytes, as 8.3) and without unnamed
     # files refuses the new file's name: the screen is written in place.
-    [ -n "$EIO_FS" ] || skip "no FUSE board built"
-    [ -c /dev/fuse ] || skip "no /dev/fuse"
-    command -v fusermount3 >/dev/null || skip "no fusermount3"
     dir="$WORK/fuse"
-    mkdir -p "$dir"
-    KESTRL_EIO= KESTRL_EIO_NAME_MAX=12 "$EIO_FS" "$dir" -f 2> "$WORK/fuse.err" &
-    fs=$!
-    for _ in $(seq 50); do mountpoint -q "$dir" && break; sleep 0.1; done
-    mountpoint -q "$dir" || { kill "$fs"; skip "cannot mount: $(cat "$WORK/fuse.err")"; }
-    trap 'fusermount3 -u "$dir" 2>/dev/null; wait "$fs" 2>/dev/null; rm -rf "$WORK"' EXIT
+    mount_short_name_board "$dir"
     mkdir -p "$WORK/reference"
     cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
     (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
