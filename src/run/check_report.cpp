@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "base/run_error.h"
+#include "labels/group_labels.h"
 #include "run/check_facts.h"
 #include "run/shown_text.h"
 #include "screen/display_preview.h"
-#include "screen/display_screen.h"
+#include "screen/shown_counts.h"
 #include "stats/age_groups.h"
 
 namespace kestrl::run {
@@ -19,16 +20,6 @@ constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user f
                                                         "display file"};
 constexpr std::array<std::string_view, 3> kStepNames = {
     "reading the configuration", "reading the user file", "writing the display screen"};
-
-// An age group's label as the check shows it: "10 - 14".
-std::string labelOf(const stats::AgeGroup& group) {
-  std::string label(group.first);
-  if (!group.last.empty()) {
-    label += " - ";
-    label += group.last;
-  }
-  return label;
-}
 
 // What a form is, in the list of files.
 std::string_view formRole(FormKind kind) {
@@ -117,16 +108,24 @@ void printCounts(const CheckFacts& facts, std::string& out) {
               ? std::string()
               : std::to_string(facts.scan->leftOut) + " of them left out and not counted, ") +
          std::to_string(unreadable) + " of them with a birth date that cannot be read\n";
-  // Two columns of six groups each.
-  static_assert(stats::kAgeGroupCount == 12);
-  for (int row = 0; row < 6; ++row) {
+  // Two columns, the younger half of the groups on the left.
+  const stats::AgeGroups& groups = facts.buckets.groups();
+  const labels::Labels labels = labels::englishLabels(groups);
+  const int rows = (groups.count() + 1) / 2;
+  for (int row = 0; row < rows; ++row) {
     char line[96];
-    std::snprintf(line, sizeof line, "  %-12s %8s      %-12s %8s\n",
-                  labelOf(stats::kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
-                  countText(facts.buckets.counter(row), facts.hideBelow).c_str(),
-                  labelOf(stats::kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
-                  countText(facts.buckets.counter(row + 6), facts.hideBelow).c_str());
+    const int right = row + rows;
+    std::snprintf(line, sizeof line, "  %-12s %8s",
+                  labels.groups[static_cast<std::size_t>(row)].text.c_str(),
+                  countText(facts.buckets.counter(row), facts.hideBelow).c_str());
     out += line;
+    if (right < groups.count()) {
+      std::snprintf(line, sizeof line, "      %-12s %8s",
+                    labels.groups[static_cast<std::size_t>(right)].text.c_str(),
+                    countText(facts.buckets.counter(right), facts.hideBelow).c_str());
+      out += line;
+    }
+    out += '\n';
   }
 }
 

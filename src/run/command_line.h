@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/screen_forms.h"
 #include "stats/record_list.h"
+#include "template/screen_forms.h"
 
 namespace kestrl::run {
 
@@ -20,7 +20,7 @@ enum class Command {
 };
 
 // A further form of the display screen, written after the display file.
-using FormKind = screen::FormKind;
+using FormKind = templates::FormKind;
 
 struct FormRequest {
   FormKind kind = FormKind::Ansi;

@@ -2,7 +2,7 @@
 
 #include "files/file_facility.h"
 #include "run/run_steps.h"
-#include "screen/screen_forms.h"
+#include "template/screen_forms.h"
 
 namespace kestrl::run {
 
@@ -11,18 +11,19 @@ void writeFurtherForms(files::FileFacility& files, const std::vector<FormRequest
                        const StepResults& results, int hideBelow,
                        const std::function<void(FormKind)>& beginForm) {
   const ConfigLines& config = *results.config;
-  const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
-                                results.buckets.counters(),
-                                hideBelow,
-                                results.runDate,
-                                kProgramName,
-                                kVersionNumber,
-                                results.scan->records,
-                                results.buckets.unreadableBirthDates(),
-                                results.scan->leftOut};
+  const templates::FormFacts facts{
+      {{config.screenBase, config.heading, config.footer, config.title},
+       results.buckets.counters(),
+       hideBelow,
+       results.runDate,
+       results.scan->records,
+       results.scan->leftOut,
+       results.buckets.unreadableBirthDates()},
+      kProgramName,
+      kVersionNumber};
   for (std::size_t i = 0; i < forms.size(); ++i) {
     beginForm(forms[i].kind);
-    const std::string bytes = screen::formBytes(forms[i].kind, facts);
+    const std::string bytes = templates::formBytes(forms[i].kind, facts);
     files.openHostPath(*paths[i], files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
     files.close(files::kFileNumber);

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "host/identity.h"
-#include "screen/display_screen.h"
 #include "stats/run_date.h"
+#include "template/display_screen.h"
 #include "text/date_text.h"
 #include "text/text.h"
 
@@ -52,9 +52,14 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 
   begin(Step::WriteDisplayScreen);
   if (hooks.wantsFurtherForms()) hooks.placeFurtherForms(files, join(config.screenBase, ".BBS"));
-  screen::writeDisplayScreen(files,
-                             {config.screenBase, config.heading, config.footer, config.title},
-                             results.buckets.counters(), hideBelow);
+  templates::writeDisplayScreen(files,
+                                {{config.screenBase, config.heading, config.footer, config.title},
+                                 results.buckets.counters(),
+                                 hideBelow,
+                                 results.runDate,
+                                 results.scan->records,
+                                 results.scan->leftOut,
+                                 results.buckets.unreadableBirthDates()});
   hooks.resolved(Step::WriteDisplayScreen, files.lastName());
 
   if (hooks.wantsFurtherForms()) {

@@ -25,7 +25,8 @@ std::string sgrFor(const Cell& cell) {
 
 }  // namespace
 
-std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date) {
+std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     std::string_view font) {
   std::string out(kReset);
   // After a reset, light grey on black.
   Cell shown;
@@ -45,8 +46,12 @@ std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::
   }
   out += kReset;
   const std::string shownTitle = shownBytes(title);
-  const SauceFields sauce{shownTitle, date, static_cast<std::uint32_t>(out.size()),
-                          static_cast<std::uint16_t>(rows.size()), brightBackgrounds};
+  const SauceFields sauce{shownTitle,
+                          date,
+                          static_cast<std::uint32_t>(out.size()),
+                          static_cast<std::uint16_t>(rows.size()),
+                          brightBackgrounds,
+                          font};
   out += kEndOfFile;
   out += sauceRecord(sauce);
   return out;

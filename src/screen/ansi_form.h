@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/sauce_record.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 
@@ -15,8 +16,9 @@ namespace kestrl::screen {
 // 40-47), starting and ending with a reset. A row ends in CR LF, unless it
 // fills all 80 columns, where the screen goes on in the next row by itself;
 // the blanks on black that end a row are left out. Then byte 26 and the
-// SAUCE record, with `title` (its "@X" codes taken out) and `date`
-// ("CCYYMMDD").
-std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date);
+// SAUCE record, with `title` (its "@X" codes taken out), `date`
+// ("CCYYMMDD") and the code page's `font`.
+std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     std::string_view font = kVgaFont);
 
 }  // namespace kestrl::screen

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include "codepages/code_pages.h"
+#include "codepages/encoding.h"
+#include "codepages/transliteration.h"
+
 namespace kestrl::screen {
 
 namespace {
@@ -34,11 +38,21 @@ char nearestAscii(unsigned char byte) {
   return nearest == kNone ? '?' : nearest;
 }
 
+char nearestAscii(const codepages::CodePage& page, unsigned char byte) {
+  if (codepages::showsAlikeAs437(page, byte)) return nearestAscii(byte);
+  const std::string_view near = codepages::nearestAscii(codepages::glyphOf(page, byte));
+  return near.empty() ? '?' : near.front();
+}
+
 std::string asciiForm(const std::vector<Row>& rows) {
+  return asciiForm(rows, codepages::codePage437());
+}
+
+std::string asciiForm(const std::vector<Row>& rows, const codepages::CodePage& page) {
   std::string out;
   for (const Row& row : rows) {
     std::string line;
-    for (const Cell& cell : row) line += nearestAscii(cell.byte);
+    for (const Cell& cell : row) line += nearestAscii(page, cell.byte);
     // Without colours, no blank at the end of a row shows.
     line.erase(line.find_last_not_of(' ') + 1);
     out += line;

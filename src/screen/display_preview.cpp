@@ -11,14 +11,15 @@
 
 namespace kestrl::screen {
 
-std::string displayPreview(std::string_view bytes, bool colour, bool utf8) {
+std::string displayPreview(std::string_view bytes, bool colour, bool utf8,
+                           const codepages::CodePage& page) {
   std::string out;
   for (const screen::Row& row : screenRows(bytes)) {
     if (colour) {
-      screen::appendTerminalCells(out, row, utf8);
+      screen::appendTerminalCells(out, row, utf8, page);
       out += "\x1b[0m";
     } else {
-      for (const screen::Cell& cell : row) out += screen::terminalGlyphOf(cell.byte, utf8);
+      for (const screen::Cell& cell : row) out += screen::terminalGlyphOf(page, cell.byte, utf8);
     }
     out += '\n';
   }
@@ -36,7 +37,8 @@ std::size_t shownWidth(const Row& row) {
 
 }  // namespace
 
-std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns) {
+std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns,
+                          const codepages::CodePage& page) {
   const std::size_t terminalWidth = columns > 0 ? static_cast<std::size_t>(columns) : kColumns;
   const std::vector<Row> rows = screenRows(bytes);
   std::size_t widest = 0;
@@ -57,10 +59,10 @@ std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int co
     if (cutRow) width = terminalWidth - 1;
     const std::span<const Cell> cells(row.data(), width);
     if (colour) {
-      appendTerminalCells(out, cells, utf8);
+      appendTerminalCells(out, cells, utf8, page);
       if (cutRow) out += "\x1b[0;7m";
     } else {
-      for (const Cell& cell : cells) out += terminalGlyphOf(cell.byte, utf8);
+      for (const Cell& cell : cells) out += terminalGlyphOf(page, cell.byte, utf8);
     }
     if (cutRow) out += utf8 ? "\u2026" : ">";
     if (colour) out += "\x1b[0m";

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "codepages/code_pages.h"
+
 namespace kestrl::screen {
 
 // The display screen `bytes` as the board's callers see it on their
@@ -12,7 +14,9 @@ namespace kestrl::screen {
 // the 16 colours of the PC palette as SGR sequences (a background's high bit
 // makes the foreground blink: its colour is the low three bits), and each
 // row ends in a reset; without, the glyphs alone. Each row ends in "\n".
-std::string displayPreview(std::string_view bytes, bool colour, bool utf8);
+// The glyphs are those of `page`.
+std::string displayPreview(std::string_view bytes, bool colour, bool utf8,
+                           const codepages::CodePage& page = codepages::codePage437());
 
 // The same preview fitted to a terminal `columns` wide (0: not known, taken
 // as 80): each row without its trailing blanks (blanks on black). When a
@@ -21,6 +25,7 @@ std::string displayPreview(std::string_view bytes, bool colour, bool utf8);
 // this terminal has 60", and the mark), and each such row is cut to its first columns - 1
 // cells and a mark (reverse video in colour; "…", or ">" without UTF-8),
 // so that no row wraps.
-std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns);
+std::string fittedPreview(std::string_view bytes, bool colour, bool utf8, int columns,
+                          const codepages::CodePage& page = codepages::codePage437());
 
 }  // namespace kestrl::screen

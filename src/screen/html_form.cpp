@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/code_page_437.h"
-#include "screen/display_screen.h"
+#include "codepages/code_pages.h"
+#include "labels/group_labels.h"
+#include "screen/shown_counts.h"
 
 namespace kestrl::screen {
 
@@ -40,8 +41,10 @@ void appendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
-void appendShown(std::string& out, std::string_view bytes) {
-  for (const char byte : bytes) appendEscaped(out, utf8GlyphOf(static_cast<unsigned char>(byte)));
+void appendShown(std::string& out, std::string_view bytes, const codepages::CodePage& page) {
+  for (const char byte : bytes) {
+    appendEscaped(out, codepages::utf8GlyphOf(page, static_cast<unsigned char>(byte)));
+  }
 }
 
 // The <pre>'s font is as large as lets 80 columns of a monospace font
@@ -73,12 +76,6 @@ std::string styleSheet() {
   return css;
 }
 
-std::string labelOf(const stats::AgeGroup& group) {
-  std::string label(group.first);
-  if (!group.last.empty()) label += " - " + std::string(group.last);
-  return label;
-}
-
 std::string countText(float count, int hideBelow) {
   if (isHidden(count, hideBelow)) return "&lt;" + std::to_string(hideBelow);
   return std::to_string(static_cast<std::int64_t>(count));
@@ -87,11 +84,22 @@ std::string countText(float count, int hideBelow) {
 }  // namespace
 
 std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
-                     std::span<const float, stats::kAgeGroupCount> counts, int hideBelow) {
+                     std::span<const float, stats::AgeGroups::kMostGroups> counts, int hideBelow) {
+  const stats::AgeGroups groups;
+  return htmlForm(rows, title, date, counts, hideBelow, groups, labels::englishLabels(groups),
+                  codepages::codePage437());
+}
+
+std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     std::span<const float, stats::AgeGroups::kMostGroups> counts, int hideBelow,
+                     const stats::AgeGroups& groups, const labels::Labels& labels,
+                     const codepages::CodePage& page) {
   std::string shownTitle;
-  appendShown(shownTitle, shownBytes(title));
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+  appendShown(shownTitle, shownBytes(title), page);
+  std::string out = "<!DOCTYPE html>\n<html lang=\"";
+  appendEscaped(out, labels.language);
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += shownTitle;
   out += "</title>\n<style>\n" + styleSheet() + "\n</style>\n</head>\n<body>\n<pre>";
@@ -105,20 +113,27 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
       for (; column < length; ++column) {
         const Cell& cell = row[static_cast<std::size_t>(column)];
         if (cell.foreground != first.foreground || cell.background != first.background) break;
-        appendEscaped(out, utf8GlyphOf(cell.byte));
+        appendEscaped(out, codepages::utf8GlyphOf(page, cell.byte));
       }
       out += "</span>";
     }
     out += '\n';
   }
   out += "</pre>\n<table>\n<caption>" + shownTitle + "</caption>\n";
-  out +=
-      "<thead><tr><th scope=\"col\">Ages</th><th scope=\"col\">Users</th></tr></thead>\n<tbody>\n";
-  for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
-    out += "<tr><th scope=\"row\">" + labelOf(stats::kAgeGroups[k]) + "</th><td>" +
-           countText(counts[k], hideBelow) + "</td></tr>\n";
+  out += "<thead><tr><th scope=\"col\">";
+  appendEscaped(out, labels.ages);
+  out += "</th><th scope=\"col\">";
+  appendEscaped(out, labels.users);
+  out += "</th></tr></thead>\n<tbody>\n";
+  for (int k = 0; k < groups.count(); ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    out += "<tr><th scope=\"row\">";
+    appendEscaped(out, labels.groups[i].text);
+    out += "</th><td>" + countText(counts[i], hideBelow) + "</td></tr>\n";
   }
-  out += "</tbody>\n</table>\n<p>Counted on <time datetime=\"";
+  out += "</tbody>\n</table>\n<p>";
+  appendEscaped(out, labels.countedOn);
+  out += " <time datetime=\"";
   out += date;
   out += "\">";
   out += date;

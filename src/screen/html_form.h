@@ -9,6 +9,14 @@
 #include "screen/text_screen.h"
 #include "stats/age_groups.h"
 
+namespace kestrl::codepages {
+struct CodePage;
+}  // namespace kestrl::codepages
+
+namespace kestrl::labels {
+struct Labels;
+}  // namespace kestrl::labels
+
 namespace kestrl::screen {
 
 // The screen as one self-contained UTF-8 web page in English: its rows in a
@@ -22,7 +30,14 @@ namespace kestrl::screen {
 // less its "@X" codes, and `date` ("YYYY-MM-DD") is the day of the counts.
 // No script, no style sheet or font of its own outside the page, nothing
 // that asks for anything.
+// With `groups`, `labels` and `page`: those groups in the table, its words
+// and the page's language those of `labels`, the rows' bytes the glyphs
+// of `page`.
 std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
-                     std::span<const float, stats::kAgeGroupCount> counts, int hideBelow);
+                     std::span<const float, stats::AgeGroups::kMostGroups> counts, int hideBelow);
+std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
+                     std::span<const float, stats::AgeGroups::kMostGroups> counts, int hideBelow,
+                     const stats::AgeGroups& groups, const labels::Labels& labels,
+                     const codepages::CodePage& page);
 
 }  // namespace kestrl::screen

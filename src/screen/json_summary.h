@@ -7,6 +7,10 @@
 
 #include "stats/age_groups.h"
 
+namespace kestrl::labels {
+struct Labels;
+}  // namespace kestrl::labels
+
 namespace kestrl::screen {
 
 // What the summary tells.
@@ -22,10 +26,15 @@ struct SummaryFacts {
 
 // The counts as one JSON object, its keys always in this order: "program",
 // "version", "date", "records", "leftOut", "unreadableBirthDates", "hideBelow" (null
-// when nothing is hidden) and "groups", the twelve age groups youngest first,
-// each with "label", "lower" and "upper" (the youngest and oldest age in it,
-// null at the open ends) and "count" (null when hidden). Ends in a newline.
+// when nothing is hidden) and "groups", the age groups youngest first, each
+// with "label" (its UTF-8 label), "lower" and "upper" (the youngest and
+// oldest age in it, null at the open ends) and "count" (null when hidden).
+// Ends in a newline. The twelve groups of the default with their English
+// labels, or `groups` with `labels`.
 std::string jsonSummary(const SummaryFacts& facts,
-                        std::span<const float, stats::kAgeGroupCount> counts);
+                        std::span<const float, stats::AgeGroups::kMostGroups> counts);
+std::string jsonSummary(const SummaryFacts& facts,
+                        std::span<const float, stats::AgeGroups::kMostGroups> counts,
+                        const stats::AgeGroups& groups, const labels::Labels& labels);
 
 }  // namespace kestrl::screen

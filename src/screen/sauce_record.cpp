@@ -11,7 +11,10 @@ constexpr std::uint16_t kColumns = 80;
 // give the letter spacing, 01 for the 8-pixel font.
 constexpr std::uint8_t kIceColours = 0x01;
 constexpr std::uint8_t kEightPixelFont = 0x02;
-constexpr std::string_view kFontName = "IBM VGA";
+constexpr std::size_t kRecordLength = 128;
+constexpr std::size_t kFileSizeAt = 90;
+constexpr std::size_t kFontAt = 106;
+constexpr std::size_t kFontLength = 22;
 
 void field(std::string& record, std::string_view text, std::size_t width, char pad) {
   text = text.substr(0, width);
@@ -43,8 +46,23 @@ std::string sauceRecord(const SauceFields& fields) {
   number(record, 0, 2);  // TInfo4
   number(record, 0, 1);  // comment lines
   number(record, (fields.brightBackgrounds ? kIceColours : 0) | kEightPixelFont, 1);
-  field(record, kFontName, 22, '\0');
+  field(record, fields.font, kFontLength, '\0');
   return record;
+}
+
+std::string updatedSauce(std::string_view sauce, std::uint32_t fileSize, std::string_view font) {
+  std::string updated(sauce);
+  if (updated.size() < kRecordLength) return updated;
+  const std::size_t record = updated.size() - kRecordLength;
+  std::string size;
+  number(size, fileSize, 4);
+  updated.replace(record + kFileSizeAt, size.size(), size);
+  if (!font.empty()) {
+    std::string name;
+    field(name, font, kFontLength, '\0');
+    updated.replace(record + kFontAt, name.size(), name);
+  }
+  return updated;
 }
 
 }  // namespace kestrl::screen

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "codepages/code_pages.h"
 #include "screen/code_page_437.h"
 
 namespace kestrl::screen {
@@ -23,6 +24,11 @@ std::string sgrParameters(int foreground, int background) {
 }
 
 void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf8) {
+  appendTerminalCells(out, cells, utf8, codepages::codePage437());
+}
+
+void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf8,
+                         const codepages::CodePage& page) {
   int foreground = -1;
   int background = -1;
   for (const Cell& cell : cells) {
@@ -32,7 +38,7 @@ void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf
       background = cell.background & 7;
       out += "\x1b[" + sgrParameters(foreground, background) + "m";
     }
-    out += terminalGlyphOf(cell.byte, utf8);
+    out += terminalGlyphOf(page, cell.byte, utf8);
   }
 }
 

@@ -5,6 +5,10 @@
 
 #include "screen/text_screen.h"
 
+namespace kestrl::codepages {
+struct CodePage;
+}  // namespace kestrl::codepages
+
 namespace kestrl::screen {
 
 // The SGR number (0-7, after 30 for a foreground or 40 for a background) of
@@ -19,7 +23,9 @@ std::string sgrParameters(int foreground, int background);
 
 // Appends `cells` as a terminal shows them: an SGR colour sequence before the
 // first cell and wherever the colours shown change, and each cell's glyph
-// (screen/code_page_437.h, UTF-8 when `utf8`).
+// (screen/code_page_437.h, UTF-8 when `utf8`), in code page 437 or `page`.
 void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf8);
+void appendTerminalCells(std::string& out, std::span<const Cell> cells, bool utf8,
+                         const codepages::CodePage& page);
 
 }  // namespace kestrl::screen

@@ -32,14 +32,6 @@ void AgeBuckets::takeRunDate(const RunDate& runDate) {
   runYearWhole_ = static_cast<int>(runYear_);
 }
 
-int AgeBuckets::bucketFor(float age) {
-  int bucket = 0;
-  while (bucket < kCount - 1 && !(age < kAgeGroups[static_cast<std::size_t>(bucket)].upperBound)) {
-    ++bucket;
-  }
-  return bucket;
-}
-
 void AgeBuckets::countByGeneralReading(std::string_view field) {
   const PieceReading birthMonth = readPiece(field.substr(0, 2));
   const PieceReading birthDay = readPiece(field.substr(3, 2));

@@ -15,14 +15,19 @@ namespace kestrl::stats {
 
 struct RunDate;
 
-// The counters of the twelve age groups (kAgeGroups), in single precision.
+// The counters of the run's age groups (the twelve of the default unless
+// told otherwise), in single precision.
 class AgeBuckets {
  public:
-  static constexpr int kCount = kAgeGroupCount;
+  // The most groups there are; the counters past the run's groups stay 0.
+  static constexpr int kCount = AgeGroups::kMostGroups;
   static constexpr std::size_t kBirthDateWidth = 9;
 
   // Sets every counter to 0.
   void reset();
+  // Counts in `groups` from now on (reset() the counters first).
+  void useGroups(const AgeGroups& groups) { groups_ = groups; }
+  const AgeGroups& groups() const { return groups_; }
   // Takes the run's month, day and two-digit year as numbers, for the ages.
   void takeRunDate(const RunDate& runDate);
   // Works out the age of one user from a birth-date field "mm-dd-yy?" and
@@ -59,7 +64,7 @@ class AgeBuckets {
     if (runMonthDay_ < birthMonth * 100 + birthDay) --age;
     // Two-digit years: a year above the run's is in the century before.
     if (age < 0) age += 100;
-    counters_[kBucketOfWholeAge[static_cast<std::size_t>(age)]] += 1;
+    counters_[static_cast<std::size_t>(groups_.groupOfWholeAge(static_cast<unsigned>(age)))] += 1;
   }
 
   float counter(int bucket) const { return counters_[static_cast<std::size_t>(bucket)]; }
@@ -68,23 +73,11 @@ class AgeBuckets {
   std::int64_t unreadableBirthDates() const { return unreadable_; }
   const std::array<float, kCount>& counters() const { return counters_; }
 
-  // The group of an age: 0 below 10, then one per five years, 11 from 60.
-  static int bucketFor(float age);
+  // The group of an age among the run's groups (by default: 0 below 10,
+  // then one per five years, 11 from 60).
+  int bucketFor(float age) const { return groups_.groupOf(age); }
 
  private:
-  // The group of each whole age from 0 to 99, as bucketFor gives it.
-  static constexpr std::array<unsigned char, 100> kBucketOfWholeAge = [] {
-    std::array<unsigned char, 100> buckets{};
-    for (std::size_t age = 0; age < buckets.size(); ++age) {
-      unsigned char bucket = 0;
-      while (bucket < kCount - 1 && !(static_cast<float>(age) < kAgeGroups[bucket].upperBound)) {
-        ++bucket;
-      }
-      buckets[age] = bucket;
-    }
-    return buckets;
-  }();
-
   // The user whose pieces are not all plain: by the general reading.
   [[gnu::noinline]] void countByGeneralReading(std::string_view field);
   // Counts the user of these birth month, day and year by the general rules.
@@ -92,6 +85,7 @@ class AgeBuckets {
 
   std::array<float, kCount> counters_{};
   std::int64_t unreadable_ = 0;
+  AgeGroups groups_;
   double runMonth_ = 0;
   double runDay_ = 0;
   double runYear_ = 0;

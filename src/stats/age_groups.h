@@ -2,59 +2,71 @@
 
 #include <array>
 #include <cstddef>
-#include <limits>
-#include <string_view>
+#include <optional>
+#include <span>
 
 namespace kestrl::stats {
 
-// One age group: the ages at or above the bound of the group before it and
-// below its own. Its label is `first` alone ("9 and under"), or, for a group
-// of five years, `first` and `last` joined by a dash ("10 - 14"), which each
-// form of the label spaces its own way.
-struct AgeGroup {
-  float upperBound;
-  std::string_view first;
-  std::string_view last;  // empty when `first` is the whole label
-};
+// The age groups of a run: one to twelve, youngest first. Each group holds
+// the ages from its lower edge up to below the next group's; the youngest
+// is open below and the oldest above. By default the twelve of the display
+// screen: 9 and under, 10 - 14, ... 55 - 59, 60 and over.
+class AgeGroups {
+ public:
+  static constexpr int kMostGroups = 12;
+  // The edges a run may give are whole ages from 0 to this.
+  static constexpr int kOldestEdge = 120;
+  // The whole ages a plain birth date gives, 0 to 99.
+  static constexpr std::size_t kWholeAges = 100;
 
-// The twelve age groups, youngest first: the only source of their bounds
-// and labels.
-inline constexpr std::array<AgeGroup, 12> kAgeGroups = {{
-    {10, "9 and under", ""},
-    {15, "10", "14"},
-    {20, "15", "19"},
-    {25, "20", "24"},
-    {30, "25", "29"},
-    {35, "30", "34"},
-    {40, "35", "39"},
-    {45, "40", "44"},
-    {50, "45", "49"},
-    {55, "50", "54"},
-    {60, "55", "59"},
-    {std::numeric_limits<float>::infinity(), "60 and over", ""},
-}};
-inline constexpr int kAgeGroupCount = static_cast<int>(kAgeGroups.size());
+  // The twelve groups of the default.
+  constexpr AgeGroups() : AgeGroups(kDefaultEdges) {}
 
-namespace detail {
+  // The groups whose lower edges are `edges` (whole ages from 0 to
+  // kOldestEdge, in any order, each as often as wanted): an edge of 0 adds
+  // no group, as no age is below it. None when they make more than twelve
+  // groups or an edge is out of range.
+  static std::optional<AgeGroups> fromEdges(std::span<const int> edges);
 
-constexpr bool namesAge(std::string_view text, int age) {
-  return text.size() == 2 && text[0] == '0' + age / 10 && text[1] == '0' + age % 10;
-}
+  int count() const { return count_; }
+  // The youngest age of group k (0 for the youngest group when an edge of
+  // 0 closes it below), none when it is open below; the oldest, none when
+  // it is open above.
+  std::optional<int> lowest(int k) const;
+  std::optional<int> highest(int k) const;
 
-// The labels say the bounds: a five-year group runs from the bound before
-// it to one below its own, and the open-ended groups are the first and last.
-constexpr bool labelsSayTheBounds() {
-  for (std::size_t k = 1; k + 1 < kAgeGroups.size(); ++k) {
-    const int low = static_cast<int>(kAgeGroups[k - 1].upperBound);
-    const int high = static_cast<int>(kAgeGroups[k].upperBound) - 1;
-    if (!namesAge(kAgeGroups[k].first, low) || !namesAge(kAgeGroups[k].last, high)) return false;
+  // The group of an age: the last whose lower edge is not above it (ages
+  // below every edge, negative ones too, in the youngest).
+  int groupOf(float age) const;
+  // The same for a whole age from 0 to 99.
+  int groupOfWholeAge(unsigned age) const { return ofWholeAge_[age]; }
+
+  // The same groups, whatever the edges they were given by.
+  bool operator==(const AgeGroups& other) const;
+
+ private:
+  static constexpr std::array<int, 11> kDefaultEdges = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+
+  template <std::size_t N>
+  constexpr explicit AgeGroups(const std::array<int, N>& sortedEdges)
+      : count_(static_cast<int>(N) + 1) {
+    for (std::size_t k = 0; k < N; ++k) edges_[k] = sortedEdges[k];
+    fillWholeAges();
   }
-  return kAgeGroups.front().last.empty() && kAgeGroups.back().last.empty() &&
-         kAgeGroups.front().first.starts_with("9 ") && kAgeGroups.back().first.starts_with("60 ") &&
-         static_cast<int>(kAgeGroups[kAgeGroups.size() - 2].upperBound) == 60;
-}
-static_assert(labelsSayTheBounds());
+  constexpr void fillWholeAges() {
+    for (std::size_t age = 0; age < kWholeAges; ++age) {
+      unsigned char group = 0;
+      while (group + 1 < count_ && static_cast<int>(age) >= edges_[group]) ++group;
+      ofWholeAge_[age] = group;
+    }
+  }
 
-}  // namespace detail
+  // The lower edges of groups 1 to count - 1, increasing; `closedBelow`
+  // when an edge of 0 was given.
+  std::array<int, kMostGroups - 1> edges_{};
+  int count_ = 1;
+  bool closedBelow_ = false;
+  std::array<unsigned char, kWholeAges> ofWholeAge_{};
+};
 
 }  // namespace kestrl::stats

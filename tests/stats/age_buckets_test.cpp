@@ -68,7 +68,7 @@ TEST_F(AgeBucketsTest, BoundsAreStrict) {
       {15, 2},  {20, 3}, {25, 4},  {30, 5},   {35, 6},  {40, 7},  {45, 8},
       {50, 9},  {54, 9}, {55, 10}, {59, 10},  {60, 11}, {99, 11}, {200, 11},
   };
-  for (const auto& [age, bucket] : ages) EXPECT_EQ(AgeBuckets::bucketFor(age), bucket) << age;
+  for (const auto& [age, bucket] : ages) EXPECT_EQ(AgeBuckets().bucketFor(age), bucket) << age;
 }
 
 TEST_F(AgeBucketsTest, AgesFromTwoDigitYearsAndTheBirthday) {
@@ -137,7 +137,7 @@ int generalBucketOf(const std::string& field, double runMonth, double runDay, do
   double age = runYear - year;
   if (runMonth < month || (runMonth == month && runDay < day)) age -= 1;
   if (age < 0) age += 100;
-  return AgeBuckets::bucketFor(static_cast<float>(age));
+  return AgeBuckets().bucketFor(static_cast<float>(age));
 }
 
 TEST_F(AgeBucketsTest, PlainFieldsLandWhereTheGeneralRulesPutThem) {

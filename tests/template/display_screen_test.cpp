@@ -1,4 +1,4 @@
-#include "screen/display_screen.h"
+#include "template/display_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl::screen {
+namespace kestrl::templates {
 namespace {
 
 std::string golden(const std::string& name) {
@@ -47,8 +47,9 @@ class DisplayScreenTest : public testing::BoardTest {
     const text::Text footerText = text::Text(footer).keep();
     const text::Text titleText = text::Text(title).keep();
     try {
-      writeDisplayScreen(files, {screenBase, headingText, footerText, titleText}, counts,
-                         hideBelow);
+      writeDisplayScreen(
+          files,
+          {{screenBase, headingText, footerText, titleText}, counts, hideBelow, "08-20-1993"});
     } catch (const RunError& error) {
       files.closeAll();
       return error.number();
@@ -88,7 +89,8 @@ TEST_F(DisplayScreenTest, HiddenCountsReadLessThanTheThreshold) {
   const text::Text h = text::Text("H").keep();
   const text::Text f = text::Text("F").keep();
   const text::Text t = text::Text("T").keep();
-  EXPECT_EQ(displayScreenBytes({base, h, f, t}, counts, 5), fs.contents("/BOARD/AGES.BBS"));
+  EXPECT_EQ(displayScreenBytes({{base, h, f, t}, counts, 5, "08-20-1993"}),
+            fs.contents("/BOARD/AGES.BBS"));
 }
 
 TEST_F(DisplayScreenTest, EmptyHeadingFooterAndTitle) {
@@ -151,4 +153,4 @@ TEST_F(DisplayScreenTest, AHeadingTooLongToJoinLeavesTheLinesBefore) {
 }
 
 }  // namespace
-}  // namespace kestrl::screen
+}  // namespace kestrl::templates
