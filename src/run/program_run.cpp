@@ -129,7 +129,7 @@ bool inFile(Site site, ErrorNumber number) {
          number != ErrorNumber::OutOfStringSpace;
 }
 
-class Run : private StepHooks {
+class Run : private StepHooks, private stats::BetweenRecords {
  public:
   Run(Host& host, const RunSettings& settings, const CommandLine& line)
       : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
@@ -140,6 +140,11 @@ class Run : private StepHooks {
   int consoleRun();
   int reportedRun();
   void beginStep(Step step) override;
+  // A console that follows resizes is drawn anew during the scan too.
+  stats::BetweenRecords* betweenRecords() override {
+    return console_->followsResizes() ? this : nullptr;
+  }
+  void afterRecord() override { console_->keepUp(); }
   void progressName(const text::Text& name) override;
   void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
   bool wantsFurtherForms() const override { return !line_.forms.empty(); }
@@ -329,7 +334,7 @@ void Run::tellWhereConfigurationWasSought() {
 void Run::waitForKey() {
   console_->endLine();
   console_->writeText(kKeyPrompt);
-  host_.terminal.waitForKey();
+  host_.terminal.waitForKey([this] { console_->keepUp(); });
   console_->endLine();
 }
 

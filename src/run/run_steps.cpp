@@ -44,7 +44,8 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets, leftOut);
+  results.scan =
+      scanUserFile(files, config.userDir, results.buckets, leftOut, hooks.betweenRecords());
   hooks.resolved(Step::ScanUserFile, files.lastName());
 
   begin(Step::ProgressName);
