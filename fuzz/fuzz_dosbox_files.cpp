@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/autoexec_mounts.h"
 #include "files/short_names.h"
-#include "run/autoexec_mounts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrl;
