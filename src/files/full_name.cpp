@@ -5,6 +5,7 @@
 
 #include "base/run_error.h"
 #include "files/path_rules.h"
+#include "text/ascii.h"
 
 namespace kestrl::files {
 
@@ -15,16 +16,13 @@ constexpr std::array<std::string_view, 9> kDeviceNames = {"KYBD", "SCRN", "CONS"
                                                           "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void badName() { throw RunError(ErrorNumber::BadFileName); }
 
 bool namesDevice(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
-  std::string head;
-  for (char c : name.substr(0, 4)) head += upper(c);
+  const std::string head = text::asciiUpper(name.substr(0, 4));
   for (std::string_view device : kDeviceNames) {
     if (head == device) return true;
   }
@@ -126,8 +124,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
                       const DriveMap& drives, host::PathStyle style) {
   if (namesDevice(name)) throw RunError(ErrorNumber::DeviceUnavailable);
 
-  std::string given;
-  for (char c : name) given += upper(c);
+  const std::string given = text::asciiUpper(name);
   std::string_view rest = given;
   FullName full;
   full.style = style;

@@ -5,17 +5,11 @@
 #include "base/run_error.h"
 #include "files/path_rules.h"
 #include "files/short_names.h"
+#include "text/ascii.h"
 
 namespace kestrl::files {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string matchComponent(const std::string& directory, const std::string& component,
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
@@ -43,7 +37,7 @@ std::string matchComponent(const std::string& directory, const std::string& comp
   // other spelling.
   if (std::find(sorted.begin(), sorted.end(), component) != sorted.end()) return component;
   for (const std::string& entry : sorted) {
-    if (equalIgnoringCase(entry, component)) {
+    if (text::equalIgnoringCase(entry, component)) {
       match.foundIgnoringCase = true;
       return entry;
     }
@@ -71,10 +65,6 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
     match.path = childPath(match.path, matched, name.style);
   }
   return match;
-}
-
-std::string parentOf(const std::string& path, host::PathStyle style) {
-  return parentPath(path, style);
 }
 
 }  // namespace kestrl::files

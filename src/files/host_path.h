@@ -31,9 +31,4 @@ struct HostPathMatch {
 // never taken for missing.
 HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
 
-// The directory that holds the host file `path` ("/board/users.dat" is in
-// "/board", "C:\BOARD\USERS.DAT" in "C:\BOARD"): a root for one in a
-// root directory.
-std::string parentOf(const std::string& path, host::PathStyle style);
-
 }  // namespace kestrl::files
