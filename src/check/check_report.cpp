@@ -62,7 +62,7 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
     if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
     if (name.foundIgnoringCase) out += "  (found regardless of case)";
-    for (const files::ShortNameFound& found : facts.shortNames[file]) {
+    for (const names::ShortNameFound& found : facts.shortNames[file]) {
       out += "  (" + text::visible(found.shortName) + " is " + text::visible(found.hostName) + ")";
     }
     if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";

@@ -8,7 +8,7 @@
 
 #include "base/run_error.h"
 #include "check/check_facts.h"
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 #include "screen/board_codes.h"
 #include "screen/code_page_437.h"
 #include "screen/screen_reader.h"
@@ -106,7 +106,7 @@ void Warnings::aboutClock() {
 }
 
 void Warnings::aboutDrives() {
-  for (const files::AutoexecMounts::Note& note : facts_.driveSources.notes) {
+  for (const names::AutoexecMounts::Note& note : facts_.driveSources.notes) {
     warn(text::visible(note.file) + " line " + std::to_string(note.line) + ", " +
          text::quoted(note.text) + ": " + note.words + ".");
   }
@@ -188,8 +188,8 @@ void Warnings::aboutScreen() {
     if (!name.foundIgnoringCase) continue;
     const host::PathStyle style =
         facts_.hostDriveLetters ? host::PathStyle::Windows : host::PathStyle::Posix;
-    warn(text::visible(files::lastComponent(name.hostPath, style)) + " was found for " +
-         text::visible(files::lastComponent(name.dosName, host::PathStyle::Windows)) +
+    warn(text::visible(names::lastComponent(name.hostPath, style)) + " was found for " +
+         text::visible(names::lastComponent(name.dosName, host::PathStyle::Windows)) +
          " only regardless of the case of its letters.");
   }
   if (!facts_.screen) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/run_error.h"
-#include "files/path_rules.h"
-#include "files/short_names.h"
+#include "names/path_rules.h"
+#include "names/short_names.h"
 #include "text/ascii.h"
 
 namespace kestrl::files {
@@ -15,7 +15,7 @@ std::string matchComponent(const std::string& directory, const std::string& comp
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
                            HostPathMatch& match) {
   const host::PathStyle style = fileSystem.pathStyle();
-  const std::string exact = childPath(directory, component, style);
+  const std::string exact = names::childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
   if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step), kind.error.text);
   if (kind.value != host::PathKind::Missing) return component;
@@ -42,8 +42,8 @@ std::string matchComponent(const std::string& directory, const std::string& comp
       return entry;
     }
   }
-  if (shortNames && looksLikeShortName(component)) {
-    if (const auto found = findShortName(listing.value, component)) {
+  if (shortNames && names::looksLikeShortName(component)) {
+    if (const auto found = names::findShortName(listing.value, component)) {
       match.shortNames.push_back({component, listing.value[*found]});
       return listing.value[*found];
     }
@@ -62,7 +62,7 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
         i < name.workingPrefix
             ? component
             : matchComponent(match.path, component, fileSystem, step, name.driveSet, match);
-    match.path = childPath(match.path, matched, name.style);
+    match.path = names::childPath(match.path, matched, name.style);
   }
   return match;
 }

@@ -5,8 +5,8 @@
 
 #include "files/full_name.h"
 #include "files/host_errors.h"
-#include "files/short_names.h"
 #include "host/file_system.h"
+#include "names/short_names.h"
 
 namespace kestrl::files {
 
@@ -15,7 +15,7 @@ namespace kestrl::files {
 struct HostPathMatch {
   std::string path;
   bool foundIgnoringCase = false;
-  std::vector<ShortNameFound> shortNames;
+  std::vector<names::ShortNameFound> shortNames;
 };
 
 // The host path for a full name. Each given component is matched in its

@@ -6,8 +6,8 @@
 #include "base/run_error.h"
 #include "files/host_errors.h"
 #include "files/host_path.h"
-#include "files/path_rules.h"
 #include "host/file_system.h"
+#include "names/path_rules.h"
 #include "text/ascii.h"
 
 namespace kestrl::steps {
@@ -42,11 +42,11 @@ Place placeOf(const std::string& path, host::FileSystem& fileSystem) {
   if (place.identity) {
     place.name = fileSystem.resolvedPath(path);
   } else {
-    place.name = files::childPath(fileSystem.resolvedPath(files::parentPath(path, style)),
-                                  files::lastComponent(path, style), style);
+    place.name = names::childPath(fileSystem.resolvedPath(names::parentPath(path, style)),
+                                  names::lastComponent(path, style), style);
   }
   // ".." after the links resolved climbs.
-  place.name = text::asciiUpper(files::normalisedPath(place.name, style));
+  place.name = text::asciiUpper(names::normalisedPath(place.name, style));
   return place;
 }
 
@@ -100,7 +100,7 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
   paths.reserve(forms.size());
   for (const settings::FormRequest& form : forms) {
     if (!form.path.empty()) {
-      if (files::isAbsoluteHostPath(form.path, style)) {
+      if (names::isAbsoluteHostPath(form.path, style)) {
         paths.emplace_back(form.path);
         continue;
       }
@@ -112,14 +112,14 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
         }
         working = asked.value;
       }
-      paths.emplace_back(files::childPath(*working, form.path, style));
+      paths.emplace_back(names::childPath(*working, form.path, style));
       continue;
     }
     if (display == nullptr || display->dosName.empty()) {
       paths.emplace_back();
       continue;
     }
-    paths.emplace_back(files::childPath(files::parentPath(display->hostPath, style),
+    paths.emplace_back(names::childPath(names::parentPath(display->hostPath, style),
                                         std::string(baseNameOf(display->dosName)) + "." +
                                             std::string(settings::extensionOf(form.kind)),
                                         style));

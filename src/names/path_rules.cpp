@@ -1,11 +1,11 @@
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 
 #include <algorithm>
 #include <array>
 
 #include "text/ascii.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool namesHostDevice(std::string_view component, PathStyle style) {
   return std::find(kSuperscripts.begin(), kSuperscripts.end(), unit) != kSuperscripts.end();
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

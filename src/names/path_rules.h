@@ -6,7 +6,7 @@
 
 #include "host/file_system.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 // An absolute host path taken apart: its root as the host spells it ("/",
 // "C:\", "\\SERVER\SHARE\", "\\?\C:\", "\\?\UNC\SERVER\SHARE\") and the
@@ -44,4 +44,4 @@ char driveLetterOf(std::string_view root);
 // extension). `component` is upper case.
 bool namesHostDevice(std::string_view component, host::PathStyle style);
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -1,4 +1,4 @@
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "text/ascii.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 namespace {
 
 using host::PathStyle;
@@ -54,4 +54,4 @@ TEST(PathRulesTest, CaseRulesAreThoseOfAsciiLetters) {
 }
 
 }  // namespace
-}  // namespace kestrl::files
+}  // namespace kestrl::names

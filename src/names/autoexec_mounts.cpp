@@ -1,12 +1,12 @@
-#include "files/autoexec_mounts.h"
+#include "names/autoexec_mounts.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 #include "text/ascii.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 namespace {
 
@@ -197,7 +197,7 @@ void Follower::mount(const std::vector<std::string>& words) {
     }
     directory = home_ + directory.substr(1);
   }
-  if (!files::isAbsoluteHostPath(directory, style_)) {
+  if (!names::isAbsoluteHostPath(directory, style_)) {
     leave(*index, State::Unknown,
           "a relative path, which the emulator takes from its own working directory");
     return;
@@ -243,4 +243,4 @@ void followAutoexec(std::string_view bytes, const std::string& file, const std::
   }
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -1,4 +1,4 @@
-#include "files/short_names.h"
+#include "names/short_names.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "text/ascii.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::optional<std::size_t> findShortName(std::span<const std::string> listing,
                         [&](std::size_t, const std::string& name) { return name == component; });
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names
