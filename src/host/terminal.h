@@ -47,7 +47,9 @@ class Terminal {
   // signal ends the process, `restoreBytes` (cursor shown, colours reset)
   // are written to the standard output first.
   virtual void beginRun(std::string_view restoreBytes) = 0;
-  // Puts the terminal modes and signal dispositions back as they were.
+  // Puts the terminal modes back as they were, and the signal dispositions
+  // too, unless the host was told that the process ends with the run (they
+  // would be set back in its last instant for nothing).
   virtual void endRun() = 0;
   // True when the console was made for this process alone (it was started
   // from a file manager, not a command prompt) and closes when it ends.
