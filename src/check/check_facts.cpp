@@ -15,6 +15,7 @@ namespace kestrl::check {
 CheckedFile fileOf(steps::Step step) {
   switch (step) {
     case steps::Step::ReadConfiguration:
+    case steps::Step::ReadDesign:
     case steps::Step::TakeRunDate:
       return kConfiguration;
     case steps::Step::ScanUserFile:
@@ -80,7 +81,7 @@ void Gathering::run() {
     facts_.driveSources = *steps.drives;
     facts_.drives = steps.drives->map;
   }
-  facts_.formRefusal = steps.formRefusal;
+  facts_.refusal = steps.refusal;
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;

@@ -88,7 +88,7 @@ struct CheckFacts {
   // Where and why the run would fail; when a form's place was refused, the
   // line that says why.
   std::optional<steps::StepFailure> failure;
-  std::string formRefusal;
+  std::string refusal;
   // The host path of the form whose writing would fail.
   std::string formFailurePath;
 };

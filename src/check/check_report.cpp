@@ -137,8 +137,8 @@ void printFailure(const CheckFacts& facts, std::string& out) {
   if (form) name = {{}, facts.formFailurePath, false};
   out += "\nThe run would fail while " +
          std::string(form ? "writing the further forms" : kStepNames[file]) + ":\n  ";
-  if (!facts.formRefusal.empty()) {
-    out += text::visible(facts.formRefusal) + "\n  ";
+  if (!facts.refusal.empty()) {
+    out += text::visible(facts.refusal) + "\n  ";
   } else {
     if (!name.hostPath.empty()) {
       out += text::visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");

@@ -59,7 +59,7 @@ void FileFacility::openHostPath(const std::string& hostPath, std::int16_t fileNu
   openBlock(hostPath, fileNumber, FileMode::WriteLines, 0);
 }
 
-std::string FileFacility::readHostFile(const std::string& hostPath) {
+std::string FileFacility::readHostFile(const std::string& hostPath, std::size_t most) {
   if (block_) throw std::logic_error("a file is already open");
   lastName_ = {};
   lastShortNames_.clear();
@@ -73,6 +73,10 @@ std::string FileFacility::readHostFile(const std::string& hostPath) {
     if (!got.ok()) readFailed(got.error);
     if (got.value == 0) break;
     bytes.append(reinterpret_cast<const char*>(buffer.data()), got.value);
+    if (bytes.size() > most) {
+      bytes.resize(most + 1);
+      break;
+    }
   }
   return bytes;
 }

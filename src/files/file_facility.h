@@ -93,8 +93,9 @@ class FileFacility {
   // file of lines is but without the board's name rules: for a file that
   // the command line or the environment names. No file may be open. Fails
   // as opening and reading a file of lines does (53, 75, 76 …), with the
-  // path as the last name.
-  std::string readHostFile(const std::string& hostPath);
+  // path as the last name. Reads no more than `most` bytes and one past
+  // them, so that a caller can tell a file too long for it.
+  std::string readHostFile(const std::string& hostPath, std::size_t most = std::string::npos - 1);
   // Whether the host path `hostPath` is a directory; false when the host
   // cannot tell.
   bool isHostDirectory(const std::string& hostPath);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "codepages/utf8.h"
+#include "text/ascii.h"
 
 namespace kestrl::labels {
 
@@ -25,7 +26,7 @@ std::optional<std::size_t> groupNamed(std::string_view name) {
   if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
   int number = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!text::isAsciiDigit(c)) return std::nullopt;
     number = number * 10 + (c - '0');
   }
   if (number > stats::AgeGroups::kMostGroups) return std::nullopt;
@@ -88,8 +89,7 @@ std::string badPlaceholders(std::string_view text, const WordKind& kind) {
 bool isLanguageTag(std::string_view tag) {
   if (tag.size() < 2 || tag.size() > 35 || tag.front() == '-' || tag.back() == '-') return false;
   for (const char c : tag) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+    if (!text::isAsciiLetter(c) && !text::isAsciiDigit(c) && c != '-') return false;
   }
   return true;
 }

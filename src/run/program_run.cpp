@@ -42,6 +42,7 @@ constexpr int kBrightWhite = 15;
 constexpr std::uint16_t kRunSegment = 0x1F3A;
 enum class Site : std::uint16_t {
   ReadConfiguration = 0x0047,
+  ReadDesign = 0x0053,
   TakeRunDate = 0x0061,
   ScanUserFile = 0x0075,
   ProgressName = 0x00A3,
@@ -176,6 +177,8 @@ Site siteOf(steps::Step step) {
   switch (step) {
     case steps::Step::ReadConfiguration:
       return Site::ReadConfiguration;
+    case steps::Step::ReadDesign:
+      return Site::ReadDesign;
     case steps::Step::TakeRunDate:
       return Site::TakeRunDate;
     case steps::Step::ScanUserFile:
@@ -270,7 +273,7 @@ int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
   const steps::StepResults results =
       steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
-  refusal_ = results.formRefusal;
+  refusal_ = results.refusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
   if (!results.failure && !ownConsole) return 0;

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <vector>
+
+#include "codepages/code_pages.h"
+#include "text/ascii.h"
 
 namespace kestrl::settings {
 
@@ -24,6 +28,44 @@ constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
+constexpr std::string_view kTemplate = "--template";
+constexpr std::string_view kLabels = "--labels";
+constexpr std::string_view kCodePage = "--codepage";
+constexpr std::string_view kGroups = "--groups";
+
+// A whole number of digits alone, in `least` to `most`.
+std::optional<int> numberIn(std::string_view digits, int least, int most) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      digits.front() == '+' || digits.front() == '-' || number < least || number > most) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// "13,18,65": the age groups of those lower edges.
+std::optional<stats::AgeGroups> groupsOf(std::string_view list) {
+  std::vector<int> edges;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const auto edge = numberIn(list.substr(0, comma), 0, stats::AgeGroups::kOldestEdge);
+    if (!edge) return std::nullopt;
+    edges.push_back(*edge);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return stats::AgeGroups::fromEdges(edges);
+}
+
+// "437, 737, 850, ..."
+std::string codePageList() {
+  std::string list;
+  for (const int number : codepages::knownCodePages()) {
+    list += (list.empty() ? "" : ", ") + std::to_string(number);
+  }
+  return list;
+}
 
 bool standsAlone(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
@@ -81,7 +123,8 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST]\n"
+    "              [--leave-out=LIST] [--template=FILE] [--labels=FILE]\n"
+    "              [--codepage=N] [--transliterate] [--groups=EDGES]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -115,6 +158,14 @@ constexpr std::string_view kUsageHead =
     "  --leave-out=LIST\n"
     "                  count no one in the records LIST numbers (from 1, as\n"
     "                  in 1,4-6): the sysop's own record, test users\n"
+    "  --template=FILE draw the screen from FILE, a .BBS or an .ANS with codes\n"
+    "                  in braces: {heading}, {title:C   }, {label3}, {#3}, {bar3   }\n"
+    "  --labels=FILE   the labels and words from FILE (UTF-8, NAME=TEXT lines)\n"
+    "  --codepage=N    the code page of the labels: 437 (the default), 737, 850,\n"
+    "                  852, 857, 860, 861, 863, 865 or 866\n"
+    "  --transliterate write a letter the code page lacks as the nearest ASCII\n"
+    "  --groups=EDGES  count in the groups that begin at these ages, as in\n"
+    "                  13,18,25,35,50,65 (under 13, 13 - 17 ... 65 and over)\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
@@ -171,6 +222,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     return line;
   }
 
+  bool codePageGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     std::string_view value;
@@ -205,6 +257,52 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
         return mistake("--leave-out needs record numbers from 1, as in --leave-out=1,4-6");
       }
       line.leaveOut = *list;
+      continue;
+    }
+    if (takesOption(argument, kTemplate, value, hasValue)) {
+      if (!line.templateFile.empty()) return mistake("--template given twice");
+      const std::size_t dot = value.rfind('.');
+      const std::string extension =
+          dot == std::string_view::npos ? "" : text::asciiUpper(value.substr(dot + 1));
+      if (!hasValue || (extension != "BBS" && extension != "ANS") ||
+          value.find_last_of("/\\") + 1 == dot) {
+        return mistake("--template needs a .BBS or an .ANS file, as in --template=AGES-TPL.BBS");
+      }
+      line.templateFile = value;
+      line.templateKind = extension == "ANS" ? templates::ArtKind::Ans : templates::ArtKind::Bbs;
+      continue;
+    }
+    if (takesOption(argument, kLabels, value, hasValue)) {
+      if (!line.labelsFile.empty()) return mistake("--labels given twice");
+      if (!hasValue || value.empty()) {
+        return mistake("--labels needs a file, as in --labels=LABELS.TXT");
+      }
+      line.labelsFile = value;
+      continue;
+    }
+    if (takesOption(argument, kCodePage, value, hasValue)) {
+      if (codePageGiven) return mistake("--codepage given twice");
+      const auto number = hasValue ? numberIn(value, 0, 9999) : std::nullopt;
+      if (!number || codepages::codePageNumbered(*number) == nullptr) {
+        return mistake("--codepage needs one of " + codePageList() + ", as in --codepage=850");
+      }
+      codePageGiven = true;
+      line.codePage = *number;
+      continue;
+    }
+    if (argument == "--transliterate") {
+      if (line.transliterate) return mistake("--transliterate given twice");
+      line.transliterate = true;
+      continue;
+    }
+    if (takesOption(argument, kGroups, value, hasValue)) {
+      if (line.groups) return mistake("--groups given twice");
+      line.groups = hasValue ? groupsOf(value) : std::nullopt;
+      if (!line.groups) {
+        return mistake(
+            "--groups needs the ages that begin the groups, from 0 to 120 and at most eleven "
+            "besides 0, as in --groups=13,18,25,35,50,65");
+      }
       continue;
     }
     bool taken = false;

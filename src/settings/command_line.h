@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "stats/age_groups.h"
 #include "stats/record_list.h"
 #include "template/screen_forms.h"
+#include "template/template_art.h"
 
 namespace kestrl::settings {
 
@@ -39,14 +42,28 @@ struct CommandLine {
   std::vector<std::string> dosboxConfs;
   // --leave-out=LIST: the record numbers not counted; empty without it.
   stats::RecordList leaveOut;
+  // --template=FILE: the sysop's template, a .BBS or an .ANS (host path,
+  // relative to the working directory); empty for the default.
+  std::string templateFile;
+  templates::ArtKind templateKind = templates::ArtKind::Bbs;
+  // --labels=FILE: the labels file; empty for the English words.
+  std::string labelsFile;
+  // --codepage=N: the code page of the labels and of the screen's bytes.
+  int codePage = 437;
+  // --transliterate: a letter the code page lacks as the ASCII nearest it.
+  bool transliterate = false;
+  // --groups=EDGES: the age groups; the twelve of the default without it.
+  std::optional<stats::AgeGroups> groups;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
 // Reads the arguments (without the program's name). --help, -h, /? and
 // --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
-// --json[=PATH], --hide-below=K (2 to 100) and --leave-out=LIST (record
-// numbers and ranges, "1,4-6") may come together, each once; --dosbox-conf=FILE
-// as often as wanted.
+// --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
+// numbers and ranges, "1,4-6"), --template=FILE (a .BBS or an .ANS),
+// --labels=FILE, --codepage=N (one kestrl knows), --transliterate and
+// --groups=EDGES (whole ages from 0 to 120, making one to twelve groups) may
+// come together, each once; --dosbox-conf=FILE as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -14,16 +14,6 @@ namespace kestrl::settings {
 
 namespace {
 
-// `path` from the working directory, when it is relative; a working
-// directory the host cannot tell is RunError 76 with the host's words.
-std::string absolute(const std::string& path, host::FileSystem& fileSystem) {
-  const host::PathStyle style = fileSystem.pathStyle();
-  if (names::isAbsoluteHostPath(path, style)) return path;
-  const auto working = fileSystem.workingDirectory();
-  if (!working.ok()) throw RunError(ErrorNumber::PathNotFound, working.error.text);
-  return names::childPath(working.value, path, style);
-}
-
 std::vector<std::string> listed(std::string_view list, char separator) {
   std::vector<std::string> names;
   while (!list.empty()) {
@@ -37,6 +27,14 @@ std::vector<std::string> listed(std::string_view list, char separator) {
 
 }  // namespace
 
+std::string absoluteHostPath(const std::string& path, host::FileSystem& fileSystem) {
+  const host::PathStyle style = fileSystem.pathStyle();
+  if (names::isAbsoluteHostPath(path, style)) return path;
+  const auto working = fileSystem.workingDirectory();
+  if (!working.ok()) throw RunError(ErrorNumber::PathNotFound, working.error.text);
+  return names::childPath(working.value, path, style);
+}
+
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
                             host::Terminal& terminal, std::span<const std::string> emulatorFiles) {
   RunSettings settings;
@@ -47,13 +45,13 @@ RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fi
     }
   }
   for (const std::string& file : given) {
-    settings.emulatorFiles.push_back({file, absolute(file, fileSystem)});
+    settings.emulatorFiles.push_back({file, absoluteHostPath(file, fileSystem)});
   }
   if (const auto home = environment.variable("HOME")) settings.home = *home;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     auto directory = environment.variable(std::string("KESTRL_DRIVE_") + letter);
     if (!directory || directory->empty()) continue;
-    directory = absolute(*directory, fileSystem);
+    directory = absoluteHostPath(*directory, fileSystem);
     // Resolved as the working directory is, so that the two compare.
     settings.drives.roots[static_cast<std::size_t>(letter - 'A')] =
         fileSystem.resolvedPath(*directory);

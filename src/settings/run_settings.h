@@ -41,6 +41,10 @@ struct RunSettings {
   bool plainConsole = false;
 };
 
+// `path` from the working directory, when it is relative; a working
+// directory the host cannot tell is RunError 76 with the host's words.
+std::string absoluteHostPath(const std::string& path, host::FileSystem& fileSystem);
+
 // Reads the settings; the working directory is asked for only to place a
 // relative drive directory or file, and when the host cannot tell it, that
 // is RunError 76 with the host's words. `emulatorFiles`, from the command

@@ -2,9 +2,9 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
-#include "template/screen_forms.h"
 #include "steps/form_paths.h"
 #include "steps/run_steps.h"
+#include "template/screen_forms.h"
 
 namespace kestrl::steps {
 
@@ -19,7 +19,7 @@ void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
   if (const auto clash =
           formClash(options.forms, results.formPaths, results.boardFiles, fileSystem)) {
     hooks.atForm(options.forms[clash->form].kind);
-    results.formRefusal = clash->line;
+    results.refusal = clash->line;
     throw RunError(ErrorNumber::SyntaxError);
   }
   hooks.atForm(std::nullopt);
@@ -40,7 +40,8 @@ void writeFurtherForms(files::FileFacility& files, const StepOptions& options,
       settings::kVersionNumber};
   for (std::size_t i = 0; i < options.forms.size(); ++i) {
     hooks.atForm(options.forms[i].kind);
-    const std::string bytes = templates::formBytes(options.forms[i].kind, facts);
+    const std::string bytes =
+        templates::formBytes(options.forms[i].kind, facts, results.design->design());
     files.openHostPath(*results.formPaths[i], files::kFileNumber);
     files.writeText(files::kFileNumber, bytes, false);
     files.close(files::kFileNumber);

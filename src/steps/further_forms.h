@@ -29,7 +29,7 @@ struct StepResults;
 // gets its host path (beside the display file `display`, or its own), and
 // none may be one of the board's files (`results.boardFiles`) or another
 // form's: the paths go to results.formPaths, and a clash ends the steps with
-// RunError 2 (SyntaxError), its line in results.formRefusal. write(), after
+// RunError 2 (SyntaxError), its line in results.refusal. write(), after
 // the display file: each form is made from what the steps found and written
 // whole, put in place before the next one begins. Before each form is
 // placed or written, hooks.atForm() is told its kind. The first failure (a

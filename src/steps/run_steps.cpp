@@ -21,7 +21,14 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+  DesignOptions design;
+  design.templateFile = line.templateFile;
+  design.templateKind = line.templateKind;
+  design.labelsFile = line.labelsFile;
+  design.codePage = line.codePage;
+  design.transliterate = line.transliterate;
+  if (line.groups) design.groups = *line.groups;
+  return {line.hideBelow, line.leaveOut, line.forms, &settings, std::move(design)};
 }
 
 namespace {
@@ -44,7 +51,15 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.boardFiles.configuration = files.lastName().hostPath;
   hooks.resolved(Step::ReadConfiguration, files.lastName());
 
+  begin(Step::ReadDesign);
+  const ScreenDesignRead& design = results.design.emplace(
+      readScreenDesign(files, host.fileSystem, options.design, results.refusal));
+  if (!options.design.templateFile.empty() || !options.design.labelsFile.empty()) {
+    hooks.resolved(Step::ReadDesign, files.lastName());
+  }
+
   results.buckets.reset();
+  results.buckets.useGroups(design.groups);
   begin(Step::TakeRunDate);
   // The date text lives only as long as the cutting, as in the run alone.
   const stats::RunDate runDate = [&] {
@@ -76,7 +91,8 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
                                  results.runDate,
                                  results.scan->records,
                                  results.scan->leftOut,
-                                 results.buckets.unreadableBirthDates()});
+                                 results.buckets.unreadableBirthDates()},
+                                design.design());
   hooks.resolved(Step::WriteDisplayScreen, files.lastName());
 
   if (furtherForms) {

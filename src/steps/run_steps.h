@@ -12,6 +12,7 @@
 #include "stats/user_file_scan.h"
 #include "steps/configuration.h"
 #include "steps/form_paths.h"
+#include "steps/screen_design.h"
 
 namespace kestrl::host {
 class Clock;
@@ -47,6 +48,7 @@ host::RunsAs takeOnBoardOwner(Host& host);
 // The steps of a run, in their order.
 enum class Step {
   ReadConfiguration,   // KESTRL.CFG
+  ReadDesign,          // the template and the labels file, when given; the groups' labels
   TakeRunDate,         // the date, for the ages
   ScanUserFile,        // USERS.DAT, counted in the age groups
   ProgressName,        // the display file's name, joined for the progress line
@@ -95,6 +97,9 @@ struct StepOptions {
   // configuration files), read at the start of the first step; none: the
   // file facility keeps the drives it has.
   const settings::RunSettings* driveSettings = nullptr;
+  // How the display screen is drawn: the template, the labels, the code
+  // page and the groups.
+  DesignOptions design;
 };
 
 // The options that the command line and the settings give a run or a check.
@@ -111,27 +116,28 @@ struct StepFailure {
 struct StepResults {
   std::optional<ConfigLines> config;        // from ReadConfiguration on
   std::optional<settings::Drives> drives;   // read in ReadConfiguration, when asked
+  std::optional<ScreenDesignRead> design;   // from ReadDesign on
   stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
   std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
   std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;
   // Each further form's host path, once placed (WriteDisplayScreen), and
-  // the line that refused a place (the failure is then error 2).
+  // the line that refused a form's place or the labels (the failure is
+  // then error 2).
   std::vector<std::optional<std::string>> formPaths;
-  std::string formRefusal;
+  std::string refusal;
   std::optional<StepFailure> failure;  // none when every step succeeded
 };
 
 // Runs the steps through `files` and `hooks`: reads the drive letters and the
-// configuration, takes the run date from host.clock, scans the user file into
-// the age groups, joins the progress name, places the further forms, writes
-// the display screen and then the further forms, and closes every file. Form
-// paths and drive directories are looked at through host.fileSystem. The
-// first failure (RunError, or no memory: error 7) ends them; every file is
-// then closed as after a failure. Gives what they found; throws only what
-// failed() throws, or running out of memory in failed() or while closing
-// after a failure.
+// configuration, the template and the labels, takes the run date from
+// host.clock, scans the user file into the age groups, joins the progress name, places the further
+// forms, writes the display screen and then the further forms, and closes every file. Form paths
+// and drive directories are looked at through host.fileSystem. The first failure (RunError, or no
+// memory: error 7) ends them; every file is then closed as after a failure. Gives what they found;
+// throws only what failed() throws, or running out of memory in failed() or while closing after a
+// failure.
 StepResults runSteps(files::FileFacility& files, Host& host, StepHooks& hooks,
                      const StepOptions& options);
 

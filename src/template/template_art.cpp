@@ -5,6 +5,7 @@
 
 #include "screen/ansi_reader.h"
 #include "screen/screen_reader.h"
+#include "text/ascii.h"
 
 namespace kestrl::templates {
 
@@ -43,15 +44,12 @@ constexpr std::array<GroupCode, 3> kGroupCodes = {{
     {"bar", CodeName::Bar, false},
 }};
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The group a number of 1 to 12 without a leading zero names, 0 to 11.
 std::optional<int> groupNumbered(std::string_view digits) {
   if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
   int number = 0;
   for (const char c : digits) {
-    if (!isDigit(c)) return std::nullopt;
+    if (!text::isAsciiDigit(c)) return std::nullopt;
     number = number * 10 + (c - '0');
   }
   if (number > kGroups) return std::nullopt;
@@ -83,11 +81,13 @@ std::optional<Meaning> meaningOf(std::string_view name) {
 std::size_t codeShapeAt(std::string_view line, std::string_view& name, char& letter) {
   if (line.empty() || line[0] != '{') return 0;
   std::size_t at = 1;
-  while (at < line.size() && (isLetter(line[at]) || isDigit(line[at]) || line[at] == '#')) ++at;
+  while (at < line.size() &&
+         (text::isAsciiLetter(line[at]) || text::isAsciiDigit(line[at]) || line[at] == '#'))
+    ++at;
   if (at == 1) return 0;
   name = line.substr(1, at - 1);
   letter = 0;
-  if (at + 1 < line.size() && line[at] == ':' && isLetter(line[at + 1])) {
+  if (at + 1 < line.size() && line[at] == ':' && text::isAsciiLetter(line[at + 1])) {
     letter = line[at + 1];
     at += 2;
   }

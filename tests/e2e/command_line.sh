@@ -40,7 +40,7 @@ case "$CASE" in
     (cd "$board" && "$KESTRL" > /dev/null < /dev/null) || fail "the demo board's run failed"
     snapshot "$board" > "$WORK/before"
     for option in --help --version -h '/?' --bogus; do
-      start "$board" "printf 'earlier one\\nearlier two\\n'; '$KESTRL' '$option'" 60
+      start "$board" "printf 'earlier one\\nearlier two\\n'; '$KESTRL' '$option'" 80
       finished || fail "$option did not end"
       expected=0
       [ "$option" = --bogus ] && expected=2

@@ -177,6 +177,71 @@ TEST(CommandLine, TheRecordsLeftOutAsAListOfNumbersAndRanges) {
   EXPECT_TRUE(readCommandLine({}).leaveOut.empty());
 }
 
+TEST(CommandLine, TheScreensDesignItsTemplateLabelsCodePageAndGroups) {
+  const std::string help = " (try 'kestrl --help')\n";
+  const std::string templateNeeds =
+      "kestrl: --template needs a .BBS or an .ANS file, as in --template=AGES-TPL.BBS" + help;
+  const std::string codePageNeeds =
+      "kestrl: --codepage needs one of 437, 737, 850, 852, 857, 860, 861, 863, 865, 866, as in "
+      "--codepage=850" +
+      help;
+  const std::string groupsNeed =
+      "kestrl: --groups needs the ages that begin the groups, from 0 to 120 and at most eleven "
+      "besides 0, as in --groups=13,18,25,35,50,65" +
+      help;
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::string mistake;
+  } cases[] = {
+      {{"--template=art/Our.ans", "--labels=de.txt", "--codepage=850", "--transliterate",
+        "--groups=65,13,18"},
+       ""},
+      {{"--template=AGES.BBS"}, ""},
+      {{"--template"}, templateNeeds},
+      {{"--template="}, templateNeeds},
+      {{"--template=AGES.TXT"}, templateNeeds},
+      {{"--template=AGES"}, templateNeeds},
+      {{"--template=art/.BBS"}, templateNeeds},
+      {{"--template=A.BBS", "--template=B.BBS"}, "kestrl: --template given twice" + help},
+      {{"--labels"}, "kestrl: --labels needs a file, as in --labels=LABELS.TXT" + help},
+      {{"--codepage=1252"}, codePageNeeds},
+      {{"--codepage=+850"}, codePageNeeds},
+      {{"--codepage"}, codePageNeeds},
+      {{"--codepage=437", "--codepage=850"}, "kestrl: --codepage given twice" + help},
+      {{"--transliterate", "--transliterate"}, "kestrl: --transliterate given twice" + help},
+      {{"--transliterate=yes"}, "kestrl: unknown option '--transliterate=yes'" + help},
+      {{"--groups=0"}, ""},
+      {{"--groups=18,18,120"}, ""},
+      {{"--groups=1,2,3,4,5,6,7,8,9,10,11,0"}, ""},
+      {{"--groups=1,2,3,4,5,6,7,8,9,10,11,12"}, groupsNeed},
+      {{"--groups=121"}, groupsNeed},
+      {{"--groups=-1"}, groupsNeed},
+      {{"--groups="}, groupsNeed},
+      {{"--groups=13,,18"}, groupsNeed},
+      {{"--groups=13,"}, groupsNeed},
+      {{"--groups=1e1"}, groupsNeed},
+      {{"--groups"}, groupsNeed},
+      {{"--groups=0", "--groups=1"}, "kestrl: --groups given twice" + help},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = readCommandLine(c.arguments);
+    EXPECT_EQ(line.mistake, c.mistake) << c.arguments.front();
+  }
+  const CommandLine line = readCommandLine(cases[0].arguments);
+  EXPECT_EQ(line.templateFile, "art/Our.ans");
+  EXPECT_EQ(line.templateKind, templates::ArtKind::Ans);
+  EXPECT_EQ(line.labelsFile, "de.txt");
+  EXPECT_EQ(line.codePage, 850);
+  EXPECT_TRUE(line.transliterate);
+  ASSERT_TRUE(line.groups);
+  EXPECT_EQ(line.groups->count(), 4);
+  const CommandLine bare = readCommandLine({});
+  EXPECT_EQ(bare.codePage, 437);
+  EXPECT_FALSE(bare.groups);
+  EXPECT_EQ(readCommandLine(std::vector<std::string_view>{"--template=x.Bbs"}).templateKind,
+            templates::ArtKind::Bbs);
+}
+
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
   for (std::string_view usage : {kUsage, kWindowsUsage}) {
     while (!usage.empty()) {

@@ -50,6 +50,8 @@ class RecordingHooks final : public StepHooks {
     switch (step) {
       case Step::ReadConfiguration:
         return "configuration";
+      case Step::ReadDesign:
+        return "design";
       case Step::TakeRunDate:
         return "date";
       case Step::ScanUserFile:
@@ -98,6 +100,7 @@ TEST(RunStepsTest, TheStepsInTheirOrder) {
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{
                              "begin configuration",
                              "resolved configuration /BOARD/KESTRL.CFG",
+                             "begin design",
                              "begin date",
                              "begin scan",
                              "resolved scan /BOARD/USERS.DAT",
@@ -135,6 +138,19 @@ TEST(RunStepsTest, AFailureEndsTheSteps) {
        ErrorNumber::InputPastEndOfFile,
        {"begin configuration", "resolved configuration /BOARD/KESTRL.CFG",
         "failed configuration 62"}},
+      {"a template not there",
+       [](Board& board) { board.options.design.templateFile = "NONE.BBS"; },
+       Step::ReadDesign,
+       ErrorNumber::FileNotFound,
+       {"begin design", "resolved design /BOARD/NONE.BBS", "failed design 53"}},
+      {"a labels file with a mistake",
+       [](Board& board) {
+         board.fs.addFile("/BOARD/L.TXT", "under=young\n");
+         board.options.design.labelsFile = "L.TXT";
+       },
+       Step::ReadDesign,
+       ErrorNumber::SyntaxError,
+       {"begin design", "resolved design /BOARD/L.TXT", "failed design 2"}},
       {"the user file unreadable",
        [](Board& board) { board.fs.failNext(Op::ReadRecord, F::IoError); },
        Step::ScanUserFile,
@@ -219,6 +235,34 @@ TEST(RunStepsTest, FurtherFormsArePlacedFirstAndWrittenAfterTheDisplayFile) {
   EXPECT_TRUE(board.fs.exists("/BOARD/A.JSN"));
 }
 
+// The template, the labels, the code page and the groups reach the
+// display file and the forms.
+TEST(RunStepsTest, TheDesignDrawsTheScreenAndTheForms) {
+  Board board;
+  board.fs.addFile("/BOARD/T.BBS", "{title}|{label1}={#1}|{label2}={#2}|{label3}={#3}\r\n");
+  board.fs.addFile("/BOARD/L.TXT", "over={low} et plus\ngroup1=moins de 40\nusers=Membres\n");
+  board.options.design.templateFile = "T.BBS";
+  board.options.design.labelsFile = "L.TXT";
+  board.options.design.codePage = 850;
+  board.options.design.groups = *stats::AgeGroups::fromEdges(std::vector<int>{40});
+  board.options.forms = {{settings::FormKind::Json, ""}};
+  const StepResults results = board.run();
+  ASSERT_FALSE(results.failure) << results.refusal;
+  // Two groups: the line naming a third is left out.
+  EXPECT_EQ(board.fs.contents("/BOARD/AGES.BBS"), "");
+  EXPECT_EQ(results.buckets.counter(1), 2);
+  EXPECT_NE(board.fs.contents("/BOARD/AGES.JSON")
+                .find("{\"label\": \"40 et plus\", \"lower\": 40, \"upper\": null, \"count\": 2}"),
+            std::string::npos);
+  Board again;
+  again.fs.addFile("/BOARD/T.BBS", "{title}|{label1}={#1}|{label2}={#2}\r\n");
+  again.fs.addFile("/BOARD/L.TXT", "over={low} et plus\ngroup1=moins de 40\n");
+  again.options.design = board.options.design;
+  ASSERT_FALSE(again.run().failure);
+  // "|40" would be a colour code of other boards: a blank sets the label apart.
+  EXPECT_EQ(again.fs.contents("/BOARD/AGES.BBS"), "Title  |moins de 40=   0| 40 et plus=   2\r\n");
+}
+
 // A form refused its place ends the steps before the display file is
 // touched, with the line that says why.
 TEST(RunStepsTest, AFormOverABoardFileWritesNothing) {
@@ -227,7 +271,7 @@ TEST(RunStepsTest, AFormOverABoardFileWritesNothing) {
   const StepResults results = board.run();
   ASSERT_TRUE(results.failure);
   EXPECT_EQ(results.failure->number, ErrorNumber::SyntaxError);
-  EXPECT_NE(results.formRefusal.find("KESTRL.CFG"), std::string::npos) << results.formRefusal;
+  EXPECT_NE(results.refusal.find("KESTRL.CFG"), std::string::npos) << results.refusal;
   EXPECT_FALSE(board.fs.exists("/BOARD/AGES.BBS"));
   EXPECT_EQ(board.fs.openHandles(), 0);
 }
