@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ansi/ansi_reader.h"
 #include "codepages/code_pages.h"
 #include "files/file_facility.h"
-#include "screen/ansi_reader.h"
 #include "screen/shown_counts.h"
 #include "template/default_template.h"
 #include "template/template_art.h"
@@ -44,7 +44,7 @@ void composeDisplayScreen(const ScreenFacts& facts, const ScreenDesign& design, 
   for (const ArtLine& artLine : art.lines) {
     if (keepsLine(artLine, values)) filled += fillLine(artLine, values);
   }
-  std::string_view screen = screen::displayScreenOfRows(screen::readAnsi(filled).rows);
+  std::string_view screen = ansi::displayScreenOfRows(ansi::readAnsi(filled).rows);
   std::string bytes(screen);
   std::string_view rest = bytes;
   while (!rest.empty()) {

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "ansi/ansi_form.h"
+#include "ansi/ansi_reader.h"
+#include "ansi/sauce_record.h"
 #include "codepages/code_pages.h"
-#include "screen/ansi_form.h"
-#include "screen/ansi_reader.h"
 #include "screen/ascii_form.h"
 #include "screen/html_form.h"
 #include "screen/json_summary.h"
-#include "screen/sauce_record.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 #include "template/template_art.h"
@@ -43,18 +43,18 @@ std::string filledAnsi(const FormFacts& facts, const ScreenDesign& design) {
   const codepages::CodePage& page = design.page();
   const auto size = static_cast<std::uint32_t>(body.size());
   if (!art.sauce.empty()) {
-    return body + screen::updatedSauce(art.sauce, size, page.number == 437 ? "" : page.sauceFont);
+    return body + ansi::updatedSauce(art.sauce, size, page.number == 437 ? "" : page.sauceFont);
   }
-  const screen::AnsiScreen shown = screen::readAnsi(body);
+  const ansi::AnsiScreen shown = ansi::readAnsi(body);
   const std::string title = screen::shownBytes(facts.screen.texts.title.bytes());
   const std::string date = yearFirst(facts.screen.runDate, "");
-  const screen::SauceFields sauce{title,
-                                  date,
-                                  size,
-                                  static_cast<std::uint16_t>(shown.rows.size()),
-                                  shown.brightBackgrounds,
-                                  page.sauceFont};
-  return body + kEndOfFile + screen::sauceRecord(sauce);
+  const ansi::SauceFields sauce{title,
+                                date,
+                                size,
+                                static_cast<std::uint16_t>(shown.rows.size()),
+                                shown.brightBackgrounds,
+                                page.sauceFont};
+  return body + kEndOfFile + ansi::sauceRecord(sauce);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ std::string formBytes(FormKind kind, const FormFacts& facts, const ScreenDesign&
   const codepages::CodePage& page = design.page();
   switch (kind) {
     case FormKind::Ansi:
-      return screen::ansiForm(rows, title, yearFirst(screen.runDate, ""), page.sauceFont);
+      return ansi::ansiForm(rows, title, yearFirst(screen.runDate, ""), page.sauceFont);
     case FormKind::Ascii:
       return screen::asciiForm(rows, page);
     case FormKind::Html:

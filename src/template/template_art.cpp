@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "screen/ansi_reader.h"
+#include "ansi/ansi_reader.h"
 #include "screen/screen_reader.h"
 #include "text/ascii.h"
 
@@ -123,8 +123,8 @@ std::size_t codeOfArtAt(std::string_view bytes, ArtKind kind, bool& colour) {
     colour = true;
     return screen::colourCodeAt(bytes, foreground, background);
   }
-  const std::size_t length = screen::escapeLengthAt(bytes);
-  colour = length != 0 && screen::setsColours(bytes.substr(0, length));
+  const std::size_t length = ansi::escapeLengthAt(bytes);
+  colour = length != 0 && ansi::setsColours(bytes.substr(0, length));
   return length;
 }
 

@@ -1,4 +1,4 @@
-#include "screen/ansi_reader.h"
+#include "ansi/ansi_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,14 @@
 
 #include "screen/screen_reader.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
 namespace {
 
 using namespace std::string_literals;
+using screen::Cell;
+using screen::drawnLength;
+using screen::Row;
+using screen::screenRows;
 
 // A row's bytes up to its last drawn cell, and each cell's colours as
 // "bf" hexadecimal digits.
@@ -88,4 +92,4 @@ TEST(AnsiReader, RowsAsADisplayScreenReadBackTheSame) {
 }
 
 }  // namespace
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/sauce_record.h"
+#include "ansi/sauce_record.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
 
 // The screen's rows as ANSI text: code-page-437 bytes, each change of
 // colours an SGR sequence of the 16 classic colours (a full one each time:
@@ -18,7 +18,7 @@ namespace kestrl::screen {
 // the blanks on black that end a row are left out. Then byte 26 and the
 // SAUCE record, with `title` (its "@X" codes taken out), `date`
 // ("CCYYMMDD") and the code page's `font`.
-std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
-                     std::string_view font = kVgaFont);
+std::string ansiForm(const std::vector<screen::Row>& rows, std::string_view title,
+                     std::string_view date, std::string_view font = kVgaFont);
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

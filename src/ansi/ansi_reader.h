@@ -7,7 +7,7 @@
 
 #include "screen/text_screen.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
 
 // The reader of ANSI text (the escape sequences of a DOS ANSI driver) as
 // the board's callers' terminals draw it on their 80-column screens.
@@ -32,7 +32,7 @@ struct AnsiScreen {
   // bright foreground, 5 a bright background, 7 the two swapped, 22, 25
   // and 27 each undone, 30-37 and 40-47 the colours, 39 and 49 the
   // defaults); other sequences change nothing.
-  std::vector<Row> rows;
+  std::vector<screen::Row> rows;
   // Some cell has a bright background (8-15), as SGR 5 asks.
   bool brightBackgrounds = false;
   // For each line of the text (ended by LF), the farthest column its bytes
@@ -45,6 +45,6 @@ AnsiScreen readAnsi(std::string_view text);
 // drawnLength), an "@X" code (background, then foreground) wherever the
 // colours change, from light grey on black; each row ends in CR LF unless
 // it fills all 80 columns, where the board goes on in the next row itself.
-std::string displayScreenOfRows(const std::vector<Row>& rows);
+std::string displayScreenOfRows(const std::vector<screen::Row>& rows);
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

@@ -1,8 +1,10 @@
-#include "screen/sauce_record.h"
+#include "ansi/sauce_record.h"
 
 #include "screen/text_screen.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
+
+using screen::kColumns;
 
 namespace {
 
@@ -66,4 +68,4 @@ std::string updatedSauce(std::string_view sauce, std::uint32_t fileSize, std::st
   return updated;
 }
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
 
 // The font of code page 437, the default.
 inline constexpr std::string_view kVgaFont = "IBM VGA";
@@ -29,4 +29,4 @@ std::string sauceRecord(const SauceFields& fields);
 // to `font`; anything too short to be a record is given back as it is.
 std::string updatedSauce(std::string_view sauce, std::uint32_t fileSize, std::string_view font);
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

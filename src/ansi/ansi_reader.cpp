@@ -1,4 +1,4 @@
-#include "screen/ansi_reader.h"
+#include "ansi/ansi_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,12 @@
 
 #include "screen/screen_reader.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
+
+using screen::Cell;
+using screen::drawnLength;
+using screen::kColumns;
+using screen::Row;
 
 namespace {
 
@@ -214,7 +219,7 @@ AnsiScreen readAnsi(std::string_view text) {
   return screen;
 }
 
-std::string displayScreenOfRows(const std::vector<Row>& rows) {
+std::string displayScreenOfRows(const std::vector<screen::Row>& rows) {
   std::string out;
   Cell shown;  // light grey on black, as the board starts
   for (const Row& row : rows) {
@@ -234,4 +239,4 @@ std::string displayScreenOfRows(const std::vector<Row>& rows) {
   return out;
 }
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi

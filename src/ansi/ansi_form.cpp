@@ -1,11 +1,18 @@
-#include "screen/ansi_form.h"
+#include "ansi/ansi_form.h"
 
 #include <string>
 
-#include "screen/sauce_record.h"
+#include "ansi/sauce_record.h"
 #include "screen/terminal_colours.h"
 
-namespace kestrl::screen {
+namespace kestrl::ansi {
+
+using screen::Cell;
+using screen::drawnLength;
+using screen::kColumns;
+using screen::Row;
+using screen::sgrColour;
+using screen::shownBytes;
 
 namespace {
 
@@ -25,8 +32,8 @@ std::string sgrFor(const Cell& cell) {
 
 }  // namespace
 
-std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::string_view date,
-                     std::string_view font) {
+std::string ansiForm(const std::vector<screen::Row>& rows, std::string_view title,
+                     std::string_view date, std::string_view font) {
   std::string out(kReset);
   // After a reset, light grey on black.
   Cell shown;
@@ -57,4 +64,4 @@ std::string ansiForm(const std::vector<Row>& rows, std::string_view title, std::
   return out;
 }
 
-}  // namespace kestrl::screen
+}  // namespace kestrl::ansi
