@@ -1,5 +1,6 @@
 #include "check/check_facts.h"
 
+#include "ansi/ansi_reader.h"
 #include "base/run_error.h"
 #include "check/dry_run_file_system.h"
 #include "files/host_path.h"
@@ -7,6 +8,8 @@
 #include "names/path_rules.h"
 #include "settings/run_settings.h"
 #include "steps/form_paths.h"
+#include "template/display_screen.h"
+#include "template/template_art.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -51,9 +54,14 @@ class Gathering : private steps::StepHooks {
     if (step == steps::Step::ReadConfiguration) facts_.runsAs = steps::takeOnBoardOwner(host_);
   }
   void resolved(steps::Step step, const files::FileFacility::ResolvedName& name) override {
-    // A form's path is no name of the board's.
+    // A form's path, the template's and the labels file's are no names of
+    // the board's.
     if (step == steps::Step::WriteFurtherForms) {
       facts_.formFailurePath = name.hostPath;
+      return;
+    }
+    if (step == steps::Step::ReadDesign) {
+      facts_.designFailurePath = name.hostPath;
       return;
     }
     facts_.reached = fileOf(step);
@@ -61,6 +69,7 @@ class Gathering : private steps::StepHooks {
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
   void placeForms();
+  void fillTemplate(const steps::StepResults& steps);
 
   steps::Host& host_;
   const settings::RunSettings& settings_;
@@ -106,7 +115,33 @@ void Gathering::run() {
   facts_.leaveOutHighest = line_.leaveOut.highest();
   facts_.screen = dry_.written();
   facts_.failure = steps.failure;
+  facts_.design = steps.design;
+  if (steps.design && steps.design->art && steps.config && steps.scan) fillTemplate(steps);
   placeForms();
+}
+
+// The sysop's template filled as the run fills it, for what filling it
+// finds.
+void Gathering::fillTemplate(const steps::StepResults& steps) {
+  const steps::ConfigLines& config = *steps.config;
+  const templates::ScreenFacts screen{
+      {config.screenBase, config.heading, config.footer, config.title},
+      steps.buckets.counters(),
+      line_.hideBelow,
+      steps.runDate,
+      steps.scan->records,
+      steps.scan->leftOut,
+      steps.buckets.unreadableBirthDates()};
+  const templates::TemplateValues values =
+      templates::templateValues(screen, steps.design->design());
+  for (const templates::ArtLine& line : steps.design->art->lines) {
+    if (!templates::keepsLine(line, values)) continue;
+    const std::string filled = templates::fillLine(line, values, &facts_.fillNotes);
+    if (steps.design->art->kind == templates::ArtKind::Ans) {
+      const std::vector<int> widths = ansi::readAnsi(filled).lineWidths;
+      if (!widths.empty()) facts_.filledLineWidths.push_back({line.number, widths.front()});
+    }
+  }
 }
 
 // Where each form would go, and whether its directory is there. A form

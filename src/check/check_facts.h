@@ -15,6 +15,8 @@
 #include "stats/age_buckets.h"
 #include "stats/user_file_scan.h"
 #include "steps/run_steps.h"
+#include "steps/screen_design.h"
+#include "template/template_fill.h"
 
 namespace kestrl::settings {
 struct RunSettings;
@@ -73,6 +75,21 @@ struct CheckFacts {
 
   // The display screen's bytes, as a run would write them.
   std::optional<std::string> screen;
+
+  // How the screen is drawn (the template, the labels, the code page, the
+  // groups), once the step that reads them was reached; the host path of
+  // the template or labels file whose reading would fail.
+  std::optional<steps::ScreenDesignRead> design;
+  std::string designFailurePath;
+  // What filling the sysop's template found: values too long for their
+  // fields, values set apart from the art; for an ANSI template, the
+  // columns each of its lines reaches once filled, by its line number.
+  std::vector<templates::FillNote> fillNotes;
+  struct LineWidth {
+    int line = 0;
+    int columns = 0;
+  };
+  std::vector<LineWidth> filledLineWidths;
 
   // A form asked for, and where it would go: no path when it goes beside a
   // display file that has no place.

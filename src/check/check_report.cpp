@@ -1,15 +1,18 @@
 #include "check/check_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "base/run_error.h"
 #include "check/check_facts.h"
+#include "codepages/code_pages.h"
 #include "labels/group_labels.h"
 #include "screen/display_preview.h"
 #include "screen/shown_counts.h"
 #include "stats/age_groups.h"
+#include "template/template_art.h"
 #include "text/shown_text.h"
 
 namespace kestrl::check {
@@ -49,6 +52,13 @@ std::string countText(float count, int hideBelow) {
   return text;
 }
 
+// The characters of UTF-8 text: its bytes but those that go on a character.
+std::size_t charactersIn(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters;
+}
+
 std::string roleColumn(std::string_view role) {
   char column[32];
   std::snprintf(column, sizeof column, "  %-15s", std::string(role).c_str());
@@ -68,6 +78,19 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     }
     if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";
     out += '\n';
+  }
+  if (facts.design) {
+    const steps::ScreenDesignRead& design = *facts.design;
+    if (!design.templatePath.empty()) {
+      out +=
+          roleColumn("template") + text::visible(design.templatePath) + "  (" +
+          (design.art && design.art->kind == templates::ArtKind::Ans ? "ANSI" : "display screen") +
+          " art)\n";
+    }
+    if (!design.labelsPath.empty()) {
+      out += roleColumn("labels") + text::visible(design.labelsPath) + "  (code page " +
+             std::to_string(design.codePage->number) + ")\n";
+    }
   }
   for (const CheckFacts::Form& form : facts.forms) {
     out += roleColumn(formRole(form.kind));
@@ -110,21 +133,21 @@ void printCounts(const CheckFacts& facts, std::string& out) {
          std::to_string(unreadable) + " of them with a birth date that cannot be read\n";
   // Two columns, the younger half of the groups on the left.
   const stats::AgeGroups& groups = facts.buckets.groups();
-  const labels::Labels labels = labels::englishLabels(groups);
+  const labels::Labels labels = facts.design ? facts.design->labels : labels::englishLabels(groups);
+  // Labels padded to the longest in characters (12 at least), counts to 8.
+  std::size_t width = 12;
+  for (const labels::GroupLabel& label : labels.groups)
+    width = std::max(width, charactersIn(label.text));
+  auto column = [&](int k) {
+    const std::string& label = labels.groups[static_cast<std::size_t>(k)].text;
+    const std::string count = countText(facts.buckets.counter(k), facts.hideBelow);
+    return label + std::string(width - charactersIn(label), ' ') + " " +
+           std::string(count.size() < 8 ? 8 - count.size() : 0, ' ') + count;
+  };
   const int rows = (groups.count() + 1) / 2;
   for (int row = 0; row < rows; ++row) {
-    char line[96];
-    const int right = row + rows;
-    std::snprintf(line, sizeof line, "  %-12s %8s",
-                  labels.groups[static_cast<std::size_t>(row)].text.c_str(),
-                  countText(facts.buckets.counter(row), facts.hideBelow).c_str());
-    out += line;
-    if (right < groups.count()) {
-      std::snprintf(line, sizeof line, "      %-12s %8s",
-                    labels.groups[static_cast<std::size_t>(right)].text.c_str(),
-                    countText(facts.buckets.counter(right), facts.hideBelow).c_str());
-      out += line;
-    }
+    out += "  " + column(row);
+    if (row + rows < groups.count()) out += "      " + column(row + rows);
     out += '\n';
   }
 }
@@ -133,10 +156,15 @@ void printFailure(const CheckFacts& facts, std::string& out) {
   const steps::StepFailure& failure = *facts.failure;
   const CheckedFile file = fileOf(failure.step);
   const bool form = failure.step == steps::Step::WriteFurtherForms;
+  const bool design = failure.step == steps::Step::ReadDesign;
   files::FileFacility::ResolvedName name = facts.names[file];
   if (form) name = {{}, facts.formFailurePath, false};
+  if (design) name = {{}, facts.designFailurePath, false};
   out += "\nThe run would fail while " +
-         std::string(form ? "writing the further forms" : kStepNames[file]) + ":\n  ";
+         std::string(form     ? "writing the further forms"
+                     : design ? "reading the template or the labels"
+                              : kStepNames[file]) +
+         ":\n  ";
   if (!facts.refusal.empty()) {
     out += text::visible(facts.refusal) + "\n  ";
   } else {
@@ -169,9 +197,11 @@ std::string checkReport(const CheckFacts& facts, const std::vector<std::string>&
   if (facts.scan) printCounts(facts, out);
   if (facts.screen) {
     out += "\nThe display screen as the board's callers will see it:\n\n";
+    const codepages::CodePage& page =
+        facts.design ? *facts.design->codePage : codepages::codePage437();
     out += look.columns < 0
-               ? screen::displayPreview(*facts.screen, look.colour, look.utf8)
-               : screen::fittedPreview(*facts.screen, look.colour, look.utf8, look.columns);
+               ? screen::displayPreview(*facts.screen, look.colour, look.utf8, page)
+               : screen::fittedPreview(*facts.screen, look.colour, look.utf8, look.columns, page);
   }
   if (facts.failure) printFailure(facts, out);
   out += warnings.empty() ? "\nNo warnings.\n" : "\nWarnings:\n";

@@ -8,6 +8,8 @@
 
 #include "base/run_error.h"
 #include "check/check_facts.h"
+#include "check/design_warnings.h"
+#include "codepages/code_pages.h"
 #include "names/path_rules.h"
 #include "screen/board_codes.h"
 #include "screen/code_page_437.h"
@@ -75,6 +77,7 @@ class Warnings {
     aboutUserFile();
     aboutScreen();
     aboutBoardCodes();
+    for (std::string& warning : designWarnings(facts_)) warn(std::move(warning));
     return std::move(warnings_);
   }
 
@@ -150,14 +153,18 @@ void Warnings::aboutConfiguration() {
          " to the directory that stands for its " + letter + ": drive.");
   }
   const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
+  const codepages::CodePage& page =
+      facts_.design ? *facts_.design->codePage : codepages::codePage437();
+  const std::string number = std::to_string(page.number);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string_view letter = firstUtf8Letter(shown[i]);
     if (letter.empty()) continue;
     std::string seen;
-    for (char byte : letter) seen += screen::utf8GlyphOf(static_cast<unsigned char>(byte));
+    for (char byte : letter) seen += codepages::utf8GlyphOf(page, static_cast<unsigned char>(byte));
     warn("Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) +
-         ", holds UTF-8 text: callers see each of its bytes as a code-page-437 character, " +
-         text::quoted(letter) + " as " + text::quoted(seen) + ". Write the line in code page 437.");
+         ", holds UTF-8 text: callers see each of its bytes as a code-page-" + number +
+         " character, " + text::quoted(letter) + " as " + text::quoted(seen) +
+         ". Write the line in code page " + number + ".");
   }
 }
 
