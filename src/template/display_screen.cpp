@@ -44,8 +44,7 @@ void composeDisplayScreen(const ScreenFacts& facts, const ScreenDesign& design, 
   for (const ArtLine& artLine : art.lines) {
     if (keepsLine(artLine, values)) filled += fillLine(artLine, values);
   }
-  std::string_view screen = ansi::displayScreenOfRows(ansi::readAnsi(filled).rows);
-  std::string bytes(screen);
+  const std::string bytes = ansi::displayScreenOfRows(ansi::readAnsi(filled).rows);
   std::string_view rest = bytes;
   while (!rest.empty()) {
     const std::size_t end = rest.find("\r\n");
