@@ -41,8 +41,9 @@ struct FormClash {
 
 // The first form (in `forms`, at `paths`) that would be written over one of
 // `board`'s files or over an earlier form's file: the same file (device and
-// number), or the same name once resolved (the directory's links followed),
-// its letters of either case, where one of them is not there yet. None
+// number), or the same name once resolved (the directory's links followed,
+// its short names spelled long), its letters of either case, where one of
+// them is not there yet. None
 // when each form has a place of its own.
 std::optional<FormClash> formClash(const std::vector<FormRequest>& forms,
                                    const std::vector<std::optional<std::string>>& paths,

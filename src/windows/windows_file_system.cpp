@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,31 @@ bool retryWhileHeld(Attempt attempt, bool accessDeniedIsHeld = false) {
     }
     ::Sleep(WindowsFileSystem::kHeldRetryPause);
   }
+}
+
+// `path` with its short names spelled long, or nothing when a component
+// is not there.
+std::optional<std::wstring> longPathOf(const std::wstring& path) {
+  const DWORD size = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring spelled(size, L'\0');
+  const DWORD length = ::GetLongPathNameW(path.c_str(), spelled.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  spelled.resize(length);
+  return spelled;
+}
+
+// The host path of `resolved`, the long form of widePath(`given`): without
+// the \\?\ prefix when it was widePath's, not the caller's.
+std::string unprefixed(std::string_view given, std::wstring resolved) {
+  if (!wideOf(given).starts_with(L"\\\\?\\")) {
+    if (resolved.starts_with(L"\\\\?\\UNC\\")) {
+      resolved = L"\\\\" + resolved.substr(8);
+    } else if (resolved.starts_with(L"\\\\?\\")) {
+      resolved = resolved.substr(4);
+    }
+  }
+  return utf8Of(resolved);
 }
 
 std::wstring directoryOf(const std::wstring& path) {
@@ -132,7 +159,39 @@ host::HostResult<std::string> WindowsFileSystem::workingDirectory() {
   const DWORD length = ::GetCurrentDirectoryW(size, path.data());
   if (length == 0 || length >= size) return {{}, lastHostError()};
   path.resize(length);
-  return {utf8Of(path), {}};
+  return {resolvedPath(utf8Of(path)), {}};
+}
+
+std::string WindowsFileSystem::resolvedPath(const std::string& path) {
+  const auto spelled = longPathOf(widePath(path));
+  return spelled ? unprefixed(path, *spelled) : path;
+}
+
+std::optional<host::FileIdentity> WindowsFileSystem::identityOf(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  // A missing file is not opened, nor is a device (a port opened even for
+  // nothing may take its line).
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DEVICE)) {
+    return std::nullopt;
+  }
+  // Opened for no access at all, which reads nothing and which no other
+  // program's sharing keeps out; a directory opens with backup semantics.
+  HANDLE handle = ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known =
+      ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &information);
+  ::CloseHandle(handle);
+  // A file system without file indexes (some network shares) gives 0 for
+  // every file: no identity, so that two files are never taken for one.
+  if (!known || (information.nFileIndexHigh == 0 && information.nFileIndexLow == 0)) {
+    return std::nullopt;
+  }
+  return host::FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 host::HostResult<host::PathKind> WindowsFileSystem::kindOf(const std::string& path) {

@@ -26,7 +26,17 @@ class WindowsFileSystem final : public host::FileSystem {
 
   host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
   std::uint32_t driveLetters() override { return ::GetLogicalDrives(); }
+  // The working directory with its short names (LONGBO~1) spelled long,
+  // as resolvedPath() gives a path, so that the two compare.
   host::HostResult<std::string> workingDirectory() override;
+  // `path` with each short name on the way spelled long (GetLongPathNameW);
+  // as it is where a component is not there.
+  std::string resolvedPath(const std::string& path) override;
+  // The volume's serial number and the file's index on it
+  // (GetFileInformationByHandle), which every name of the file shares: its
+  // hard links, its short and long names. None for a missing file, a
+  // device, or a file system that gives no index.
+  std::optional<host::FileIdentity> identityOf(const std::string& path) override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
   host::HostResult<host::Handle> openToRead(const std::string& path) override;
