@@ -64,6 +64,10 @@ class DryRunFileSystem final : public host::FileSystem {
   // A file written anew in memory, where its directory is there (else the
   // failure the host would give: not found, no directory, a directory).
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  // The check adds to no file: refused, as nothing of a dry run asks.
+  host::HostResult<host::Handle> openAppend(const std::string&) override {
+    return {{}, {host::HostFailure::AccessRefused, "A dry run writes nothing"}};
+  }
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> write(host::Handle handle,

@@ -77,6 +77,24 @@ std::string FileFacility::readHostFile(const std::string& hostPath) {
   return bytes;
 }
 
+void FileFacility::appendToHostFile(const std::string& hostPath, std::string_view bytes) {
+  if (block_) throw std::logic_error("a file is already open");
+  lastName_ = {};
+  lastShortNames_.clear();
+  lastName_.hostPath = hostPath;
+  const auto opened = fileSystem_.openAppend(hostPath);
+  if (!opened.ok()) hostFailure(opened.error, HostStep::OpenWriteLines);
+  ScopeGuard closeOnExit([&] { fileSystem_.close(opened.value); });
+  const auto written = fileSystem_.write(opened.value, std::as_bytes(std::span(bytes)));
+  if (written.ok() ? written.value != bytes.size() : meansMediumFull(written.error.failure)) {
+    throw RunError(ErrorNumber::DiskFull, written.ok() ? std::string_view() : written.error.text);
+  }
+  if (!written.ok()) hostFailure(written.error, HostStep::Write);
+  closeOnExit.dismiss();
+  const host::HostError closed = fileSystem_.close(opened.value);
+  if (closed.failed()) hostFailure(closed, HostStep::Write);
+}
+
 bool FileFacility::isHostDirectory(const std::string& hostPath) {
   const auto kind = fileSystem_.kindOf(hostPath);
   return kind.ok() && kind.value == host::PathKind::Directory;

@@ -95,6 +95,13 @@ class FileFacility {
   // as opening and reading a file of lines does (53, 75, 76 …), with the
   // path as the last name.
   std::string readHostFile(const std::string& hostPath);
+  // Adds `bytes` to the end of the host file `hostPath` (absolute), created
+  // when missing, without the board's name rules: for a file that the
+  // command line names (the log). No file may be open. The bytes go to the
+  // host in one write, and the file is closed; fails as opening, writing
+  // and closing a file written anew does (75, 76, 61 …), with the path as
+  // the last name.
+  void appendToHostFile(const std::string& hostPath, std::string_view bytes);
   // Whether the host path `hostPath` is a directory; false when the host
   // cannot tell.
   bool isHostDirectory(const std::string& hostPath);

@@ -110,6 +110,12 @@ class FileSystem {
   // opened, and created when missing. Opening a pipe does not wait for a
   // reader: without one it fails with NoSuchDevice.
   virtual HostResult<Rewrite> openRewrite(const std::string& path) = 0;
+  // Opens `path` to add to its end, for writing only (every write goes to
+  // the end, also when another program appends between two), creating it
+  // empty when it is missing (never through a symbolic link). Only a file
+  // on a disk is opened: a directory, device or pipe is NotRegularFile; a
+  // file with other hard links is refused as openRewrite refuses one.
+  virtual HostResult<Handle> openAppend(const std::string& path) = 0;
   // What openOrCreate(path) of a missing `path` and openRewrite(path)
   // would find against them, found without creating, writing or waiting
   // (for a dry run): a link the running user may not follow, a directory or

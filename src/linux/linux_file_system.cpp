@@ -252,6 +252,37 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
   return keep(file, true);
 }
 
+host::HostResult<host::Handle> LinuxFileSystem::openAppend(const std::string& path) {
+  const host::HostError notRegular{host::HostFailure::NotRegularFile, "Not a regular file"};
+  const int flags = O_WRONLY | O_APPEND | O_NONBLOCK;
+  for (int attempts = 0;; ++attempts) {
+    const auto place = walkTrusted(path);
+    if (!place.ok()) return {{}, place.error};
+    const bool exists = place.value.exists();
+    if (long type = 0; onKernelFileSystem(place.value.directory(), type)) {
+      return {{}, exists ? hostErrorFor(EACCES) : probeNewFileIn(place.value.directory())};
+    }
+    // Nothing but a file is opened: opening a device may have effects, and
+    // a pipe would wait for a reader.
+    if (exists && !S_ISREG(place.value.status().st_mode)) return {{}, notRegular};
+    const auto opened = exists ? openTrusted(place.value, flags)
+                               : openTrusted(place.value, flags | O_CREAT | O_EXCL, 0666);
+    // The name taken or gone between the walk and the open: walked again.
+    if (!opened.ok() && attempts < 2 && (errno == EEXIST || (exists && errno == ENOENT))) continue;
+    if (!opened.ok()) return {{}, opened.error};
+    Descriptor file(opened.value);
+    // What was opened is what is written to, whatever the name holds since.
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return {{}, lastHostError()};
+    if (!S_ISREG(status.st_mode)) return {{}, notRegular};
+    if (const host::HostError refused = refusedHardLink(status); refused.failed()) {
+      return {{}, refused};
+    }
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return {handleOf(file.release()), {}};
+  }
+}
+
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
   const auto place = walkTrusted(path);
   if (!place.ok()) return place.error;

@@ -37,6 +37,9 @@ class LinuxFileSystem final : public host::FileSystem {
   // trustedLink allows (else UnsafeLink); a file with other hard links is
   // UnsafeLink for root, and for another user unless it is that user's own.
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  // O_APPEND from the held directory, as a missing file to be read is
+  // created; /proc and /sys take nothing.
+  host::HostResult<host::Handle> openAppend(const std::string& path) override;
   host::HostError probeCreate(const std::string& path) override;
   host::HostError probeRewrite(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;

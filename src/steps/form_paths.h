@@ -48,4 +48,18 @@ std::optional<FormClash> formClash(const std::vector<settings::FormRequest>& for
                                    const std::vector<std::optional<std::string>>& paths,
                                    const BoardFiles& board, host::FileSystem& fileSystem);
 
+// The log's host path: `given` (--log=FILE), taken from the working
+// directory when relative, which fails as formPaths() does.
+std::string logPath(const std::string& given, host::FileSystem& fileSystem);
+
+// Whether the log (`given` on the command line, at `path`) would be written
+// into one of `board`'s files or into a form's file (`forms` at
+// `formPaths`), compared as formClash() compares: the one line that names
+// both, or none.
+std::optional<std::string> logClash(const std::string& given, const std::string& path,
+                                    const BoardFiles& board,
+                                    const std::vector<settings::FormRequest>& forms,
+                                    const std::vector<std::optional<std::string>>& formPaths,
+                                    host::FileSystem& fileSystem);
+
 }  // namespace kestrl::steps

@@ -21,7 +21,7 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+  return {line.hideBelow, line.leaveOut, line.forms, &settings, line.log};
 }
 
 namespace {
@@ -64,7 +64,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::WriteDisplayScreen);
   const bool furtherForms = !options.forms.empty();
-  if (furtherForms) {
+  if (furtherForms || !options.log.empty()) {
     placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
                       hooks);
   }

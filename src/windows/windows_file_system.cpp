@@ -308,6 +308,31 @@ host::HostResult<host::Rewrite> WindowsFileSystem::openRewrite(const std::string
   return {{}, created.error};
 }
 
+host::HostResult<host::Handle> WindowsFileSystem::openAppend(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  const host::HostError notRegular{host::HostFailure::NotRegularFile, "Not a file on a disk."};
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!retryWhileHeld([&] {
+        handle = ::CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+      })) {
+    const DWORD error = ::GetLastError();
+    // Windows refuses to open a directory as a file with "access denied".
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return {{}, notRegular};
+    }
+    return {{}, hostErrorFor(error)};
+  }
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return {{}, notRegular};
+  }
+  return {adopt(handle), {}};
+}
+
 host::HostResult<host::Handle> WindowsFileSystem::createTemporary(PendingRewrite& rewrite) {
   const std::wstring directory = directoryOf(rewrite.target);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {

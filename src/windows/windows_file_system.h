@@ -48,6 +48,9 @@ class WindowsFileSystem final : public host::FileSystem {
   // refused; a device, or a directory that takes no new files, is written
   // in place.
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  // FILE_APPEND_DATA alone, so that each write goes to the end; a file
+  // that another program holds is tried again as a held screen is.
+  host::HostResult<host::Handle> openAppend(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;

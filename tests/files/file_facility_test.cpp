@@ -317,6 +317,34 @@ TEST_F(FileFacilityTest, AShortWriteIsDiskFullAndClosesTheFileAtOnce) {
   }
 }
 
+TEST_F(FileFacilityTest, AppendingAddsTheBytesInOneWriteAndFailsAsWritingDoes) {
+  files.appendToHostFile("/BOARD/K.LOG", "first\n");
+  fs.addFile("/BOARD/OLD.LOG", "old\n");
+  files.appendToHostFile("/BOARD/OLD.LOG", "second\n");
+  EXPECT_EQ(fs.contents("/BOARD/K.LOG"), "first\n");
+  EXPECT_EQ(fs.contents("/BOARD/OLD.LOG"), "old\nsecond\n");
+  EXPECT_EQ(fs.callsOf(Op::Write), 2);
+  EXPECT_EQ(files.lastName().hostPath, "/BOARD/OLD.LOG");
+
+  fs.shortWriteNext(2);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "third\n"); }),
+            ErrorNumber::DiskFull);
+  fs.failNext(Op::Write, F::IoError);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "x\n"); }),
+            ErrorNumber::DeviceFault);
+  fs.failNext(Op::Close, F::IoError);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "y\n"); }),
+            ErrorNumber::DeviceFault);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/NODIR/K.LOG", "z\n"); }),
+            ErrorNumber::PathNotFound);
+  fs.addDirectory("/BOARD/LOGS");
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/LOGS", "z\n"); }),
+            ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(fs.contents("/BOARD/OLD.LOG"), "old\nsecond\nthy\n");
+  EXPECT_EQ(fs.openHandles(), 0);
+  EXPECT_FALSE(files.isOpen());
+}
+
 TEST_F(FileFacilityTest, AWriteErrorAtCloseIsReportedAndTheFileClosed) {
   fs.addFile("/BOARD/OUT.BBS", "old");
   open("OUT.BBS", FileMode::WriteLines);

@@ -197,6 +197,21 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
   return {{newHandle(OpenFile{path, Opening::Rewrite, 0, std::string()}), false}, {}};
 }
 
+host::HostResult<host::Handle> FakeFileSystem::openAppend(const std::string& path) {
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
+  if (const auto refusal = refusals_.find({path, Opening::Append}); refusal != refusals_.end()) {
+    return {{}, failed(refusal->second)};
+  }
+  if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
+  if (!files_.count(path)) {
+    const std::string parent = names::parentPath(path, pathStyle());
+    if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
+    if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
+    files_[path] = "";
+  }
+  return {newHandle(OpenFile{path, Opening::Append, files_[path].size(), std::nullopt}), {}};
+}
+
 host::HostError FakeFileSystem::finishRewrite(host::Handle handle) {
   OpenFile file = fileOf(handle);
   if (!file.replacement) return close(handle);

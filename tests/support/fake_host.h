@@ -21,9 +21,9 @@ namespace kestrl::testing {
 // abandoning it a Close. Each record that readRecords reads is a ReadRecord.
 enum class Op { Open, Read, ReadRecord, Write, Truncate, Length, Sync, Finish, Close };
 
-// The ways the fake opens a file: to be read (openToRead, openOrCreate) or
-// to be written anew (openRewrite).
-enum class Opening { Read, Rewrite };
+// The ways the fake opens a file: to be read (openToRead, openOrCreate), to
+// be written anew (openRewrite) or added to (openAppend).
+enum class Opening { Read, Rewrite, Append };
 
 using host::HostFailure;
 
@@ -76,6 +76,7 @@ class FakeFileSystem : public host::FileSystem {
   host::HostResult<host::Handle> openToRead(const std::string& path) override;
   host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
   host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
+  host::HostResult<host::Handle> openAppend(const std::string& path) override;
   host::HostError finishRewrite(host::Handle handle) override;
   void abandonRewrite(host::Handle handle) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
@@ -128,12 +129,16 @@ class FakeFileSystem : public host::FileSystem {
   std::vector<Call> calls_;
 };
 
-// A clock that reads a fixed date.
+// A clock that reads a fixed date, at a fixed time of day.
 class FakeClock final : public host::Clock {
  public:
   explicit FakeClock(host::CivilDate date = {1993, 8, 20}) : date_(date) {}
   host::CivilDate today() override { return date_; }
+  host::LocalTime now() override { return {date_, hour_, minute_, second_}; }
   host::CivilDate date_;
+  int hour_ = 4;
+  int minute_ = 30;
+  int second_ = 0;
 };
 
 // A terminal that keeps what is written to it.

@@ -1,6 +1,6 @@
-# A form over one of the board's files under another of its names, on
-# Windows: a hard link of USERS.DAT or KESTRL.CFG, the short name of the
-# board's long-named directory (C:\LONGBO~1\USERS.DAT for
+# A form or the log over one of the board's files under another of its
+# names, on Windows: a hard link of USERS.DAT or KESTRL.CFG, the short name
+# of the board's long-named directory (C:\LONGBO~1\USERS.DAT for
 # C:\LongBoardName\USERS.DAT), a display file not written yet or another
 # form's file named through it, and the board entered by that short name:
 # status 2 with one line on the standard error, in the run and in --check,
@@ -43,12 +43,15 @@ expect_refused() {
 }
 
 # In the board's directory (C:\LongBoardName to the run).
-cases=$'--json=LINK.DAT\n--json=C:\\LongBoardName\\LINK.DAT\n--asc=SECOND'
+cases=$'--json=LINK.DAT\n--json=C:\\LongBoardName\\LINK.DAT\n--asc=SECOND\n--log=LINK.DAT'
 if [ -n "$short" ]; then
   cases+=$'\n'"--json=C:\\$short\\USERS.DAT"
   cases+=$'\n'"--html=C:\\$short\\KESTRL.CFG"
   cases+=$'\n'"--ans=C:\\$short\\AGES.BBS"
   cases+=$'\n'"--ans=C:\\LongBoardName\\X.ANS --asc=C:\\$short\\x.ans"
+  cases+=$'\n'"--log=C:\\$short\\USERS.DAT"
+  cases+=$'\n'"--log=C:\\$short\\AGES.BBS"
+  cases+=$'\n'"--json=C:\\LongBoardName\\X.JSN --log=C:\\$short\\X.JSN"
 else
   echo "wine gives C:\\LongBoardName no short name: its cases are left out"
 fi
