@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -183,8 +184,9 @@ class Run : private steps::StepHooks {
   bool failureInFile_ = false;
   // The line that refused a form's path, when one was refused.
   std::string refusal_;
-  // What the steps came to, once they ended.
-  std::optional<steps::StepResults> results_;
+  // What the steps came to, once they ended (kept off the stack: it holds
+  // the drive letters' settings).
+  std::unique_ptr<const steps::StepResults> results_;
   // The board's owner was taken on (or there was none to take on): from
   // then on, a file the run writes is written as that user.
   bool ownerTaken_ = false;
@@ -355,8 +357,9 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const steps::StepResults& results = results_.emplace(
+  results_ = std::make_unique<const steps::StepResults>(
       steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_)));
+  const steps::StepResults& results = *results_;
   refusal_ = results.formRefusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
