@@ -83,12 +83,12 @@ TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {
 
 TEST_F(LinuxFileSystemTest, AnAbandonedNewFileLeavesTheOldAndNothingBeside) {
   write(root / "AGES.BBS", "old");
-  const auto rewrite = host.openRewrite((root / "AGES.BBS").string());
+  auto rewrite = host.openRewrite((root / "AGES.BBS").string());
   ASSERT_TRUE(rewrite.ok());
-  EXPECT_FALSE(rewrite.value.inPlace);
+  EXPECT_FALSE(rewrite.value->inPlace());
   const std::string bytes = "new";
-  host.write(rewrite.value.handle, std::as_bytes(std::span(bytes)));
-  host.abandonRewrite(rewrite.value.handle);
+  EXPECT_EQ(rewrite.value->write(std::as_bytes(std::span(bytes))).value, 3u);
+  rewrite.value.reset();
   EXPECT_EQ(read(root / "AGES.BBS"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
@@ -104,8 +104,8 @@ TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
   for (const std::string& path : paths) {
     const auto rewrite = host.openRewrite(path);
     ASSERT_TRUE(rewrite.ok()) << path;
-    EXPECT_TRUE(rewrite.value.inPlace) << path;
-    EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
+    EXPECT_TRUE(rewrite.value->inPlace()) << path;
+    EXPECT_FALSE(rewrite.value->finish().failed()) << path;
   }
   if (asRoot) {
     const std::string path = (root / "AGES.BBS").string();
@@ -184,12 +184,13 @@ TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {
   EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
   const auto opened = host.openRewrite("/dev/null");
   ASSERT_TRUE(opened.ok());
-  EXPECT_TRUE(opened.value.inPlace);
-  const host::Handle device = opened.value.handle;
-  EXPECT_FALSE(host.truncate(device).failed());  // nothing to cut on a device
-  EXPECT_FALSE(host.sync(device).failed());
-  EXPECT_EQ(host.kindOfHandle(device).value, host::HandleKind::CharacterDevice);
-  EXPECT_FALSE(host.finishRewrite(device).failed());
+  host::Rewrite& device = *opened.value;
+  EXPECT_TRUE(device.inPlace());
+  EXPECT_FALSE(device.truncate().failed());  // nothing to cut on a device
+  const std::string bytes = "gone";
+  EXPECT_EQ(device.write(std::as_bytes(std::span(bytes))).value, 4u);
+  EXPECT_FALSE(device.sync().failed());
+  EXPECT_FALSE(device.finish().failed());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "host/file_system.h"
+#include "windows/windows_api.h"
+
+namespace kestrl::windows {
+
+// Files are opened sharing reading, writing and deleting with other
+// programs, as files on Linux are.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A file written anew on Windows (FileSystem::openRewrite): a new file
+// beside the old one ("~KS" and five hexadecimal digits, ".TMP": a name
+// every file system takes), flushed, then put in the old one's place by
+// ReplaceFileW (which keeps the old file's attributes and security) or, for
+// a new screen, MoveFileExW. A read-only file is refused; a device, or a
+// directory that takes no new files, is written in place, as the bytes
+// come. Abandoned, the new file is deleted.
+class WindowsRewrite final : public host::Rewrite {
+ public:
+  // How long a display screen that another program holds (a sharing or lock
+  // violation) is tried again before the run ends with its error, and how
+  // long it waits between tries.
+  static constexpr DWORD kHeldRetryMilliseconds = 2000;
+  static constexpr DWORD kHeldRetryPause = 100;
+
+  static host::HostResult<std::unique_ptr<host::Rewrite>> open(const std::string& path);
+
+  ~WindowsRewrite() override;
+  WindowsRewrite(const WindowsRewrite&) = delete;
+  WindowsRewrite& operator=(const WindowsRewrite&) = delete;
+
+  bool inPlace() const override { return inPlace_; }
+  host::HostResult<std::size_t> write(std::span<const std::byte> bytes) override;
+  host::HostError truncate() override;
+  host::HostError sync() override;
+  host::HostError finish() override;
+
+ private:
+  explicit WindowsRewrite(std::wstring target) : target_(std::move(target)) {}
+  // Creates the new file beside the target.
+  host::HostError createTemporary();
+  // Puts the new file, closed, in the target's place.
+  host::HostError replaceTarget();
+
+  std::wstring target_;     // the display file's path
+  std::wstring temporary_;  // the new file's path; empty when written in place
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool inPlace_ = false;
+  bool replaces_ = false;  // the target was there when the rewrite began
+};
+
+}  // namespace kestrl::windows
