@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "linux/descriptor.h"
+#include "linux/in_place_write.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 #include "linux/trusted_path.h"
@@ -65,38 +66,6 @@ bool sameAttributes(Attributes one, Attributes other) {
   std::sort(one.begin(), one.end());
   std::sort(other.begin(), other.end());
   return one == other;
-}
-
-// Writes the whole screen over the old file with one write at its start,
-// cuts the old one's longer tail, and pushes it to the medium, with the
-// catchable signals held: a kill leaves the old screen, the new one, or (only
-// between the write and the cut) the new one and the old one's tail; never
-// less. A pipe or device takes the bytes as they come, signals let
-// through. The first failure ends it: nothing more is written.
-host::HostError putWhole(int handle, std::string_view bytes) {
-  struct stat status {};
-  if (::fstat(handle, &status) != 0) return lastHostError();
-  const bool regular = S_ISREG(status.st_mode);
-  // A pipe's reader may keep it waiting: a signal may end the run there.
-  std::optional<HeldSignals> held;
-  if (regular) held.emplace();
-  for (std::size_t taken = 0; taken < bytes.size();) {
-    const ssize_t wrote = regular ? ::pwrite(handle, bytes.data() + taken, bytes.size() - taken,
-                                             static_cast<off_t>(taken))
-                                  : ::write(handle, bytes.data() + taken, bytes.size() - taken);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return lastHostError();
-    // A medium that takes part of the screen says why at the next write.
-    if (wrote == 0) return hostErrorFor(ENOSPC);
-    taken += static_cast<std::size_t>(wrote);
-  }
-  if (!regular) return {};
-  if (status.st_size > static_cast<off_t>(bytes.size()) &&
-      ::ftruncate(handle, static_cast<off_t>(bytes.size())) != 0) {
-    return lastHostError();
-  }
-  if (::fsync(handle) != 0) return lastHostError();
-  return {};
 }
 
 bool isKernel(const struct statfs& medium) {
@@ -487,8 +456,23 @@ host::HostError LinuxRewrite::syncDirectory() const {
 }
 
 host::HostError LinuxRewrite::putOver(int handle, std::string_view screen) {
-  const host::HostError failure = putWhole(handle, screen);
-  const host::HostError closed = closeReporting(handle);
+  Descriptor file(handle);
+  // The old bytes that the screen covers are read through a descriptor of
+  // their own (the old file is open for writing only), from the same file.
+  Descriptor reader;
+  struct stat written {};
+  if (::fstat(file.get(), &written) == 0 && S_ISREG(written.st_mode)) {
+    reader.reset(::openat(directory_.get(), name_.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat read {};
+    if (reader.isOpen() && (::fstat(reader.get(), &read) != 0 || read.st_dev != written.st_dev ||
+                            read.st_ino != written.st_ino)) {
+      reader.reset();
+    }
+  }
+  const host::HostError failure = writeOver(file.get(), screen, reader.get());
+  reader.reset();
+  const host::HostError closed = closeReporting(file.release());
   if (failure.failed()) return failure;
   if (closed.failed()) return closed;
   return syncDirectory();

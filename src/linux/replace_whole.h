@@ -27,8 +27,8 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 // ENAMETOOLONG, EINVAL), where the new file cannot take over what the old
 // one has, for a mount point, for another user's file in a sticky directory,
 // and in an append-only or immutable directory. Written in place, the screen
-// is held until the finish and then written whole at once; abandoned, the
-// old file stays as it was.
+// is held until the finish and then written whole at once (writeOver, in
+// in_place_write.h); abandoned, the old file stays as it was.
 //
 // It holds the file's directory (reached by descriptors and held from the
 // opening on: every later call is made from it), the names, the old file's
@@ -85,10 +85,8 @@ class LinuxRewrite final : public host::Rewrite {
   // The rest of finish() for the new file open as `handle`: named, closed,
   // renamed over the old name.
   host::HostError renameOverOld(int handle);
-  // Writes the held or built screen over the old file open as `handle`:
-  // the whole screen at once, as one write at its start, its old tail cut
-  // and the file pushed to the medium, with the catchable signals held.
-  // Closes it.
+  // Writes the held or built screen over the old file open as `handle`,
+  // and closes it (writeOver, with the old file read from the directory).
   host::HostError putOver(int handle, std::string_view screen);
   // Pushes the directory to the medium, removing what killed runs left.
   host::HostError syncDirectory() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,99 @@ bool replaceHeldFile(const wchar_t* target, const wchar_t* temporary) {
   return false;
 }
 
+// Opens the old file for writing (it is neither cut nor changed), and for
+// reading too where it may be read: its bytes are kept while it is written.
+HANDLE openOld(const std::wstring& target) {
+  HANDLE old = ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (old != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) return old;
+  return ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
+
+// Writes `bytes` at the file's start, writing again for what a short write
+// left; gives how many went out, with the failure that stopped it.
+std::size_t putAtStart(HANDLE file, std::string_view bytes, host::HostError& failure) {
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    OVERLAPPED position = at(taken);
+    DWORD wrote = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - taken, 1u << 30));
+    if (!::WriteFile(file, bytes.data() + taken, count, &wrote, &position)) {
+      failure = lastHostError();
+      break;
+    }
+    if (wrote == 0) {
+      failure = hostErrorFor(ERROR_DISK_FULL);
+      break;
+    }
+    taken += wrote;
+  }
+  return taken;
+}
+
+// The first `count` bytes of the file; none when they cannot be read whole
+// (a file open for writing only).
+std::optional<std::string> readHead(HANDLE file, std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t got = 0; got < count;) {
+    OVERLAPPED position = at(got);
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data() + got, static_cast<DWORD>(count - got), &read, &position) ||
+        read == 0) {
+      return std::nullopt;
+    }
+    got += read;
+  }
+  return bytes;
+}
+
+bool setLength(HANDLE file, std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  return ::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
 }  // namespace
+
+host::HostError writeOver(HANDLE file, std::string_view screen) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file, &size)) return lastHostError();
+  const std::int64_t oldLength = size.QuadPart;
+  const auto newLength = static_cast<std::int64_t>(screen.size());
+  const std::optional<std::string> old =
+      readHead(file, static_cast<std::size_t>(std::min(oldLength, newLength)));
+  // The room for a longer screen is taken before a byte is written; Windows
+  // gives back what lies past the end when the file is closed.
+  if (newLength > oldLength) {
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = newLength;
+    if (!::SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return hostErrorFor(error);
+    }
+  }
+  host::HostError failure;
+  const std::size_t taken = putAtStart(file, screen, failure);
+  if (failure.failed()) {
+    if (taken > 0 && old) {
+      host::HostError again;
+      putAtStart(file, *old, again);
+      if (newLength > oldLength) setLength(file, oldLength);
+    }
+    return failure;
+  }
+  if (oldLength > newLength && !setLength(file, newLength)) return lastHostError();
+  if (!::FlushFileBuffers(file)) return lastHostError();
+  return {};
+}
 
 host::HostResult<std::unique_ptr<host::Rewrite>> WindowsRewrite::open(const std::string& path) {
   std::unique_ptr<WindowsRewrite> rewrite(new WindowsRewrite(widePath(path)));
@@ -114,6 +207,7 @@ host::HostResult<std::unique_ptr<host::Rewrite>> WindowsRewrite::open(const std:
   auto keep = [&](HANDLE file, bool inPlace) -> host::HostResult<std::unique_ptr<host::Rewrite>> {
     rewrite->file_ = file;
     rewrite->inPlace_ = inPlace;
+    rewrite->holds_ = inPlace && ::GetFileType(file) == FILE_TYPE_DISK;
     return {std::move(rewrite), {}};
   };
   const DWORD attributes = ::GetFileAttributesW(target);
@@ -144,8 +238,7 @@ host::HostResult<std::unique_ptr<host::Rewrite>> WindowsRewrite::open(const std:
   if (!created.failed()) return keep(rewrite->file_, false);
   // A directory that takes no new files: the old file is written in place.
   if (rewrite->replaces_ && created.failure == host::HostFailure::AccessRefused) {
-    HANDLE old = ::CreateFileW(target, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE old = openOld(rewrite->target_);
     if (old == INVALID_HANDLE_VALUE) return {{}, lastHostError()};
     return keep(old, true);
   }
@@ -178,6 +271,11 @@ WindowsRewrite::~WindowsRewrite() {
 }
 
 host::HostResult<std::size_t> WindowsRewrite::write(std::span<const std::byte> bytes) {
+  if (holds_) {
+    screen_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    replacing_ = true;
+    return {bytes.size(), {}};
+  }
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     DWORD wrote = 0;
@@ -193,6 +291,11 @@ host::HostResult<std::size_t> WindowsRewrite::write(std::span<const std::byte> b
 }
 
 host::HostError WindowsRewrite::truncate() {
+  if (holds_) {
+    screen_.clear();
+    replacing_ = true;
+    return {};
+  }
   if (::GetFileType(file_) != FILE_TYPE_DISK) return {};
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(file_, start, nullptr, FILE_BEGIN)) return lastHostError();
@@ -201,15 +304,18 @@ host::HostError WindowsRewrite::truncate() {
 }
 
 host::HostError WindowsRewrite::sync() {
-  if (::GetFileType(file_) != FILE_TYPE_DISK) return {};
+  // A disk file written in place is flushed when it gets its bytes.
+  if (holds_ || ::GetFileType(file_) != FILE_TYPE_DISK) return {};
   return ::FlushFileBuffers(file_) ? host::HostError{} : lastHostError();
 }
 
 host::HostError WindowsRewrite::finish() {
+  const host::HostError written =
+      holds_ && replacing_ ? writeOver(file_, screen_) : host::HostError{};
   const host::HostError closed = ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE))
                                      ? host::HostError{}
                                      : lastHostError();
-  if (temporary_.empty()) return closed;
+  if (temporary_.empty()) return written.failed() ? written : closed;
   if (closed.failed()) return closed;
   return replaceTarget();
 }

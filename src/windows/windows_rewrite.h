@@ -20,8 +20,9 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 // every file system takes), flushed, then put in the old one's place by
 // ReplaceFileW (which keeps the old file's attributes and security) or, for
 // a new screen, MoveFileExW. A read-only file is refused; a device, or a
-// directory that takes no new files, is written in place, as the bytes
-// come. Abandoned, the new file is deleted.
+// directory that takes no new files, is written in place: a device as the
+// bytes come, a disk file with the screen held until the finish and then
+// written whole at once (writeOver). Abandoned, the new file is deleted.
 class WindowsRewrite final : public host::Rewrite {
  public:
   // How long a display screen that another program holds (a sharing or lock
@@ -54,6 +55,21 @@ class WindowsRewrite final : public host::Rewrite {
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool inPlace_ = false;
   bool replaces_ = false;  // the target was there when the rewrite began
+  // In place on a disk file: the screen as it is handed over, written whole
+  // at the finish once it was cut or written to.
+  bool holds_ = false;
+  std::string screen_;
+  bool replacing_ = false;
 };
+
+// Writes `screen` over the disk file open as `file` (for writing, and for
+// reading where it may be read), from its start: the blocks for it reserved
+// first (no room ends it with the old file untouched; a file system that
+// reserves nothing is written all the same), then written, again for what
+// a short write left; when a write fails after part of the screen went out,
+// the old bytes it covered (read first) are written back and the old length
+// put back before the failure is given. Then the old file's longer tail is
+// cut and the file flushed.
+host::HostError writeOver(HANDLE file, std::string_view screen);
 
 }  // namespace kestrl::windows

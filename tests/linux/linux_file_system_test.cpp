@@ -1,9 +1,12 @@
 #include "linux/linux_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "files/file_facility.h"
+#include "linux/in_place_write.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -159,6 +163,42 @@ TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFin
     EXPECT_EQ(after.st_ino, before.st_ino);
     fs::remove(root / "SECOND.BBS");
   }
+}
+
+// The screen goes over the old file whole, its longer tail cut, whether the
+// old bytes could be read or not; a screen longer than the process may
+// write is refused before a byte of it is written.
+TEST_F(LinuxFileSystemTest, AScreenWrittenOverTheOldFileIsWholeOrNotWrittenAtAll) {
+  const std::string screen(1300, 'n');
+  for (const std::string& old : {std::string(3000, 'o'), std::string("old"), std::string()}) {
+    for (const bool readable : {true, false}) {
+      write(root / "AGES.BBS", old);
+      const int file = ::open((root / "AGES.BBS").c_str(), O_WRONLY | O_CLOEXEC);
+      const int reader = readable ? ::open((root / "AGES.BBS").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+      ASSERT_GE(file, 0);
+      EXPECT_FALSE(writeOver(file, screen, reader).failed()) << old.size() << readable;
+      ::close(file);
+      if (reader >= 0) ::close(reader);
+      EXPECT_EQ(read(root / "AGES.BBS"), screen) << old.size() << readable;
+    }
+  }
+
+  write(root / "AGES.BBS", "old screen");
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 1024;
+  const auto disposition = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int file = ::open((root / "AGES.BBS").c_str(), O_WRONLY | O_CLOEXEC);
+  const int reader = ::open((root / "AGES.BBS").c_str(), O_RDONLY | O_CLOEXEC);
+  const host::HostError refused = writeOver(file, screen, reader);
+  ::close(file);
+  ::close(reader);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, disposition);
+  EXPECT_EQ(refused.failure, host::HostFailure::FileTooLarge);
+  EXPECT_EQ(read(root / "AGES.BBS"), "old screen");
 }
 
 TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {

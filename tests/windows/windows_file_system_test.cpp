@@ -202,6 +202,27 @@ TEST_F(WindowsFileSystemTest, ReplacesTheScreenWholeKeepingItsAttributesAndLeave
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
 }
 
+// Written in place, the screen goes over the old file from its start, the
+// old one's longer tail cut, whether or not the old bytes can be read back.
+TEST_F(WindowsFileSystemTest, AScreenWrittenOverTheOldFileLeavesTheNewScreenAlone) {
+  struct Case {
+    std::string old;
+    DWORD access;
+  };
+  const std::string screen(1300, 'n');
+  for (const Case& c : {Case{std::string(3000, 'o'), GENERIC_READ | GENERIC_WRITE},
+                        Case{"old", GENERIC_READ | GENERIC_WRITE}, Case{"", GENERIC_WRITE},
+                        Case{std::string(3000, 'o'), GENERIC_WRITE}}) {
+    write("AGES.BBS", c.old);
+    HANDLE file = ::CreateFileW(wideOf(path("AGES.BBS")).c_str(), c.access, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(writeOver(file, screen).failed()) << c.old.size();
+    ::CloseHandle(file);
+    EXPECT_EQ(read("AGES.BBS"), screen) << c.old.size();
+  }
+}
+
 TEST_F(WindowsFileSystemTest, AScreenHeldByAnotherIsTriedAgainThenRefusedWith70AndStaysWhole) {
   write("AGES.BBS", "old screen");
   HANDLE held = holdOpen("AGES.BBS");
