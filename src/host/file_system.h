@@ -39,11 +39,11 @@ class Handle {
 enum class PathStyle { Posix, Windows };
 
 // A file being written anew, as FileSystem::openRewrite hands it back: what
-// is written to it becomes the file's contents when it is finished. Each
-// call is one host operation. Destroyed unfinished, it is abandoned: a new
-// file is dropped and the old one stays as it was; a file written in place
-// keeps what the host has put in it (a host that holds the bytes until the
-// finish has put nothing there).
+// is written to it becomes the file's contents when it is finished. No call
+// throws. Destroyed unfinished, it is abandoned: a new file is dropped and
+// the old one stays as it was; a file written in place keeps what the host
+// has put in it (a host that holds the bytes until the finish has put
+// nothing there).
 class Rewrite {
  public:
   virtual ~Rewrite() = default;
@@ -58,8 +58,9 @@ class Rewrite {
   // Pushes what was written to the medium.
   virtual HostError sync() = 0;
   // Ends the writing, once: the bytes written (pushed to the medium by
-  // sync() first) take the old file's place. On failure a new file is
-  // dropped and the old file is as it was. Nothing is called after it.
+  // sync() first) become the file's contents, a new file taking the old
+  // one's place. On failure a new file is dropped and the old file is as it
+  // was. Nothing is called after it.
   virtual HostError finish() = 0;
 };
 
