@@ -181,7 +181,8 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
   }
   const auto inherited = readAttributes(handle);
   if (!inherited.ok()) return false;
-  for (const auto& [attribute, value] : inherited.value) {
+  for (const auto& inheritedOne : inherited.value) {
+    const std::string& attribute = inheritedOne.first;
     const bool kept = std::any_of(attributes.begin(), attributes.end(),
                                   [&](const auto& given) { return given.first == attribute; });
     if (!kept && ::fremovexattr(handle, attribute.c_str()) != 0) return false;
