@@ -64,7 +64,7 @@ std::string FileFacility::readHostFile(const std::string& hostPath) {
   lastName_ = {};
   lastShortNames_.clear();
   lastName_.hostPath = hostPath;
-  const host::Handle handle = openHost(hostPath, FileMode::ReadLines).handle;
+  const host::Handle handle = openToRead(hostPath, FileMode::ReadLines);
   ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
   std::string bytes;
   std::array<std::byte, FileBlock::kBufferSize> buffer{};
@@ -82,16 +82,16 @@ void FileFacility::appendToHostFile(const std::string& hostPath, std::string_vie
   lastName_ = {};
   lastShortNames_.clear();
   lastName_.hostPath = hostPath;
-  const auto opened = fileSystem_.openAppend(hostPath);
+  auto opened = fileSystem_.openAppend(hostPath);
   if (!opened.ok()) hostFailure(opened.error, HostStep::OpenWriteLines);
-  ScopeGuard closeOnExit([&] { fileSystem_.close(opened.value); });
-  const auto written = fileSystem_.write(opened.value, std::as_bytes(std::span(bytes)));
+  // Destroyed on a failure below, the file is closed.
+  const std::unique_ptr<host::Appending> file = std::move(opened.value);
+  const auto written = file->write(std::as_bytes(std::span(bytes)));
   if (written.ok() ? written.value != bytes.size() : meansMediumFull(written.error.failure)) {
     throw RunError(ErrorNumber::DiskFull, written.ok() ? std::string_view() : written.error.text);
   }
   if (!written.ok()) hostFailure(written.error, HostStep::Write);
-  closeOnExit.dismiss();
-  const host::HostError closed = fileSystem_.close(opened.value);
+  const host::HostError closed = file->close();
   if (closed.failed()) hostFailure(closed, HostStep::Write);
 }
 
@@ -104,17 +104,23 @@ void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, F
                              std::int16_t recordLength) {
   text::currentPool().takeFileBlock(kBlockCharge);
   ScopeGuard giveBack([] { text::currentPool().give(kBlockCharge); });
-  const host::Rewrite opened = openHost(path, mode);
+  std::unique_ptr<host::Rewrite> rewrite;
+  host::Handle handle;
+  if (mode == FileMode::WriteLines) {
+    rewrite = openRewrite(path);
+  } else {
+    handle = openToRead(path, mode);
+  }
   giveBack.dismiss();
 
   FileBlock& block = block_.emplace();
   block.fileNumber = fileNumber;
   block.mode = mode;
-  block.handle = opened.handle;
+  block.handle = handle;
   block.recordLength = recordLength;
-  block.inPlace = opened.inPlace;
   // A new file is empty already; only the old one written in place is cut.
-  block.cutPending = mode == FileMode::WriteLines && opened.inPlace;
+  block.cutPending = rewrite && rewrite->inPlace();
+  block.rewrite = std::move(rewrite);
 }
 
 std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode) {
@@ -140,13 +146,13 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   return match.path;
 }
 
-host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
-  if (mode == FileMode::WriteLines) {
-    const auto rewrite = fileSystem_.openRewrite(path);
-    if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
-    return rewrite.value;
-  }
+std::unique_ptr<host::Rewrite> FileFacility::openRewrite(const std::string& path) {
+  auto rewrite = fileSystem_.openRewrite(path);
+  if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
+  return std::move(rewrite.value);
+}
 
+host::Handle FileFacility::openToRead(const std::string& path, FileMode mode) {
   // The user file is read by position, which a pipe or a device cannot be;
   // one is refused before it is opened, as opening a pipe would wait for a
   // writer.
@@ -177,7 +183,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
     fileSystem_.close(opened.value);
     throw RunError(ErrorNumber::PathFileAccessError);
   }
-  return {opened.value, true};
+  return opened.value;
 }
 
 FileBlock& FileFacility::blockFor(std::int16_t fileNumber, FileMode mode) {
@@ -265,13 +271,13 @@ void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bo
 
 void FileFacility::handOver(FileBlock& block) {
   if (block.cutPending) {
-    const host::HostError cut = fileSystem_.truncate(block.handle);
+    const host::HostError cut = block.rewrite->truncate();
     if (cut.failed()) hostFailure(cut, HostStep::Write);
     block.cutPending = false;
   }
   if (block.position == 0) return;
   const auto waiting = std::span(block.buffer).first(static_cast<std::size_t>(block.position));
-  const auto written = fileSystem_.write(block.handle, waiting);
+  const auto written = block.rewrite->write(waiting);
   if (written.ok() && written.value == waiting.size()) {
     block.position = 0;
     return;
@@ -286,8 +292,8 @@ void FileFacility::handOver(FileBlock& block) {
 }
 
 std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
-  if (!block_ || block_->fileNumber != fileNumber) {
-    throw std::logic_error("no file open under that number");
+  if (!block_ || block_->fileNumber != fileNumber || block_->mode == FileMode::WriteLines) {
+    throw std::logic_error("no file read under that number");
   }
   const auto length = fileSystem_.length(block_->handle);
   if (!length.ok()) hostFailure(length.error, HostStep::Read);
@@ -309,10 +315,10 @@ void FileFacility::close(std::int16_t fileNumber) {
     return;
   }
   handOver(*block_);
-  const host::HostError synced = fileSystem_.sync(block_->handle);
+  const host::HostError synced = block_->rewrite->sync();
   if (synced.failed()) hostFailure(synced, HostStep::Write);
   closeOnExit.dismiss();
-  const host::HostError finished = fileSystem_.finishRewrite(block_->handle);
+  const host::HostError finished = block_->rewrite->finish();
   discardBlock();
   if (finished.failed()) hostFailure(finished, HostStep::Write);
 }
@@ -321,7 +327,7 @@ host::HostError FileFacility::closeHost() noexcept {
   if (!block_) return {};
   host::HostError closed;
   if (block_->mode == FileMode::WriteLines) {
-    fileSystem_.abandonRewrite(block_->handle);
+    block_->rewrite.reset();
   } else {
     closed = fileSystem_.close(block_->handle);
   }

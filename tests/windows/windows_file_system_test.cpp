@@ -17,6 +17,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 #include "windows/windows_errors.h"
+#include "windows/windows_rewrite.h"
 #include "windows/windows_text.h"
 
 namespace kestrl::windows {
@@ -126,10 +127,10 @@ class WindowsFileSystemTest : public ::testing::Test {
   host::HostError rewrite(const std::string& name, const std::string& bytes) {
     const auto opened = host.openRewrite(path(name));
     if (!opened.ok()) return opened.error;
-    const auto wrote = host.write(opened.value.handle, std::as_bytes(std::span(bytes)));
+    const auto wrote = opened.value->write(std::as_bytes(std::span(bytes)));
     EXPECT_TRUE(wrote.ok());
-    EXPECT_TRUE(!host.sync(opened.value.handle).failed());
-    return host.finishRewrite(opened.value.handle);
+    EXPECT_TRUE(!opened.value->sync().failed());
+    return opened.value->finish();
   }
   // Holds `name` open as a board showing it would, sharing only reading.
   HANDLE holdOpen(const std::string& name) {
@@ -210,14 +211,35 @@ TEST_F(WindowsFileSystemTest, ReplacesTheScreenWholeKeepingItsAttributesAndLeave
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
 
   // Abandoned: the old file stays, the new one is gone.
-  const auto opened = host.openRewrite(path("AGES.BBS"));
+  auto opened = host.openRewrite(path("AGES.BBS"));
   ASSERT_TRUE(opened.ok());
-  EXPECT_FALSE(opened.value.inPlace);
+  EXPECT_FALSE(opened.value->inPlace());
   const std::string partial = "partial";
-  host.write(opened.value.handle, std::as_bytes(std::span(partial)));
-  host.abandonRewrite(opened.value.handle);
+  opened.value->write(std::as_bytes(std::span(partial)));
+  opened.value.reset();
   EXPECT_EQ(read("AGES.BBS"), "second, longer");
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
+}
+
+// Written in place, the screen goes over the old file from its start, the
+// old one's longer tail cut, whether or not the old bytes can be read back.
+TEST_F(WindowsFileSystemTest, AScreenWrittenOverTheOldFileLeavesTheNewScreenAlone) {
+  struct Case {
+    std::string old;
+    DWORD access;
+  };
+  const std::string screen(1300, 'n');
+  for (const Case& c : {Case{std::string(3000, 'o'), GENERIC_READ | GENERIC_WRITE},
+                        Case{"old", GENERIC_READ | GENERIC_WRITE}, Case{"", GENERIC_WRITE},
+                        Case{std::string(3000, 'o'), GENERIC_WRITE}}) {
+    write("AGES.BBS", c.old);
+    HANDLE file = ::CreateFileW(wideOf(path("AGES.BBS")).c_str(), c.access, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(writeOver(file, screen).failed()) << c.old.size();
+    ::CloseHandle(file);
+    EXPECT_EQ(read("AGES.BBS"), screen) << c.old.size();
+  }
 }
 
 TEST_F(WindowsFileSystemTest, AScreenHeldByAnotherIsTriedAgainThenRefusedWith70AndStaysWhole) {
@@ -231,7 +253,7 @@ TEST_F(WindowsFileSystemTest, AScreenHeldByAnotherIsTriedAgainThenRefusedWith70A
       << refused.text;
   EXPECT_EQ(files::errorForHost(refused.failure, files::HostStep::OpenWriteLines),
             ErrorNumber::PermissionDenied);
-  EXPECT_GE(waited, std::chrono::milliseconds(WindowsFileSystem::kHeldRetryMilliseconds));
+  EXPECT_GE(waited, std::chrono::milliseconds(WindowsRewrite::kHeldRetryMilliseconds));
   ::CloseHandle(held);
   EXPECT_EQ(read("AGES.BBS"), "old screen");
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
@@ -368,7 +390,7 @@ TEST_F(WindowsFileSystemTest, PathsAreWindowsPathsAndLongOnesOpen) {
   ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
   const auto opened = host.openRewrite(deep + "\\AGES.BBS");
   ASSERT_TRUE(opened.ok()) << opened.error.text;
-  EXPECT_FALSE(host.finishRewrite(opened.value.handle).failed());
+  EXPECT_FALSE(opened.value->finish().failed());
   EXPECT_EQ(host.kindOf(deep + "\\AGES.BBS").value, host::PathKind::RegularFile);
   // Resolved through the long-path prefix, and given back without it.
   EXPECT_EQ(host.resolvedPath(deep + "\\AGES.BBS"), deep + "\\AGES.BBS");
