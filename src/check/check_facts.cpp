@@ -69,6 +69,7 @@ class Gathering : private steps::StepHooks {
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
   void placeForms();
+  void placeLog(const steps::StepResults& steps);
   void fillTemplate(const steps::StepResults& steps);
 
   steps::Host& host_;
@@ -90,7 +91,7 @@ void Gathering::run() {
     facts_.driveSources = *steps.drives;
     facts_.drives = steps.drives->map;
   }
-  facts_.refusal = steps.refusal;
+  facts_.refusal = steps.formRefusal.empty() ? steps.designRefusal : steps.formRefusal;
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;
@@ -118,6 +119,23 @@ void Gathering::run() {
   facts_.design = steps.design;
   if (steps.design && steps.design->art && steps.config && steps.scan) fillTemplate(steps);
   placeForms();
+  placeLog(steps);
+}
+
+// Where the log's line would go: placed by the steps with the forms, or
+// from the working directory when the steps did not come to that.
+void Gathering::placeLog(const steps::StepResults& steps) {
+  if (line_.log.empty()) return;
+  CheckFacts::Log log;
+  try {
+    log.path = steps.logPath ? *steps.logPath : steps::logPath(line_.log, host_.fileSystem);
+  } catch (const RunError&) {
+    return;
+  }
+  log.directory = names::parentPath(log.path, host_.fileSystem.pathStyle());
+  const auto kind = host_.fileSystem.kindOf(log.directory);
+  log.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;
+  facts_.log = std::move(log);
 }
 
 // The sysop's template filled as the run fills it, for what filling it

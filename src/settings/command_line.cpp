@@ -28,6 +28,7 @@ constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
+constexpr std::string_view kLog = "--log";
 constexpr std::string_view kTemplate = "--template";
 constexpr std::string_view kLabels = "--labels";
 constexpr std::string_view kCodePage = "--codepage";
@@ -80,6 +81,12 @@ CommandLine mistake(std::string text) {
   return line;
 }
 
+// "-" would be a file of that name, not the standard output; a path ending
+// in a separator names a directory, not a file in it.
+bool namesNoFile(std::string_view path) {
+  return path == "-" || path.ends_with('/') || path.ends_with('\\');
+}
+
 // "--ans" or "--ans=PATH" for `option`: true when `argument` is one of
 // them, with the path after "=" in `path`.
 bool takesOption(std::string_view argument, std::string_view option, std::string_view& value,
@@ -123,8 +130,8 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST] [--template=FILE] [--labels=FILE]\n"
-    "              [--codepage=N] [--transliterate] [--groups=EDGES]\n"
+    "              [--leave-out=LIST] [--log=FILE] [--template=FILE]\n"
+    "              [--labels=FILE] [--codepage=N] [--transliterate] [--groups=EDGES]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -158,6 +165,8 @@ constexpr std::string_view kUsageHead =
     "  --leave-out=LIST\n"
     "                  count no one in the records LIST numbers (from 1, as\n"
     "                  in 1,4-6): the sysop's own record, test users\n"
+    "  --log=FILE      add one line to FILE after the run: the date and time, the\n"
+    "                  exit status, and the counts or the error\n"
     "  --template=FILE draw the screen from FILE, a .BBS or an .ANS with codes\n"
     "                  in braces: {heading}, {title:C   }, {label3}, {#3}, {bar3   }\n"
     "  --labels=FILE   the labels and words from FILE (UTF-8, NAME=TEXT lines)\n"
@@ -189,9 +198,9 @@ constexpr std::string_view kWindowsUsageTail =
     "gives them.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
-    "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
+    "prompt, with kestrl.exe in C:\\kestrl and each night's line in KESTRL.LOG:\n"
     "  schtasks /create /sc daily /st 04:30 /tn kestrl-board ^\n"
-    "    /tr \"cmd /c cd /d C:\\BOARD && kestrl.exe > NUL\"\n"
+    "    /tr \"cmd /c cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG > NUL\"\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
     "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
@@ -259,6 +268,16 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       line.leaveOut = *list;
       continue;
     }
+    if (takesOption(argument, kLog, value, hasValue)) {
+      if (!line.log.empty()) return mistake("--log given twice");
+      if (!hasValue || value.empty()) return mistake("--log needs a file, as in --log=KESTRL.LOG");
+      if (namesNoFile(value)) {
+        return mistake(std::string(argument) +
+                       " names no file: give the log's file name, as in --log=KESTRL.LOG");
+      }
+      line.log = value;
+      continue;
+    }
     if (takesOption(argument, kTemplate, value, hasValue)) {
       if (!line.templateFile.empty()) return mistake("--template given twice");
       const std::size_t dot = value.rfind('.');
@@ -314,9 +333,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       if (hasValue && value.empty()) {
         return mistake(std::string(form.option) + "= needs a path after the =");
       }
-      // "-" would be a file of that name, not the standard output; a path
-      // ending in a separator names a directory, not a file in it.
-      if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
+      if (hasValue && namesNoFile(value)) {
         return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
                        std::string(form.option) + "=AGES." + std::string(form.extension));
       }

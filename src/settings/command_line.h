@@ -42,6 +42,9 @@ struct CommandLine {
   std::vector<std::string> dosboxConfs;
   // --leave-out=LIST: the record numbers not counted; empty without it.
   stats::RecordList leaveOut;
+  // --log=FILE: the host path, relative to the working directory, of the
+  // file each run adds its one line to; empty without it.
+  std::string log;
   // --template=FILE: the sysop's template, a .BBS or an .ANS (host path,
   // relative to the working directory); empty for the default.
   std::string templateFile;
@@ -60,10 +63,11 @@ struct CommandLine {
 // Reads the arguments (without the program's name). --help, -h, /? and
 // --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
 // --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
-// numbers and ranges, "1,4-6"), --template=FILE (a .BBS or an .ANS),
-// --labels=FILE, --codepage=N (one kestrl knows), --transliterate and
-// --groups=EDGES (whole ages from 0 to 120, making one to twelve groups) may
-// come together, each once; --dosbox-conf=FILE as often as wanted.
+// numbers and ranges, "1,4-6"), --log=FILE, --template=FILE (a .BBS or an
+// .ANS), --labels=FILE, --codepage=N (one kestrl knows), --transliterate
+// and --groups=EDGES (whole ages from 0 to 120, making one to twelve
+// groups) may come together, each once; --dosbox-conf=FILE as often as
+// wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -28,7 +28,7 @@ StepOptions stepOptionsOf(const settings::CommandLine& line,
   design.codePage = line.codePage;
   design.transliterate = line.transliterate;
   if (line.groups) design.groups = *line.groups;
-  return {line.hideBelow, line.leaveOut, line.forms, &settings, std::move(design)};
+  return {line.hideBelow, line.leaveOut, line.forms, &settings, line.log, std::move(design)};
 }
 
 namespace {
@@ -53,7 +53,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::ReadDesign);
   const ScreenDesignRead& design = results.design.emplace(
-      readScreenDesign(files, host.fileSystem, options.design, results.refusal));
+      readScreenDesign(files, host.fileSystem, options.design, results.designRefusal));
   if (!options.design.templateFile.empty() || !options.design.labelsFile.empty()) {
     hooks.resolved(Step::ReadDesign, files.lastName());
   }
@@ -80,7 +80,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::WriteDisplayScreen);
   const bool furtherForms = !options.forms.empty();
-  if (furtherForms) {
+  if (furtherForms || !options.log.empty()) {
     placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
                       hooks);
   }

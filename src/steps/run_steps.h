@@ -52,7 +52,8 @@ enum class Step {
   TakeRunDate,         // the date, for the ages
   ScanUserFile,        // USERS.DAT, counted in the age groups
   ProgressName,        // the display file's name, joined for the progress line
-  WriteDisplayScreen,  // the .BBS display file (and, before it, the further forms placed)
+  WriteDisplayScreen,  // the .BBS display file (and, before it, the further forms and the log
+                       // placed)
   WriteFurtherForms,   // the further forms of the screen, when any are asked for
   CloseAll,            // every file still open
 };
@@ -97,6 +98,9 @@ struct StepOptions {
   // configuration files), read at the start of the first step; none: the
   // file facility keeps the drives it has.
   const settings::RunSettings* driveSettings = nullptr;
+  // The log as the command line gives it (--log=FILE): placed with the
+  // further forms; empty without one. The steps write nothing to it.
+  std::string log;
   // How the display screen is drawn: the template, the labels, the code
   // page and the groups.
   DesignOptions design;
@@ -122,11 +126,15 @@ struct StepResults {
   std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;
-  // Each further form's host path, once placed (WriteDisplayScreen), and
-  // the line that refused a form's place or the labels (the failure is
-  // then error 2).
+  // Each further form's host path and the log's, once placed
+  // (WriteDisplayScreen), and the line that refused a form's or the log's
+  // place (the failure is then error 2).
   std::vector<std::optional<std::string>> formPaths;
-  std::string refusal;
+  std::optional<std::string> logPath;
+  std::string formRefusal;
+  // The line that refused the labels or the template (ReadDesign; the
+  // failure is then error 2).
+  std::string designRefusal;
   std::optional<StepFailure> failure;  // none when every step succeeded
 };
 

@@ -91,6 +91,25 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
   EXPECT_TRUE(fs.calls().empty());
 }
 
+// Where paths have drive letters, the help's and the version's lines end in
+// CR LF, as Windows' texts do.
+TEST_F(ProgramRunTest, TheHelpOfWindowsEndsItsLinesInCrLf) {
+  struct WindowsPaths final : FakeFileSystem {
+    host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
+  } windows;
+  std::string crlf;
+  for (const char c : settings::kWindowsUsage)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const auto& [option, out] : std::vector<std::pair<std::string_view, std::string>>{
+           {"--help", crlf}, {"/?", crlf}, {"--version", "kestrl " KESTRL_VERSION "\r\n"}}) {
+    FakeTerminal console;
+    steps::Host host{windows, clock, console, environment};
+    const std::vector<std::string_view> arguments = {option};
+    EXPECT_EQ(runProgram(host, arguments), 0) << option;
+    EXPECT_EQ(console.out, out) << option;
+  }
+}
+
 TEST_F(ProgramRunTest, ADumbOrColourlessTerminalOrNoColourGetsThePlainStreamAndIsNotCleared) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   using Variables = std::map<std::string, std::string, std::less<>>;
