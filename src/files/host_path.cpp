@@ -5,17 +5,11 @@
 #include "base/run_error.h"
 #include "files/path_rules.h"
 #include "files/short_names.h"
+#include "host/name_lookup.h"
 
 namespace kestrl::files {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string matchComponent(const std::string& directory, const std::string& component,
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
@@ -36,17 +30,13 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     }
     throw RunError(errorForHost(failure, step), listing.error.text);
   }
-  // Short names follow the host's own listing order, which sorting loses.
-  std::vector<std::string> sorted = listing.value;
-  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::string>& names = listing.value;
   // The exact name itself (a dangling link, which looks missing) is no
   // other spelling.
-  if (std::find(sorted.begin(), sorted.end(), component) != sorted.end()) return component;
-  for (const std::string& entry : sorted) {
-    if (equalIgnoringCase(entry, component)) {
-      match.foundIgnoringCase = true;
-      return entry;
-    }
+  if (std::find(names.begin(), names.end(), component) != names.end()) return component;
+  if (const auto other = host::otherSpellingOf(component, names)) {
+    match.foundIgnoringCase = true;
+    return names[*other];
   }
   if (shortNames && looksLikeShortName(component)) {
     if (const auto found = findShortName(listing.value, component)) {
