@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "linux/board_directory.h"
 #include "linux/descriptor.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
-#include "linux/trusted_path.h"
 
 namespace kestrl::linux {
 
@@ -82,34 +81,39 @@ host::HostError refusedHardLink(const struct stat& file) {
 
 }  // namespace
 
-host::HostResult<std::string> LinuxFileSystem::workingDirectory() {
-  // Of any length: a directory too deep for the host's calls is refused
-  // when a file in it is opened.
-  char* path = ::getcwd(nullptr, 0);
-  if (path == nullptr) return {{}, lastHostError()};
-  std::string owned(path);
-  std::free(path);
-  return {std::move(owned), {}};
+LinuxFileSystem::AtPath LinuxFileSystem::atPath(const std::string& path) {
+  if (const auto below = board_.below(path)) {
+    return {board_.descriptor(), below->empty() ? std::string(".") : std::string(*below)};
+  }
+  return {AT_FDCWD, path};
 }
 
+host::HostResult<TrustedPlace> LinuxFileSystem::walk(const std::string& path, WalkFor purpose) {
+  if (const auto below = board_.below(path)) {
+    return walkTrusted(board_.descriptor(), board_.path().value, *below, purpose);
+  }
+  return walkTrusted(path, purpose);
+}
+
+host::HostResult<std::string> LinuxFileSystem::workingDirectory() { return board_.path(); }
+
 std::string LinuxFileSystem::resolvedPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string owned(resolved);
-  std::free(resolved);
-  return owned;
+  const auto place = walk(path);
+  return place.ok() ? place.value.path() : path;
 }
 
 std::optional<host::FileIdentity> LinuxFileSystem::identityOf(const std::string& path) {
+  const AtPath at = atPath(path);
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  if (::fstatat(at.directory, at.name.c_str(), &status, 0) != 0) return std::nullopt;
   return host::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                             static_cast<std::uint64_t>(status.st_ino)};
 }
 
 host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path) {
+  const AtPath at = atPath(path);
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
+  if (::fstatat(at.directory, at.name.c_str(), &status, 0) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {host::PathKind::Missing, {}};
     return {host::PathKind::Missing, lastHostError()};
   }
@@ -118,8 +122,15 @@ host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path
 }
 
 host::HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::string& path) {
-  DIR* directory = ::opendir(path.c_str());
-  if (directory == nullptr) return {{}, lastHostError()};
+  const AtPath at = atPath(path);
+  const int opened = ::openat(at.directory, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return {{}, lastHostError()};
+  DIR* directory = ::fdopendir(opened);
+  if (directory == nullptr) {
+    const host::HostError failure = lastHostError();
+    ::close(opened);
+    return {{}, failure};
+  }
   std::vector<std::string> names;
   // readdir tells its end and its failure apart only by errno.
   for (;;) {
@@ -149,9 +160,12 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
   // device is refused before it is opened (opening some has effects). A
   // missing file is created new, never through a link put in its place; a
   // name taken between the two opens is walked once more.
+  if (const auto below = board_.below(path); below && !create) {
+    if (const int held = board_.takeConfiguration(*below); held >= 0) return {handleOf(held), {}};
+  }
   const int flags = O_RDONLY | O_NONBLOCK;
   for (int attempts = 0;; ++attempts) {
-    const auto place = walkTrusted(path);
+    const auto place = walk(path);
     if (!place.ok()) return {{}, place.error};
     const struct stat& seen = place.value.status();
     if (place.value.exists() &&
@@ -177,18 +191,20 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
 host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& path) {
   // The file's directory is reached by descriptors and held from here on:
   // every later call is made from it.
-  auto place = walkTrusted(path);
+  auto place = walk(path, WalkFor::Writing);
   if (!place.ok()) return {{}, place.error};
   const std::string name = place.value.name();
-  Descriptor directory(place.value.releaseDirectory());
-  // The kernel's own files take no screen (some of them act on what is
-  // written: /proc/sysrq-trigger), whoever runs it.
-  if (struct statfs medium{}; ::fstatfs(directory.get(), &medium) == 0 && isKernel(medium)) {
-    return {{}, hostErrorFor(EACCES)};
-  }
   PendingRewrite rewrite;
   rewrite.name = name;
-  rewrite.directory = directory.get();
+  rewrite.ownsDirectory = place.value.ownsDirectory();
+  rewrite.directory = place.value.releaseDirectory();
+  // Closed here when the rewrite is not kept, if it is the walk's own.
+  Descriptor directory(rewrite.ownsDirectory ? rewrite.directory : -1);
+  // The kernel's own files take no screen (some of them act on what is
+  // written: /proc/sysrq-trigger), whoever runs it.
+  if (struct statfs medium{}; ::fstatfs(rewrite.directory, &medium) == 0 && isKernel(medium)) {
+    return {{}, hostErrorFor(EACCES)};
+  }
   // The file to be written, and the directory with it, are kept until the
   // rewrite is finished or abandoned.
   auto keep = [&](Descriptor& file, bool inPlace) -> host::HostResult<host::Rewrite> {
@@ -253,13 +269,13 @@ host::HostResult<host::Rewrite> LinuxFileSystem::openRewrite(const std::string& 
 }
 
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
-  const auto place = walkTrusted(path);
+  const auto place = walk(path);
   if (!place.ok()) return place.error;
   return probeNewFileIn(place.value.directory());
 }
 
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
-  const auto place = walkTrusted(path);
+  const auto place = walk(path, WalkFor::Writing);
   if (!place.ok()) return place.error;
   const TrustedPlace& found = place.value;
   // As openRewrite refuses them.
@@ -317,7 +333,7 @@ void LinuxFileSystem::abandonRewrite(host::Handle rewriteHandle) {
     ::unlinkat(found->second.directory, found->second.temporaryName.c_str(), 0);
     clearTemporaryUndo();
   }
-  ::close(found->second.directory);
+  if (found->second.ownsDirectory) ::close(found->second.directory);
   rewrites_.erase(found);
 }
 

@@ -318,7 +318,7 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
 }
 
 host::HostError finishReplace(PendingRewrite& rewrite, int handle) {
-  const Descriptor directory(rewrite.directory);
+  const Descriptor directory(rewrite.ownsDirectory ? rewrite.directory : -1);
   if (rewrite.inPlace) {
     const host::HostError failure =
         rewrite.replacing ? putWhole(handle, rewrite.screen) : host::HostError{};

@@ -16,6 +16,7 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 // A file being written anew, from its opening to its finish.
 struct PendingRewrite {
   int directory = -1;         // the file's directory, open as a path
+  bool ownsDirectory = true;  // else it is the working directory, which the host holds
   std::string name;           // the file's name in it
   std::string temporaryName;  // the new file's name, once it has one
   bool inPlace = false;
@@ -62,7 +63,7 @@ void dropReplacement(PendingRewrite& rewrite, int handle);
 // screen at once, as one write at its start, its old tail cut and the file
 // pushed to the medium, with the catchable signals held. Then the directory
 // is pushed to the medium. Closes `handle` and the directory
-// of `rewrite` whatever the result.
+// of `rewrite` (when it owns it) whatever the result.
 host::HostError finishReplace(PendingRewrite& rewrite, int handle);
 
 }  // namespace kestrl::linux

@@ -111,7 +111,8 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
     text::visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
     terminal.writeError(": ");
   }
-  terminal.writeError(words);
+  // The host's words may name a directory.
+  text::visiblePieces(words, [&terminal](std::string_view piece) { terminal.writeError(piece); });
   terminal.writeError(" (error ");
   terminal.writeError(std::string_view(number.data(), written.ptr));
   terminal.writeError(")\n");
