@@ -4,6 +4,7 @@
 #include "check/dry_run_file_system.h"
 #include "files/host_path.h"
 #include "host/file_system.h"
+#include "names/path_rules.h"
 #include "settings/run_settings.h"
 #include "steps/form_paths.h"
 #include "text/text.h"
@@ -129,7 +130,7 @@ void Gathering::placeForms() {
     if (!paths[i]) continue;
     form.placed = true;
     form.path = *paths[i];
-    form.directory = files::parentOf(form.path, style);
+    form.directory = names::parentPath(form.path, style);
     const auto kind = host_.fileSystem.kindOf(form.directory);
     form.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/run_error.h"
-#include "files/path_rules.h"
-#include "files/short_names.h"
 #include "host/name_lookup.h"
+#include "names/path_rules.h"
+#include "names/short_names.h"
 
 namespace kestrl::files {
 
@@ -15,7 +15,7 @@ std::string matchComponent(const std::string& directory, const std::string& comp
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
                            HostPathMatch& match) {
   const host::PathStyle style = fileSystem.pathStyle();
-  const std::string exact = childPath(directory, component, style);
+  const std::string exact = names::childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
   if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step), kind.error.text);
   if (kind.value != host::PathKind::Missing) return component;
@@ -30,16 +30,16 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     }
     throw RunError(errorForHost(failure, step), listing.error.text);
   }
-  const std::vector<std::string>& names = listing.value;
+  const std::vector<std::string>& entries = listing.value;
   // The exact name itself (a dangling link, which looks missing) is no
   // other spelling.
-  if (std::find(names.begin(), names.end(), component) != names.end()) return component;
-  if (const auto other = host::otherSpellingOf(component, names)) {
+  if (std::find(entries.begin(), entries.end(), component) != entries.end()) return component;
+  if (const auto other = host::otherSpellingOf(component, entries)) {
     match.foundIgnoringCase = true;
-    return names[*other];
+    return entries[*other];
   }
-  if (shortNames && looksLikeShortName(component)) {
-    if (const auto found = findShortName(listing.value, component)) {
+  if (shortNames && names::looksLikeShortName(component)) {
+    if (const auto found = names::findShortName(listing.value, component)) {
       match.shortNames.push_back({component, listing.value[*found]});
       return listing.value[*found];
     }
@@ -58,13 +58,9 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
         i < name.workingPrefix
             ? component
             : matchComponent(match.path, component, fileSystem, step, name.driveSet, match);
-    match.path = childPath(match.path, matched, name.style);
+    match.path = names::childPath(match.path, matched, name.style);
   }
   return match;
-}
-
-std::string parentOf(const std::string& path, host::PathStyle style) {
-  return parentPath(path, style);
 }
 
 }  // namespace kestrl::files

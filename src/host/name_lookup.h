@@ -8,12 +8,13 @@
 
 namespace kestrl::host {
 
-// Whether two names are one regardless of the case of ASCII letters.
+// Whether two texts are the same but for the case of ASCII letters (bytes
+// outside A-Z and a-z change no case, whatever code page they are in).
 constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
   }
   return true;
 }

@@ -10,9 +10,9 @@
 #include "check/board_check.h"
 #include "console/console.h"
 #include "files/host_errors.h"
-#include "files/path_rules.h"
 #include "host/identity.h"
 #include "host/terminal.h"
+#include "names/path_rules.h"
 #include "run/error_report.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
@@ -127,7 +127,7 @@ bool inFile(Site site, ErrorNumber number) {
          number != ErrorNumber::OutOfStringSpace;
 }
 
-class Run : private steps::StepHooks {
+class Run : private steps::StepHooks, private stats::BetweenRecords {
  public:
   Run(steps::Host& host, const settings::RunSettings& settings, const settings::CommandLine& line)
       : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
@@ -138,6 +138,11 @@ class Run : private steps::StepHooks {
   int consoleRun();
   int reportedRun();
   void beginStep(steps::Step step) override;
+  // A console that follows resizes is drawn anew during the scan too.
+  stats::BetweenRecords* betweenRecords() override {
+    return console_->followsResizes() ? this : nullptr;
+  }
+  void afterRecord() override { console_->keepUp(); }
   void progressName(const text::Text& name) override;
   void atForm(std::optional<settings::FormKind> form) override;
   void failed(steps::Step step, const RunError& error) override;
@@ -296,7 +301,7 @@ void Run::tellWhereConfigurationWasSought() {
 void Run::waitForKey() {
   console_->endLine();
   console_->writeText(kKeyPrompt);
-  host_.terminal.waitForKey();
+  host_.terminal.waitForKey([this] { console_->keepUp(); });
   console_->endLine();
 }
 

@@ -55,7 +55,8 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+  results.scan =
+      scanUserFile(files, config.userDir, results.buckets, options.leftOut, hooks.betweenRecords());
   results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 

@@ -65,6 +65,9 @@ class StepHooks {
   virtual ~StepHooks() = default;
   // The step begins: a failure from here on is the failure of `step`.
   virtual void beginStep(Step /*step*/) {}
+  // What the scan calls between its records, if anything (none by default,
+  // so that the scan costs nothing more per record); asked as it begins.
+  virtual stats::BetweenRecords* betweenRecords() { return nullptr; }
   // The display file's name, joined as the progress line shows it.
   virtual void progressName(const text::Text& /*name*/) {}
   // The host name that the file of `step` resolved to: after the step that
