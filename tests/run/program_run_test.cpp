@@ -373,17 +373,33 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
   EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
 
+// With a drive setting to make absolute, before the console; without, at
+// the configuration, whose name cannot be formed either.
 TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunAndTheCheck) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.loseWorkingDirectory(F::NotFound);
-  environment.variables["KESTRL_DRIVE_C"] = "dos/c";
-  for (const std::vector<std::string_view>& arguments :
-       {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
-    FakeTerminal console;
-    steps::Host host{fs, clock, console, environment};
-    EXPECT_EQ(runProgram(host, arguments), 76);
-    EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n");
-    EXPECT_EQ(console.out, "");
+  for (const bool driveSet : {true, false}) {
+    if (driveSet) {
+      environment.variables["KESTRL_DRIVE_C"] = "dos/c";
+    } else {
+      environment.variables.erase("KESTRL_DRIVE_C");
+    }
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
+      FakeTerminal console;
+      steps::Host host{fs, clock, console, environment};
+      EXPECT_EQ(runProgram(host, arguments), 76) << driveSet;
+      if (driveSet || arguments.empty()) {
+        EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n") << driveSet;
+      } else {
+        EXPECT_NE(console.out.find("No such file or directory\n  error 76, Path not found"),
+                  std::string::npos)
+            << console.out;
+      }
+      if (driveSet) {
+        EXPECT_EQ(console.out, "");
+      }
+    }
   }
   EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS"));
 }
