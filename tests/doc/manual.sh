@@ -1,6 +1,6 @@
 # The manual page: the options of its OPTIONS section are those --help
 # lists, its title names this version, its NAME line says BBS (for apropos),
-# and mandoc finds nothing to warn about.
+# and mandoc's lint finds nothing to say, not even of style.
 #   manual.sh MANUAL KESTRL
 MANUAL=$(realpath "$1")
 KESTRL=$2
@@ -39,6 +39,6 @@ grep -qE "^\.TH KESTRL 1 (\"[^\"]*\"|[^ ]+) \"kestrl $version\"" "$MANUAL" ||
   fail "the manual's title does not name kestrl $version: $(grep '^\.TH' "$MANUAL")"
 sed -n '/^\.SH NAME$/,/^\.SH /p' "$MANUAL" | grep -qw BBS || fail "the NAME line does not say BBS"
 if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning "$MANUAL" > "$WORK/lint" 2>&1 || fail "mandoc -T lint: $(cat "$WORK/lint")"
+  mandoc -T lint "$MANUAL" > "$WORK/lint" 2>&1 || fail "mandoc -T lint: $(cat "$WORK/lint")"
 fi
 finish
