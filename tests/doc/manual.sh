@@ -5,6 +5,7 @@
 MANUAL=$(realpath "$1")
 KESTRL=$2
 source "$(dirname "$0")/../e2e/common.sh"
+needs_tools python3
 
 # --help: the first column of its option lines ("  -h, --help  ..."), and
 # "/?" where it says "(also /?)".
