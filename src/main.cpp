@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   kestrl::linux::keepStandardDescriptorsOpen();
   kestrl::linux::LinuxFileSystem fileSystem;
   kestrl::linux::LinuxClock clock;
-  kestrl::linux::LinuxTerminal terminal;
+  // The process ends when the run returns.
+  kestrl::linux::LinuxTerminal terminal(kestrl::linux::LinuxTerminal::AfterRun::ProcessEnds);
   kestrl::linux::LinuxEnvironment environment;
   kestrl::linux::LinuxIdentity identity;
   kestrl::steps::Host host{fileSystem, clock, terminal, environment, &identity};

@@ -4,9 +4,9 @@
 #include "check/dry_run_file_system.h"
 #include "files/host_path.h"
 #include "host/file_system.h"
+#include "names/path_rules.h"
 #include "settings/run_settings.h"
 #include "steps/form_paths.h"
-#include "steps/further_forms.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -59,13 +59,6 @@ class Gathering : private steps::StepHooks {
     facts_.names[facts_.reached] = name;
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
-  bool wantsFurtherForms() const override { return !line_.forms.empty(); }
-  void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
-  // Each form goes through the same opening as in the run, into memory.
-  void writeFurtherForms(files::FileFacility& files, const steps::StepResults& results) override {
-    steps::writeFurtherForms(files, line_.forms, formPaths_, results, line_.hideBelow,
-                             [](settings::FormKind) {});
-  }
   void placeForms();
 
   steps::Host& host_;
@@ -77,18 +70,17 @@ class Gathering : private steps::StepHooks {
   text::TextPool pool_;
   text::ScopedTextPool poolScope_{pool_};
   files::FileFacility files_;
-  std::vector<std::optional<std::string>> formPaths_;
 };
 
 void Gathering::run() {
-  steps::StepResults steps = steps::runSteps(
-      files_, host_.clock, *this, line_.hideBelow,
-      [this](files::FileFacility& files) {
-        facts_.driveSources = settings::readDrives(settings_, files, host_.fileSystem);
-        facts_.drives = facts_.driveSources.map;
-        return facts_.drives;
-      },
-      line_.leaveOut);
+  // The further forms go through the same opening as in the run, into memory.
+  steps::StepResults steps =
+      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  if (steps.drives) {
+    facts_.driveSources = *steps.drives;
+    facts_.drives = steps.drives->map;
+  }
+  facts_.formRefusal = steps.formRefusal;
   facts_.today = host_.clock.today();
   if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
     facts_.workingDirectory = working.value;
@@ -116,20 +108,6 @@ void Gathering::run() {
   placeForms();
 }
 
-// As in the run: before anything is written, no form may be placed over
-// one of the board's files or another form's.
-void Gathering::placeFurtherForms(files::FileFacility& files, const text::Text& display) {
-  const files::FileFacility::ResolvedName name =
-      files.resolveName(display, files::FileMode::WriteLines);
-  const steps::BoardFiles board{facts_.names[kConfiguration].hostPath,
-                                facts_.names[kUserFile].hostPath, name.hostPath};
-  formPaths_ = steps::formPaths(line_.forms, &name, host_.fileSystem);
-  if (const auto clash = steps::formClash(line_.forms, formPaths_, board, host_.fileSystem)) {
-    facts_.formRefusal = clash->line;
-    throw RunError(ErrorNumber::SyntaxError);
-  }
-}
-
 // Where each form would go, and whether its directory is there. A form
 // beside the display file has a place once the display file has one.
 void Gathering::placeForms() {
@@ -152,7 +130,7 @@ void Gathering::placeForms() {
     if (!paths[i]) continue;
     form.placed = true;
     form.path = *paths[i];
-    form.directory = files::parentOf(form.path, style);
+    form.directory = names::parentPath(form.path, style);
     const auto kind = host_.fileSystem.kindOf(form.directory);
     form.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;
   }

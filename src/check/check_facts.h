@@ -48,7 +48,7 @@ struct CheckFacts {
   // leave a letter unset.
   settings::Drives driveSources;
   // Per file: the components found by their emulator's short names.
-  std::array<std::vector<files::ShortNameFound>, 3> shortNames;
+  std::array<std::vector<names::ShortNameFound>, 3> shortNames;
   // The host names of the files, as far as the steps came (`reached`).
   std::array<files::FileFacility::ResolvedName, 3> names;
   CheckedFile reached = kConfiguration;

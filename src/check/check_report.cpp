@@ -20,16 +20,6 @@ constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user f
 constexpr std::array<std::string_view, 3> kStepNames = {
     "reading the configuration", "reading the user file", "writing the display screen"};
 
-// An age group's label as the check shows it: "10 - 14".
-std::string labelOf(const stats::AgeGroup& group) {
-  std::string label(group.first);
-  if (!group.last.empty()) {
-    label += " - ";
-    label += group.last;
-  }
-  return label;
-}
-
 // What a form is, in the list of files.
 std::string_view formRole(settings::FormKind kind) {
   switch (kind) {
@@ -72,7 +62,7 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
     if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
     if (name.foundIgnoringCase) out += "  (found regardless of case)";
-    for (const files::ShortNameFound& found : facts.shortNames[file]) {
+    for (const names::ShortNameFound& found : facts.shortNames[file]) {
       out += "  (" + text::visible(found.shortName) + " is " + text::visible(found.hostName) + ")";
     }
     if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";
@@ -122,9 +112,9 @@ void printCounts(const CheckFacts& facts, std::string& out) {
   for (int row = 0; row < 6; ++row) {
     char line[96];
     std::snprintf(line, sizeof line, "  %-12s %8s      %-12s %8s\n",
-                  labelOf(stats::kAgeGroups[static_cast<std::size_t>(row)]).c_str(),
+                  stats::kAgeGroups[static_cast<std::size_t>(row)].label().c_str(),
                   countText(facts.buckets.counter(row), facts.hideBelow).c_str(),
-                  labelOf(stats::kAgeGroups[static_cast<std::size_t>(row + 6)]).c_str(),
+                  stats::kAgeGroups[static_cast<std::size_t>(row + 6)].label().c_str(),
                   countText(facts.buckets.counter(row + 6), facts.hideBelow).c_str());
     out += line;
   }

@@ -8,11 +8,13 @@
 
 #include "base/run_error.h"
 #include "check/check_facts.h"
+#include "names/path_rules.h"
 #include "screen/board_codes.h"
 #include "screen/code_page_437.h"
 #include "screen/screen_reader.h"
 #include "screen/text_screen.h"
 #include "stats/user_file_scan.h"
+#include "text/ascii.h"
 #include "text/shown_text.h"
 
 namespace kestrl::check {
@@ -59,13 +61,7 @@ std::string_view firstUtf8Letter(std::string_view line) {
 }
 
 bool hasDriveLetter(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-std::string lastComponent(std::string_view path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+  return name.size() >= 2 && name[1] == ':' && text::isAsciiLetter(name[0]);
 }
 
 class Warnings {
@@ -110,7 +106,7 @@ void Warnings::aboutClock() {
 }
 
 void Warnings::aboutDrives() {
-  for (const files::AutoexecMounts::Note& note : facts_.driveSources.notes) {
+  for (const names::AutoexecMounts::Note& note : facts_.driveSources.notes) {
     warn(text::visible(note.file) + " line " + std::to_string(note.line) + ", " +
          text::quoted(note.text) + ": " + note.words + ".");
   }
@@ -190,8 +186,10 @@ void Warnings::aboutScreen() {
   for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
     const files::FileFacility::ResolvedName& name = facts_.names[file];
     if (!name.foundIgnoringCase) continue;
-    warn(text::visible(lastComponent(name.hostPath)) + " was found for " +
-         text::visible(lastComponent(name.dosName)) +
+    const host::PathStyle style =
+        facts_.hostDriveLetters ? host::PathStyle::Windows : host::PathStyle::Posix;
+    warn(text::visible(names::lastComponent(name.hostPath, style)) + " was found for " +
+         text::visible(names::lastComponent(name.dosName, host::PathStyle::Windows)) +
          " only regardless of the case of its letters.");
   }
   if (!facts_.screen) return;

@@ -1,6 +1,6 @@
 #include "check/dry_run_file_system.h"
 
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 
 namespace kestrl::check {
 
@@ -51,7 +51,7 @@ host::HostResult<host::Handle> DryRunFileSystem::openOrCreate(const std::string&
   auto opened = openToRead(path);
   if (opened.ok() || opened.error.failure != host::HostFailure::NotFound) return opened;
   // Created empty where the directory is there to hold it.
-  const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
+  const auto parent = host_.kindOf(names::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {{}, parent.error};
   if (parent.value != host::PathKind::Directory) return {{}, kNotFound};
   if (const host::HostError refused = host_.probeCreate(path); refused.failed()) {
@@ -81,7 +81,7 @@ host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle
 }
 
 host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
-  const auto parent = host_.kindOf(files::parentPath(path, host_.pathStyle()));
+  const auto parent = host_.kindOf(names::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {{}, parent.error};
   if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
   if (parent.value != host::PathKind::Directory) return {{}, kNotDirectory};

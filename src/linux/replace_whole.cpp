@@ -262,6 +262,7 @@ host::HostResult<Attributes> readAttributes(int handle) {
     if (errno == ENOTSUP) return {{}, {}};
     return {{}, lastHostError()};
   }
+  if (size == 0) return {{}, {}};
   std::string names(static_cast<std::size_t>(size), '\0');
   size = ::flistxattr(handle, names.data(), names.size());
   if (size < 0) return {{}, lastHostError()};

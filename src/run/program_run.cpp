@@ -10,15 +10,12 @@
 #include "check/board_check.h"
 #include "console/console.h"
 #include "files/host_errors.h"
-#include "files/path_rules.h"
 #include "host/identity.h"
 #include "host/terminal.h"
+#include "names/path_rules.h"
 #include "run/error_report.h"
 #include "settings/command_line.h"
-#include "settings/drive_settings.h"
 #include "settings/run_settings.h"
-#include "steps/form_paths.h"
-#include "steps/further_forms.h"
 #include "text/shown_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -129,7 +126,7 @@ bool inFile(Site site, ErrorNumber number) {
          number != ErrorNumber::OutOfStringSpace;
 }
 
-class Run : private steps::StepHooks {
+class Run : private steps::StepHooks, private stats::BetweenRecords {
  public:
   Run(steps::Host& host, const settings::RunSettings& settings, const settings::CommandLine& line)
       : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
@@ -140,11 +137,13 @@ class Run : private steps::StepHooks {
   int consoleRun();
   int reportedRun();
   void beginStep(steps::Step step) override;
+  // A console that follows resizes is drawn anew during the scan too.
+  stats::BetweenRecords* betweenRecords() override {
+    return console_->followsResizes() ? this : nullptr;
+  }
+  void afterRecord() override { console_->keepUp(); }
   void progressName(const text::Text& name) override;
-  void resolved(steps::Step step, const files::FileFacility::ResolvedName& name) override;
-  bool wantsFurtherForms() const override { return !line_.forms.empty(); }
-  void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
-  void writeFurtherForms(files::FileFacility& files, const steps::StepResults& results) override;
+  void atForm(std::optional<settings::FormKind> form) override;
   void failed(steps::Step step, const RunError& error) override;
   void report(ErrorNumber number);
   void waitForKey();
@@ -169,9 +168,6 @@ class Run : private steps::StepHooks {
   // opens a file (the file facility's last name is then that file).
   std::optional<RunError> failure_;
   bool failureInFile_ = false;
-  // The board's files as they resolved, and the forms' paths among them.
-  steps::BoardFiles boardFiles_;
-  std::vector<std::optional<std::string>> formPaths_;
   // The line that refused a form's path, when one was refused.
   std::string refusal_;
 };
@@ -187,7 +183,7 @@ Site siteOf(steps::Step step) {
     case steps::Step::ProgressName:
       return Site::ProgressName;
     case steps::Step::WriteDisplayScreen:
-    case steps::Step::WriteFurtherForms:  // the run writes none
+    case steps::Step::WriteFurtherForms:  // each form has a site of its own (atForm)
       return Site::WriteDisplayScreen;
     case steps::Step::CloseAll:
       return Site::CloseAll;
@@ -219,32 +215,10 @@ void Run::beginStep(steps::Step step) {
 
 void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
-void Run::resolved(steps::Step step, const files::FileFacility::ResolvedName& name) {
-  if (step == steps::Step::ReadConfiguration) boardFiles_.configuration = name.hostPath;
-  if (step == steps::Step::ScanUserFile) boardFiles_.userFile = name.hostPath;
-}
-
-// Before anything is written: every form's place, none of them one of the
-// board's files or another form's (a mistake of the command line, 2).
-void Run::placeFurtherForms(files::FileFacility& files, const text::Text& display) {
-  const files::FileFacility::ResolvedName name =
-      files.resolveName(display, files::FileMode::WriteLines);
-  boardFiles_.displayFile = name.hostPath;
-  at(siteOf(line_.forms.front().kind));
-  formPaths_ = steps::formPaths(line_.forms, &name, host_.fileSystem);
-  if (const auto clash = steps::formClash(line_.forms, formPaths_, boardFiles_, host_.fileSystem)) {
-    at(siteOf(line_.forms[clash->form].kind));
-    refusal_ = clash->line;
-    throw RunError(ErrorNumber::SyntaxError);
-  }
-  at(Site::WriteDisplayScreen);
-}
-
-// Each form is written whole and put in place before the next one begins;
-// a failure is at the site of the form being written.
-void Run::writeFurtherForms(files::FileFacility& files, const steps::StepResults& results) {
-  steps::writeFurtherForms(files, line_.forms, formPaths_, results, line_.hideBelow,
-                           [this](settings::FormKind kind) { at(siteOf(kind)); });
+// A further form's failure is at the site of that form, while it is placed
+// or written.
+void Run::atForm(std::optional<settings::FormKind> form) {
+  at(form ? siteOf(*form) : Site::WriteDisplayScreen);
 }
 
 // The report gives the site that the step took once its console lines were
@@ -294,12 +268,9 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const steps::StepResults results = steps::runSteps(
-      files_, host_.clock, *this, line_.hideBelow,
-      [this](files::FileFacility& files) {
-        return settings::readDrives(settings_, files, host_.fileSystem).map;
-      },
-      line_.leaveOut);
+  const steps::StepResults results =
+      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  refusal_ = results.formRefusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
   if (!results.failure && !ownConsole) return 0;
@@ -329,7 +300,7 @@ void Run::tellWhereConfigurationWasSought() {
 void Run::waitForKey() {
   console_->endLine();
   console_->writeText(kKeyPrompt);
-  host_.terminal.waitForKey();
+  host_.terminal.waitForKey([this] { console_->keepUp(); });
   console_->endLine();
 }
 

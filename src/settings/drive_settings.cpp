@@ -15,18 +15,18 @@ Drives readDrives(const RunSettings& settings, files::FileFacility& files,
   }
   if (settings.emulatorFiles.empty()) return drives;
 
-  files::AutoexecMounts mounts;
+  names::AutoexecMounts mounts;
   const auto isDirectory = [&](const std::string& path) { return files.isHostDirectory(path); };
   for (const RunSettings::EmulatorFile& file : settings.emulatorFiles) {
     if (mounts.ended) break;
     const std::string bytes = files.readHostFile(file.hostPath);
-    files::followAutoexec(bytes, file.given, settings.home, fileSystem.pathStyle(), isDirectory,
+    names::followAutoexec(bytes, file.given, settings.home, fileSystem.pathStyle(), isDirectory,
                           mounts);
   }
   for (std::size_t i = 0; i < mounts.letters.size(); ++i) {
-    const files::AutoexecMounts::Letter& letter = mounts.letters[i];
+    const names::AutoexecMounts::Letter& letter = mounts.letters[i];
     if (drives.sources[i].kind == DriveSource::Kind::Variable) continue;
-    if (letter.state != files::AutoexecMounts::State::Directory) continue;
+    if (letter.state != names::AutoexecMounts::State::Directory) continue;
     // Resolved as the working directory is, so that the two compare.
     drives.map.roots[i] = fileSystem.resolvedPath(letter.directory);
     drives.sources[i] = {DriveSource::Kind::EmulatorFile, letter.file, letter.line};

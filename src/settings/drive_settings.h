@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "files/autoexec_mounts.h"
 #include "files/full_name.h"
+#include "names/autoexec_mounts.h"
 
 namespace kestrl::host {
 class FileSystem;
@@ -32,7 +32,7 @@ struct Drives {
   files::DriveMap map;
   std::array<DriveSource, 26> sources;  // by letter, A to Z
   // The emulator's lines that leave a letter unset or are refused.
-  std::vector<files::AutoexecMounts::Note> notes;
+  std::vector<names::AutoexecMounts::Note> notes;
 };
 
 // The drive letters: the KESTRL_DRIVE_x variables, and for each letter that

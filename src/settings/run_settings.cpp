@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "files/path_rules.h"
 #include "host/environment.h"
 #include "host/file_system.h"
 #include "host/terminal.h"
+#include "names/path_rules.h"
 
 namespace kestrl::settings {
 
@@ -18,10 +18,10 @@ namespace {
 // directory the host cannot tell is RunError 76 with the host's words.
 std::string absolute(const std::string& path, host::FileSystem& fileSystem) {
   const host::PathStyle style = fileSystem.pathStyle();
-  if (files::isAbsoluteHostPath(path, style)) return path;
+  if (names::isAbsoluteHostPath(path, style)) return path;
   const auto working = fileSystem.workingDirectory();
   if (!working.ok()) throw RunError(ErrorNumber::PathNotFound, working.error.text);
-  return files::childPath(working.value, path, style);
+  return names::childPath(working.value, path, style);
 }
 
 std::vector<std::string> listed(std::string_view list, char separator) {

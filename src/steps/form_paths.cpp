@@ -6,8 +6,9 @@
 #include "base/run_error.h"
 #include "files/host_errors.h"
 #include "files/host_path.h"
-#include "files/path_rules.h"
 #include "host/file_system.h"
+#include "names/path_rules.h"
+#include "text/ascii.h"
 
 namespace kestrl::steps {
 
@@ -41,31 +42,11 @@ Place placeOf(const std::string& path, host::FileSystem& fileSystem) {
   if (place.identity) {
     place.name = fileSystem.resolvedPath(path);
   } else {
-    const std::string directory = files::parentOf(path, style);
-    const std::size_t last = path.find_last_of(style == host::PathStyle::Windows ? "\\/" : "/");
-    place.name = files::childPath(fileSystem.resolvedPath(directory),
-                                  last == std::string::npos ? path : path.substr(last + 1), style);
+    place.name = names::childPath(fileSystem.resolvedPath(names::parentPath(path, style)),
+                                  names::lastComponent(path, style), style);
   }
-  // "." and empty components name nothing; ".." after the links resolved
-  // climbs.
-  const std::string_view separators = style == host::PathStyle::Windows ? "\\/" : "/";
-  std::vector<std::string> parts;
-  for (std::size_t at = 0; at <= place.name.size();) {
-    std::size_t end = place.name.find_first_of(separators, at);
-    if (end == std::string::npos) end = place.name.size();
-    std::string part = place.name.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      for (char& c : part) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
-      parts.push_back(std::move(part));
-    }
-    at = end + 1;
-  }
-  place.name.clear();
-  for (const std::string& part : parts) place.name += "/" + part;
+  // ".." after the links resolved climbs.
+  place.name = text::asciiUpper(names::normalisedPath(place.name, style));
   return place;
 }
 
@@ -119,7 +100,7 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
   paths.reserve(forms.size());
   for (const settings::FormRequest& form : forms) {
     if (!form.path.empty()) {
-      if (files::isAbsoluteHostPath(form.path, style)) {
+      if (names::isAbsoluteHostPath(form.path, style)) {
         paths.emplace_back(form.path);
         continue;
       }
@@ -131,14 +112,14 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
         }
         working = asked.value;
       }
-      paths.emplace_back(files::childPath(*working, form.path, style));
+      paths.emplace_back(names::childPath(*working, form.path, style));
       continue;
     }
     if (display == nullptr || display->dosName.empty()) {
       paths.emplace_back();
       continue;
     }
-    paths.emplace_back(files::childPath(files::parentOf(display->hostPath, style),
+    paths.emplace_back(names::childPath(names::parentPath(display->hostPath, style),
                                         std::string(baseNameOf(display->dosName)) + "." +
                                             std::string(settings::extensionOf(form.kind)),
                                         style));

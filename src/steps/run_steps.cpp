@@ -4,7 +4,9 @@
 
 #include "host/identity.h"
 #include "screen/display_screen.h"
+#include "settings/run_settings.h"
 #include "stats/run_date.h"
+#include "steps/further_forms.h"
 #include "text/date_text.h"
 #include "text/text.h"
 
@@ -17,49 +19,64 @@ host::RunsAs takeOnBoardOwner(Host& host) {
   return std::move(taken.value);
 }
 
+StepOptions stepOptionsOf(const settings::CommandLine& line,
+                          const settings::RunSettings& settings) {
+  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+}
+
 namespace {
 
 // The steps up to the first failure; `step` follows them.
-void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hooks, int hideBelow,
-                  const std::function<files::DriveMap(files::FileFacility&)>& readDrives,
-                  const stats::RecordList& leftOut, StepResults& results, Step& step) {
+void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
+                  const StepOptions& options, StepResults& results, Step& step) {
   auto begin = [&](Step next) {
     step = next;
     hooks.beginStep(next);
   };
 
   begin(Step::ReadConfiguration);
-  if (readDrives) files.setDrives(readDrives(files));
+  if (options.driveSettings != nullptr) {
+    files.setDrives(
+        results.drives.emplace(settings::readDrives(*options.driveSettings, files, host.fileSystem))
+            .map);
+  }
   const ConfigLines& config = results.config.emplace(readConfiguration(files));
+  results.boardFiles.configuration = files.lastName().hostPath;
   hooks.resolved(Step::ReadConfiguration, files.lastName());
 
   results.buckets.reset();
   begin(Step::TakeRunDate);
   // The date text lives only as long as the cutting, as in the run alone.
   const stats::RunDate runDate = [&] {
-    const text::Text date = text::dateText(clock);
+    const text::Text date = text::dateText(host.clock);
     results.runDate = date.bytes();
     return stats::runDateFrom(date);
   }();
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets, leftOut);
+  results.scan =
+      scanUserFile(files, config.userDir, results.buckets, options.leftOut, hooks.betweenRecords());
+  results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 
   begin(Step::ProgressName);
   hooks.progressName(join(config.screenBase, ".BBS"));
 
   begin(Step::WriteDisplayScreen);
-  if (hooks.wantsFurtherForms()) hooks.placeFurtherForms(files, join(config.screenBase, ".BBS"));
+  const bool furtherForms = !options.forms.empty();
+  if (furtherForms) {
+    placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
+                      hooks);
+  }
   screen::writeDisplayScreen(files,
                              {config.screenBase, config.heading, config.footer, config.title},
-                             results.buckets.counters(), hideBelow);
+                             results.buckets.counters(), options.hideBelow);
   hooks.resolved(Step::WriteDisplayScreen, files.lastName());
 
-  if (hooks.wantsFurtherForms()) {
+  if (furtherForms) {
     begin(Step::WriteFurtherForms);
-    hooks.writeFurtherForms(files, results);
+    writeFurtherForms(files, options, results, hooks);
   }
 
   begin(Step::CloseAll);
@@ -68,15 +85,13 @@ void stepsInOrder(files::FileFacility& files, host::Clock& clock, StepHooks& hoo
 
 }  // namespace
 
-StepResults runSteps(files::FileFacility& files, host::Clock& clock, StepHooks& hooks,
-                     int hideBelow,
-                     const std::function<files::DriveMap(files::FileFacility&)>& readDrives,
-                     const stats::RecordList& leftOut) {
+StepResults runSteps(files::FileFacility& files, Host& host, StepHooks& hooks,
+                     const StepOptions& options) {
   StepResults results;
   Step step = Step::ReadConfiguration;
   try {
     try {
-      stepsInOrder(files, clock, hooks, hideBelow, readDrives, leftOut, results, step);
+      stepsInOrder(files, host, hooks, options, results, step);
     } catch (const std::bad_alloc&) {
       throw RunError(ErrorNumber::OutOfMemory);
     }

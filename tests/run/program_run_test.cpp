@@ -158,6 +158,36 @@ TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
   }
 }
 
+// A screen follows a resize at the console's next call, between two of the
+// scan's records and while the key is awaited; a stream is never drawn anew.
+TEST_F(ProgramRunTest, AScreenIsDrawnAnewBetweenTheScansRecordsAndAtTheKeyWait) {
+  const std::string flowAnew = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\r\n";
+  const std::string screenAnew = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;1H";
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.addFile("/BOARD/USERS.DAT", std::string(3 * 256, ' '));
+  terminal.stdoutTerminal = true;
+  terminal.ownConsole = true;  // the key is awaited after a good run too
+  terminal.windowSize = {25, 80};
+  bool drawnBeforeTheLastRecord = false;
+  terminal.onAsk = [&] {
+    const int records = fs.callsOf(Op::ReadRecord);
+    if (records == 1 && terminal.windowSize.columns == 80) terminal.resize({15, 50});
+    if (records == 3) drawnBeforeTheLastRecord = terminal.out.find(flowAnew) != std::string::npos;
+  };
+  terminal.resizesAtKeyWait = {{40, 100}};
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(drawnBeforeTheLastRecord);
+  EXPECT_LT(terminal.out.find(flowAnew), terminal.out.find("Creating Display Screen"));
+  EXPECT_GT(terminal.out.rfind(screenAnew), terminal.out.find("Hit any key"));
+  EXPECT_EQ(terminal.out.substr(terminal.out.size() - 6), "\x1b[?25h");
+
+  FakeTerminal stream;
+  stream.ownConsole = true;
+  steps::Host host{fs, clock, stream, environment};
+  EXPECT_EQ(runProgram(host), 0);
+  EXPECT_EQ(stream.resizeAsks, 0);
+}
+
 TEST_F(ProgramRunTest, AConsoleOfItsOwnKeepsWhatTheRunSaidUntilAKey) {
   // Started from a file manager: the console closes with the run.
   struct Case {

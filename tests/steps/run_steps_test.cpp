@@ -16,7 +16,9 @@ namespace kestrl::steps {
 namespace {
 
 using testing::FakeClock;
+using testing::FakeEnvironment;
 using testing::FakeFileSystem;
+using testing::FakeTerminal;
 using testing::Op;
 using F = host::HostFailure;
 
@@ -25,7 +27,6 @@ class RecordingHooks final : public StepHooks {
  public:
   std::vector<std::string> calls;
   std::function<void(Step)> atBegin = [](Step) {};
-  std::function<void(files::FileFacility&)> furtherForms;
 
   void beginStep(Step step) override {
     calls.push_back("begin " + name(step));
@@ -37,9 +38,8 @@ class RecordingHooks final : public StepHooks {
   void resolved(Step step, const files::FileFacility::ResolvedName& resolvedName) override {
     calls.push_back("resolved " + name(step) + " " + resolvedName.hostPath);
   }
-  bool wantsFurtherForms() const override { return static_cast<bool>(furtherForms); }
-  void writeFurtherForms(files::FileFacility& files, const StepResults&) override {
-    furtherForms(files);
+  void atForm(std::optional<settings::FormKind> form) override {
+    calls.push_back(form ? "form " + std::string(settings::optionOf(*form)) : "no form");
   }
   void failed(Step step, const RunError& error) override {
     calls.push_back("failed " + name(step) + " " +
@@ -74,8 +74,12 @@ struct Board {
   text::ScopedTextPool scope{pool};
   FakeFileSystem fs{"/BOARD"};
   FakeClock clock{{1993, 8, 20}};
+  FakeTerminal terminal;
+  FakeEnvironment environment;
+  Host host{fs, clock, terminal, environment};
   files::FileFacility files{fs};
   RecordingHooks hooks;
+  StepOptions options;
 
   Board() {
     fs.addFile("/BOARD/KESTRL.CFG", "1\r\n2\r\n\r\nAGES\r\nHeading\r\nFooter\r\nTitle\r\n");
@@ -83,7 +87,7 @@ struct Board {
     record.replace(91, 9, "08-20-43 ");
     fs.addFile("/BOARD/USERS.DAT", record + record);
   }
-  StepResults run() { return runSteps(files, clock, hooks); }
+  StepResults run() { return runSteps(files, host, hooks, options); }
 };
 
 TEST(RunStepsTest, TheStepsInTheirOrder) {
@@ -162,13 +166,20 @@ TEST(RunStepsTest, AFailureEndsTheSteps) {
        {"begin screen", "resolved screen /BOARD/AGES.BBS", "failed screen 61"}},
       {"a further form not written",
        [](Board& board) {
-         board.hooks.furtherForms = [](files::FileFacility&) {
-           throw RunError(ErrorNumber::DiskFull);
-         };
+         board.options.forms = {{settings::FormKind::Ascii, "/ELSEWHERE/AGES.ASC"}};
        },
        Step::WriteFurtherForms,
-       ErrorNumber::DiskFull,
-       {"begin further", "resolved further /BOARD/AGES.BBS", "failed further 61"}},
+       ErrorNumber::PathNotFound,
+       {"begin further", "form --asc", "resolved further /ELSEWHERE/AGES.ASC",
+        "failed further 76"}},
+      {"a further form over the user file",
+       [](Board& board) {
+         board.options.forms = {{settings::FormKind::Json, "/BOARD/USERS.DAT"}};
+       },
+       Step::WriteDisplayScreen,
+       ErrorNumber::SyntaxError,
+       {"begin screen", "form --json", "form --json", "resolved screen /BOARD/AGES.BBS",
+        "failed screen 2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,21 +199,37 @@ TEST(RunStepsTest, AFailureEndsTheSteps) {
   }
 }
 
-TEST(RunStepsTest, FurtherFormsComeAfterTheDisplayFile) {
+// The forms are placed before the display file is written, and written
+// after it, each at its form's site.
+TEST(RunStepsTest, FurtherFormsArePlacedFirstAndWrittenAfterTheDisplayFile) {
   Board board;
-  board.hooks.furtherForms = [](files::FileFacility& files) {
-    files.open(text::Text("AGES.TXT"), files::kFileNumber, files::FileMode::WriteLines);
-    files.writeText(files::kFileNumber, "further", true);
-    files.close(files::kFileNumber);
-  };
+  board.options.forms = {{settings::FormKind::Ascii, ""},
+                         {settings::FormKind::Json, "/BOARD/A.JSN"}};
   const StepResults results = board.run();
   EXPECT_FALSE(results.failure);
   const std::vector<std::string>& calls = board.hooks.calls;
-  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
-            (std::vector<std::string>{"resolved screen /BOARD/AGES.BBS", "begin further",
-                                      "begin close"}));
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()),
+            (std::vector<std::string>{"begin screen", "form --asc", "no form",
+                                      "resolved screen /BOARD/AGES.BBS", "begin further",
+                                      "form --asc", "form --json", "begin close"}));
+  EXPECT_EQ(results.formPaths,
+            (std::vector<std::optional<std::string>>{"/BOARD/AGES.ASC", "/BOARD/A.JSN"}));
   EXPECT_TRUE(board.fs.exists("/BOARD/AGES.BBS"));
-  EXPECT_EQ(board.fs.contents("/BOARD/AGES.TXT"), "further\r\n");
+  EXPECT_TRUE(board.fs.exists("/BOARD/AGES.ASC"));
+  EXPECT_TRUE(board.fs.exists("/BOARD/A.JSN"));
+}
+
+// A form refused its place ends the steps before the display file is
+// touched, with the line that says why.
+TEST(RunStepsTest, AFormOverABoardFileWritesNothing) {
+  Board board;
+  board.options.forms = {{settings::FormKind::Ansi, "/BOARD/KESTRL.CFG"}};
+  const StepResults results = board.run();
+  ASSERT_TRUE(results.failure);
+  EXPECT_EQ(results.failure->number, ErrorNumber::SyntaxError);
+  EXPECT_NE(results.formRefusal.find("KESTRL.CFG"), std::string::npos) << results.formRefusal;
+  EXPECT_FALSE(board.fs.exists("/BOARD/AGES.BBS"));
+  EXPECT_EQ(board.fs.openHandles(), 0);
 }
 
 }  // namespace

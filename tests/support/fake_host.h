@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/clock.h"
@@ -164,20 +165,32 @@ class FakeTerminal final : public host::Terminal {
   void beginRun(std::string_view) override { ++runsBegun; }
   void endRun() override { ++runsEnded; }
   bool consoleOfItsOwn() override { return ownConsole; }
-  void waitForKey() override { ++keyWaits; }
+  // A key wait: the sizes of `resizesAtKeyWait` are taken one by one, each
+  // told to `onResize` as the host tells a resize while it waits.
+  void waitForKey(const std::function<void()>& onResize) override {
+    ++keyWaits;
+    for (const host::TerminalSize size : resizesAtKeyWait) {
+      resize(size);
+      onResize();
+    }
+  }
   host::TerminalSize size() override { return windowSize; }
-  void watchResizes(std::function<void()> callback) override { resized = std::move(callback); }
-  void holdScreen() override { ++holds; }
-  void releaseScreen() override { --holds; }
-  // The window takes `size`, and the watcher is told, as the host tells it.
+  bool resized() override {
+    ++resizeAsks;
+    if (onAsk) onAsk();
+    return std::exchange(resizePending, false);
+  }
+  // The window takes `size`; resized() tells it once, as the host tells it.
   void resize(host::TerminalSize size) {
     windowSize = size;
-    if (resized) resized();
+    resizePending = true;
   }
 
   host::TerminalSize windowSize;
-  std::function<void()> resized;
-  int holds = 0;  // screen holds not yet released
+  bool resizePending = false;
+  std::vector<host::TerminalSize> resizesAtKeyWait;
+  int resizeAsks = 0;
+  std::function<void()> onAsk;  // called as resized() is asked, first
 };
 
 // An environment of the variables a test sets; TERM is xterm to begin with.

@@ -1,17 +1,15 @@
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 
 #include <algorithm>
 #include <array>
 
-namespace kestrl::files {
+#include "text/ascii.h"
+
+namespace kestrl::names {
 
 namespace {
 
 using host::PathStyle;
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The length of the first `names` names of `path` from `start`, each with
 // the separator after it (or the path's end).
@@ -28,13 +26,11 @@ std::size_t afterNames(std::string_view path, std::size_t start, int names) {
 std::size_t windowsRootLength(std::string_view path) {
   auto sep = [&](std::size_t i) { return i < path.size() && (path[i] == '\\' || path[i] == '/'); };
   auto driveAt = [&](std::size_t i) {
-    return i + 1 < path.size() && isLetter(path[i]) && path[i + 1] == ':' && sep(i + 2);
+    return i + 1 < path.size() && text::isAsciiLetter(path[i]) && path[i + 1] == ':' && sep(i + 2);
   };
   if (path.starts_with("\\\\?\\") || path.starts_with("\\\\.\\")) {
     if (driveAt(4)) return 7;
-    std::string head;
-    for (char c : path.substr(4, 4)) head += upper(c);
-    if (head == "UNC\\") return afterNames(path, 8, 2);
+    if (text::asciiUpper(path.substr(4, 4)) == "UNC\\") return afterNames(path, 8, 2);
     return afterNames(path, 4, 1);  // a device or volume: \\?\Volume{...}\ or \\.\PIPE\…
   }
   if (sep(0) && sep(1)) return afterNames(path, 2, 2);
@@ -97,6 +93,30 @@ std::string parentPath(std::string_view path, PathStyle style) {
   return joinHostPath(split.root, split.components, style);
 }
 
+std::string_view lastComponent(std::string_view path, PathStyle style) {
+  const std::size_t separator = path.find_last_of(style == PathStyle::Windows ? "\\/" : "/");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string normalisedPath(std::string_view path, PathStyle style) {
+  const std::string_view separators = style == PathStyle::Windows ? "\\/" : "/";
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = path.find_first_of(separators, at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string normalised;
+  for (const std::string_view part : parts) normalised.append("/").append(part);
+  return normalised;
+}
+
 std::string nativeDriveRoot(char letter, PathStyle style) {
   if (style == PathStyle::Windows) return std::string{letter, ':', '\\'};
   return letter == 'C' ? "/" : "";
@@ -104,7 +124,8 @@ std::string nativeDriveRoot(char letter, PathStyle style) {
 
 char driveLetterOf(std::string_view root) {
   if (root.starts_with("\\\\?\\") || root.starts_with("\\\\.\\")) root.remove_prefix(4);
-  if (root.size() >= 2 && isLetter(root[0]) && root[1] == ':') return upper(root[0]);
+  if (root.size() >= 2 && text::isAsciiLetter(root[0]) && root[1] == ':')
+    return text::asciiUpper(root[0]);
   return 0;
 }
 
@@ -129,4 +150,4 @@ bool namesHostDevice(std::string_view component, PathStyle style) {
   return std::find(kSuperscripts.begin(), kSuperscripts.end(), unit) != kSuperscripts.end();
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -1,4 +1,4 @@
-#include "files/autoexec_mounts.h"
+#include "names/autoexec_mounts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrl::files {
+namespace kestrl::names {
 namespace {
 
 using State = AutoexecMounts::State;
@@ -147,4 +147,4 @@ TEST(AutoexecMounts, TakeTheHostsOwnAbsolutePaths) {
 }
 
 }  // namespace
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -1,11 +1,11 @@
-#include "files/short_names.h"
+#include "names/short_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kestrl::files {
+namespace kestrl::names {
 namespace {
 
 struct ListedName {
@@ -122,4 +122,4 @@ TEST(ShortNames, HaveATildeAndDigitsBeforeTheDot) {
 }
 
 }  // namespace
-}  // namespace kestrl::files
+}  // namespace kestrl::names

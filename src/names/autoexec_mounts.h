@@ -8,7 +8,7 @@
 
 #include "host/file_system.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 // What the [autoexec] lines of a DOS emulator's configuration files (read
 // in the emulator's order) leave each drive letter standing for.
@@ -55,4 +55,4 @@ void followAutoexec(std::string_view bytes, const std::string& file, const std::
                     const std::function<bool(const std::string&)>& isDirectory,
                     AutoexecMounts& mounts);
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

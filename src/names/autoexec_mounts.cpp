@@ -1,22 +1,16 @@
-#include "files/autoexec_mounts.h"
+#include "names/autoexec_mounts.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "files/path_rules.h"
+#include "names/path_rules.h"
+#include "text/ascii.h"
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 namespace {
 
 using State = AutoexecMounts::State;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
-}
 
 // The spellings the emulator's shell runs each command under.
 constexpr std::array<std::string_view, 4> kMount = {"MOUNT", "MOUNT.COM", "Z:\\MOUNT",
@@ -26,8 +20,9 @@ constexpr std::array<std::string_view, 4> kImageMount = {"IMGMOUNT", "IMGMOUNT.C
 
 template <std::size_t N>
 bool isCommand(std::string_view word, const std::array<std::string_view, N>& spellings) {
-  return std::any_of(spellings.begin(), spellings.end(),
-                     [&](std::string_view spelling) { return equalIgnoringCase(word, spelling); });
+  return std::any_of(spellings.begin(), spellings.end(), [&](std::string_view spelling) {
+    return text::equalIgnoringCase(word, spelling);
+  });
 }
 
 // Mount options that change nothing of where a drive's files are, and
@@ -77,7 +72,7 @@ std::vector<std::string> wordsOf(std::string_view text) {
 std::optional<std::size_t> letterOf(std::string_view word) {
   if (word.size() == 2 && word[1] == ':') word.remove_suffix(1);
   if (word.size() != 1) return std::nullopt;
-  const char letter = upper(word[0]);
+  const char letter = text::asciiUpper(word[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return static_cast<std::size_t>(letter - 'A');
 }
@@ -124,7 +119,7 @@ void Follower::line(std::string_view text, int number) {
   const std::size_t blank = command.find(' ');
   const std::string_view word = command.substr(0, blank);
   const std::string_view rest = blank == std::string_view::npos ? "" : command.substr(blank + 1);
-  if (equalIgnoringCase(word, "EXIT")) {
+  if (text::equalIgnoringCase(word, "EXIT")) {
     mounts_.ended = true;
   } else if (isCommand(word, kMount)) {
     mount(wordsOf(rest));
@@ -149,7 +144,7 @@ bool Follower::refusedAsTaken(std::size_t index) {
 
 void Follower::mount(const std::vector<std::string>& words) {
   if (words.empty()) return;
-  if (equalIgnoringCase(words[0], "-u")) {
+  if (text::equalIgnoringCase(words[0], "-u")) {
     if (words.size() < 2) return;
     if (const auto index = letterOf(words[1])) mounts_.letters[*index] = {};
     return;
@@ -167,20 +162,20 @@ void Follower::mount(const std::vector<std::string>& words) {
       if (!path) path = word;
       continue;
     }
-    if (equalIgnoringCase(word, "-t") && i + 1 < words.size()) {
+    if (text::equalIgnoringCase(word, "-t") && i + 1 < words.size()) {
       const std::string& type = words[++i];
-      if (equalIgnoringCase(type, "dir")) continue;
-      if (equalIgnoringCase(type, "floppy") || equalIgnoringCase(type, "cdrom") ||
-          equalIgnoringCase(type, "iso")) {
+      if (text::equalIgnoringCase(type, "dir")) continue;
+      if (text::equalIgnoringCase(type, "floppy") || text::equalIgnoringCase(type, "cdrom") ||
+          text::equalIgnoringCase(type, "iso")) {
         leave(*index, State::Other, "a " + type + " drive, which kestrl does not write through");
       } else {
         leave(*index, State::Unknown, "a drive of type " + type + ", which kestrl does not know");
       }
       return;
     }
-    const auto option =
-        std::find_if(kHarmlessOptions.begin(), kHarmlessOptions.end(),
-                     [&](const Option& known) { return equalIgnoringCase(word, known.name); });
+    const auto option = std::find_if(
+        kHarmlessOptions.begin(), kHarmlessOptions.end(),
+        [&](const Option& known) { return text::equalIgnoringCase(word, known.name); });
     if (option == kHarmlessOptions.end()) {
       leave(*index, State::Unknown, "the option " + word + ", which kestrl does not know");
       return;
@@ -202,7 +197,7 @@ void Follower::mount(const std::vector<std::string>& words) {
     }
     directory = home_ + directory.substr(1);
   }
-  if (!files::isAbsoluteHostPath(directory, style_)) {
+  if (!names::isAbsoluteHostPath(directory, style_)) {
     leave(*index, State::Unknown,
           "a relative path, which the emulator takes from its own working directory");
     return;
@@ -240,7 +235,7 @@ void followAutoexec(std::string_view bytes, const std::string& file, const std::
     if (line.starts_with('[')) {
       const std::size_t close = line.find(']');
       inAutoexec = close != std::string_view::npos &&
-                   equalIgnoringCase(trimmed(line.substr(1, close - 1)), "autoexec");
+                   text::equalIgnoringCase(trimmed(line.substr(1, close - 1)), "autoexec");
       continue;
     }
     if (!inAutoexec || line.empty() || line.starts_with('#')) continue;
@@ -248,4 +243,4 @@ void followAutoexec(std::string_view bytes, const std::string& file, const std::
   }
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrl::files {
+namespace kestrl::names {
 
 // The short names (8.3 aliases such as LONGBO~1 or MY~1.DIR) that the DOS
 // emulator's drives give host names that have no 8.3 form of their own.
@@ -32,4 +32,4 @@ std::vector<std::string> shortNamesOf(std::span<const std::string> listing);
 std::optional<std::size_t> findShortName(std::span<const std::string> listing,
                                          std::string_view component);
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names

@@ -1,17 +1,17 @@
-#include "files/short_names.h"
+#include "names/short_names.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
-namespace kestrl::files {
+#include "text/ascii.h"
+
+namespace kestrl::names {
 
 namespace {
 
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // 8.3 by length: at most eight characters before the first dot and three
 // after it. The emulator counts the dots after the first one as characters.
@@ -30,7 +30,7 @@ bool needsShortName(std::string_view name) {
 std::string baseOf(std::string_view name) {
   std::string base;
   for (char c : name) {
-    if (c != ' ') base += upper(c);
+    if (c != ' ') base += text::asciiUpper(c);
   }
   if (!fitsByLength(base)) base.erase(0, base.find_first_not_of('.'));
   return base;
@@ -152,4 +152,4 @@ std::optional<std::size_t> findShortName(std::span<const std::string> listing,
                         [&](std::size_t, const std::string& name) { return name == component; });
 }
 
-}  // namespace kestrl::files
+}  // namespace kestrl::names
