@@ -1,5 +1,6 @@
 # The manual page: the options of its OPTIONS section are those --help
-# lists, its title names this version, its NAME line says BBS (for apropos),
+# lists, its BUGS section's address the one --help gives, its title names
+# this version, its NAME line says BBS (for apropos),
 # and mandoc's lint finds nothing to say, not even of style.
 #   manual.sh MANUAL KESTRL
 MANUAL=$(realpath "$1")
@@ -34,6 +35,12 @@ print("\n".join(sorted(tags)))
 PYTHON
 expect_bytes "the manual's options are those of --help" "$WORK/help.options" "$WORK/manual.options"
 [ "$failures" -eq 0 ] || diff "$WORK/help.options" "$WORK/manual.options"
+
+# --help says where bugs go: to the address of the manual's BUGS section.
+address=$(sed -n '/^\.SH BUGS$/,/^\.SH /s/^\.MT //p' "$MANUAL")
+[ -n "$address" ] || fail "no address in the manual's BUGS section"
+grep -q "^Report bugs to $address " "$WORK/help" ||
+  fail "--help does not send bugs to $address: $(grep -i 'bug' "$WORK/help")"
 
 version=${KESTRL_VERSION:-$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' "$(dirname "$0")/../../packaging/changelog")}
 grep -qE "^\.TH KESTRL 1 (\"[^\"]*\"|[^ ]+) \"kestrl $version\"" "$MANUAL" ||

@@ -71,8 +71,15 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
+      {{"--version"},
+       0,
+       "kestrl " KESTRL_VERSION "\n"
+       "Copyright 2026 The kestrl authors\n"
+       "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--help"}, 0, std::string(settings::kUsage), ""},
+      {{"--check", "--ans", "--help"}, 0, std::string(settings::kUsage), ""},
       {{"-h"}, 0, std::string(settings::kUsage), ""},
       {{"/?"}, 0, std::string(settings::kUsage), ""},
       {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
