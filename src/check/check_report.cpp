@@ -178,7 +178,7 @@ void printFailure(const CheckFacts& facts, std::string& out) {
     if (!name.hostPath.empty()) {
       out += text::visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
     }
-    out += failure.hostText;
+    out += text::visible(failure.hostText);
     if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
   }
   out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +

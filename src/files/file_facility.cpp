@@ -130,8 +130,12 @@ void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, F
 std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode) {
   lastName_ = {};
   lastShortNames_.clear();
+  // Without its working directory's name (a removed directory has none)
+  // a run can name no file: the path is not found, whatever the file.
   const auto workingDirectory = fileSystem_.workingDirectory();
-  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
+  if (!workingDirectory.ok()) {
+    throw RunError(ErrorNumber::PathNotFound, workingDirectory.error.text);
+  }
   const FullName full =
       formFullName(name.bytes(), workingDirectory.value, drives_, fileSystem_.pathStyle());
   lastName_.dosName = full.dosName();

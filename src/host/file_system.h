@@ -114,7 +114,8 @@ class FileSystem {
   // (none where paths have no drive letters). Windows gives its own; Linux
   // leaves it.
   virtual std::uint32_t driveLetters() { return 0; }
-  // The process's working directory, absolute.
+  // The process's working directory, absolute, by the name it had when
+  // first asked: a path under it names a file of that very directory.
   virtual HostResult<std::string> workingDirectory() = 0;
   // `path` with every symbolic link on the way resolved, where the host can
   // tell (a path it cannot resolve is given back as it is), its short names

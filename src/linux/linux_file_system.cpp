@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "linux/board_directory.h"
+#include "linux/descriptor.h"
 #include "linux/linux_errors.h"
 #include "linux/replace_whole.h"
 #include "linux/trusted_path.h"
@@ -48,34 +49,39 @@ int descriptorOf(host::Handle handle) { return static_cast<int>(handle.value());
 
 }  // namespace
 
-host::HostResult<std::string> LinuxFileSystem::workingDirectory() {
-  // Of any length: a directory too deep for the host's calls is refused
-  // when a file in it is opened.
-  char* path = ::getcwd(nullptr, 0);
-  if (path == nullptr) return {{}, lastHostError()};
-  std::string owned(path);
-  std::free(path);
-  return {std::move(owned), {}};
+LinuxFileSystem::AtPath LinuxFileSystem::atPath(const std::string& path) {
+  if (const auto below = board_.below(path)) {
+    return {board_.descriptor(), below->empty() ? std::string(".") : std::string(*below)};
+  }
+  return {AT_FDCWD, path};
 }
 
+host::HostResult<TrustedPlace> LinuxFileSystem::walk(const std::string& path, WalkFor purpose) {
+  if (const auto below = board_.below(path)) {
+    return walkTrusted(board_.descriptor(), board_.path().value, *below, purpose);
+  }
+  return walkTrusted(path, purpose);
+}
+
+host::HostResult<std::string> LinuxFileSystem::workingDirectory() { return board_.path(); }
+
 std::string LinuxFileSystem::resolvedPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string owned(resolved);
-  std::free(resolved);
-  return owned;
+  const auto place = walk(path);
+  return place.ok() ? place.value.path() : path;
 }
 
 std::optional<host::FileIdentity> LinuxFileSystem::identityOf(const std::string& path) {
+  const AtPath at = atPath(path);
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  if (::fstatat(at.directory, at.name.c_str(), &status, 0) != 0) return std::nullopt;
   return host::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                             static_cast<std::uint64_t>(status.st_ino)};
 }
 
 host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path) {
+  const AtPath at = atPath(path);
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
+  if (::fstatat(at.directory, at.name.c_str(), &status, 0) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {host::PathKind::Missing, {}};
     return {host::PathKind::Missing, lastHostError()};
   }
@@ -84,8 +90,15 @@ host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path
 }
 
 host::HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::string& path) {
-  DIR* directory = ::opendir(path.c_str());
-  if (directory == nullptr) return {{}, lastHostError()};
+  const AtPath at = atPath(path);
+  const int opened = ::openat(at.directory, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return {{}, lastHostError()};
+  DIR* directory = ::fdopendir(opened);
+  if (directory == nullptr) {
+    const host::HostError failure = lastHostError();
+    ::close(opened);
+    return {{}, failure};
+  }
   std::vector<std::string> names;
   // readdir tells its end and its failure apart only by errno.
   for (;;) {
@@ -115,9 +128,12 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
   // device is refused before it is opened (opening some has effects). A
   // missing file is created new, never through a link put in its place; a
   // name taken between the two opens is walked once more.
+  if (const auto below = board_.below(path); below && !create) {
+    if (const int held = board_.takeConfiguration(*below); held >= 0) return {handleOf(held), {}};
+  }
   const int flags = O_RDONLY | O_NONBLOCK;
   for (int attempts = 0;; ++attempts) {
-    const auto place = walkTrusted(path);
+    const auto place = walk(path);
     if (!place.ok()) return {{}, place.error};
     const struct stat& seen = place.value.status();
     if (place.value.exists() &&
@@ -142,7 +158,11 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
 
 host::HostResult<std::unique_ptr<host::Rewrite>> LinuxFileSystem::openRewrite(
     const std::string& path) {
-  return LinuxRewrite::open(path);
+  // The file's directory is reached by descriptors and held from here on:
+  // every later call is made from it.
+  auto place = walk(path, WalkFor::Writing);
+  if (!place.ok()) return {{}, place.error};
+  return LinuxRewrite::open(std::move(place.value));
 }
 
 host::HostResult<std::unique_ptr<host::Appending>> LinuxFileSystem::openAppend(
@@ -150,7 +170,7 @@ host::HostResult<std::unique_ptr<host::Appending>> LinuxFileSystem::openAppend(
   const host::HostError notRegular{host::HostFailure::NotRegularFile, "Not a regular file"};
   const int flags = O_WRONLY | O_APPEND | O_NONBLOCK;
   for (int attempts = 0;; ++attempts) {
-    const auto place = walkTrusted(path);
+    const auto place = walk(path);
     if (!place.ok()) return {{}, place.error};
     const bool exists = place.value.exists();
     if (long type = 0; onKernelFileSystem(place.value.directory(), type)) {
@@ -178,13 +198,15 @@ host::HostResult<std::unique_ptr<host::Appending>> LinuxFileSystem::openAppend(
 }
 
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
-  const auto place = walkTrusted(path);
+  const auto place = walk(path);
   if (!place.ok()) return place.error;
   return probeNewFileIn(place.value.directory());
 }
 
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
-  return LinuxRewrite::probe(path);
+  const auto place = walk(path, WalkFor::Writing);
+  if (!place.ok()) return place.error;
+  return LinuxRewrite::probe(place.value);
 }
 
 host::HostResult<std::size_t> LinuxFileSystem::read(host::Handle file,

@@ -217,12 +217,9 @@ host::HostError probeNewFileIn(int directory) {
   return {};
 }
 
-host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(const std::string& path) {
-  auto place = walkTrusted(path);
-  if (!place.ok()) return {{}, place.error};
-  std::unique_ptr<LinuxRewrite> rewrite(
-      new LinuxRewrite(place.value.releaseDirectory(), place.value.name()));
-  const int directory = rewrite->directory_.get();
+host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(TrustedPlace place) {
+  std::unique_ptr<LinuxRewrite> rewrite(new LinuxRewrite(std::move(place)));
+  const int directory = rewrite->place_.directory();
   // The kernel's own files take no screen (some of them act on what is
   // written: /proc/sysrq-trigger), whoever runs it.
   if (long type = 0; onKernelFileSystem(directory, type)) return {{}, hostErrorFor(EACCES)};
@@ -235,7 +232,8 @@ host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(const std::s
   };
 
   struct stat old {};
-  const bool exists = ::fstatat(directory, rewrite->name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists =
+      ::fstatat(directory, rewrite->place_.name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return {{}, lastHostError()};
   rewrite->existed_ = exists;
   if (exists) {
@@ -252,7 +250,7 @@ host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(const std::s
     }
     // Devices, pipes and files with other names are written in place.
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
-        mustWriteInPlace(directory, rewrite->name_, old)) {
+        mustWriteInPlace(directory, rewrite->place_.name(), old)) {
       return keep(oldFile.release(), true);
     }
     // What the new file takes over is read while the old one is open; then
@@ -283,10 +281,7 @@ host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(const std::s
   return keep(opened.value, true);
 }
 
-host::HostError LinuxRewrite::probe(const std::string& path) {
-  const auto place = walkTrusted(path);
-  if (!place.ok()) return place.error;
-  const TrustedPlace& found = place.value;
+host::HostError LinuxRewrite::probe(const TrustedPlace& found) {
   // As open() refuses them.
   if (long type = 0; onKernelFileSystem(found.directory(), type)) return hostErrorFor(EACCES);
   // A new file in place, or a new one beside it: the directory must take it.
@@ -321,7 +316,7 @@ host::HostError LinuxRewrite::probe(const std::string& path) {
 LinuxRewrite::~LinuxRewrite() {
   file_.reset();
   if (!temporaryName_.empty()) {
-    ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+    ::unlinkat(place_.directory(), temporaryName_.c_str(), 0);
     clearTemporaryUndo();
   }
 }
@@ -369,7 +364,7 @@ host::HostError LinuxRewrite::sync() {
 host::HostResult<int> LinuxRewrite::openOld(struct stat& old) const {
   // A pipe opened for writing would wait for a reader: it fails at once
   // instead.
-  Descriptor handle(::openat(directory_.get(), name_.c_str(),
+  Descriptor handle(::openat(place_.directory(), place_.name().c_str(),
                              O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (!handle.isOpen()) return {-1, lastHostError()};
   ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
@@ -379,7 +374,7 @@ host::HostResult<int> LinuxRewrite::openOld(struct stat& old) const {
 
 host::HostResult<int> LinuxRewrite::createInPlace() const {
   const int handle =
-      ::openat(directory_.get(), name_.c_str(),
+      ::openat(place_.directory(), place_.name().c_str(),
                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (handle < 0) return {-1, lastHostError()};
   return {handle, {}};
@@ -390,7 +385,7 @@ host::HostResult<int> LinuxRewrite::createReplacement(mode_t mode, int& refusal)
   // so that a process killed while writing leaves nothing behind. It is open
   // for reading too: where its name is refused at the end, its bytes are
   // read back and written in place.
-  const int directory = directory_.get();
+  const int directory = place_.directory();
   const int unnamed = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (unnamed >= 0) return {unnamed, {}};
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -399,7 +394,7 @@ host::HostResult<int> LinuxRewrite::createReplacement(mode_t mode, int& refusal)
   }
   // The file system has no unnamed files: a named one, created new.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName_ = temporaryNameFor(name_);
+    temporaryName_ = temporaryNameFor(place_.name());
     // A signal between the file's creation and its undo would leave it.
     const HeldSignals held;
     const int named = ::openat(directory, temporaryName_.c_str(),
@@ -420,7 +415,7 @@ host::HostResult<int> LinuxRewrite::createReplacement(mode_t mode, int& refusal)
 void LinuxRewrite::dropReplacement(int handle) {
   if (handle >= 0) ::close(handle);
   if (!temporaryName_.empty()) {
-    ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+    ::unlinkat(place_.directory(), temporaryName_.c_str(), 0);
     clearTemporaryUndo();
     temporaryName_.clear();
   }
@@ -430,14 +425,14 @@ host::HostError LinuxRewrite::syncDirectory() const {
   // The new name reaches the medium too. On the way, what a run killed
   // between naming its new file and renaming it left is removed: this
   // user's "<NAME>.kestrl-XXXXXX" files older than a few minutes.
-  const int directory = ::openat(directory_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = ::openat(place_.directory(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return {};
   DIR* listing = ::fdopendir(directory);
   if (listing == nullptr) {
     ::close(directory);
     return {};
   }
-  const std::string prefix = name_ + ".kestrl-";
+  const std::string prefix = place_.name() + ".kestrl-";
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(listing)) {
     if (!isTemporaryName(entry->d_name, prefix)) continue;
@@ -461,7 +456,7 @@ host::HostError LinuxRewrite::putOver(int handle, std::string_view screen) {
   Descriptor reader;
   struct stat written {};
   if (::fstat(file.get(), &written) == 0 && S_ISREG(written.st_mode)) {
-    reader.reset(::openat(directory_.get(), name_.c_str(),
+    reader.reset(::openat(place_.directory(), place_.name().c_str(),
                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat read {};
     if (reader.isOpen() && (::fstat(reader.get(), &read) != 0 || read.st_dev != written.st_dev ||
@@ -526,11 +521,11 @@ host::HostError LinuxRewrite::renameOverOld(int handle) {
   if (temporaryName_.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
     for (int attempt = 0; attempt < 100 && temporaryName_.empty(); ++attempt) {
-      const std::string name = temporaryNameFor(name_);
-      if (::linkat(AT_FDCWD, self.c_str(), directory_.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+      const std::string name = temporaryNameFor(place_.name());
+      if (::linkat(AT_FDCWD, self.c_str(), place_.directory(), name.c_str(), AT_SYMLINK_FOLLOW) ==
               0 ||
           (errno == ENOENT &&
-           ::linkat(handle, "", directory_.get(), name.c_str(), AT_EMPTY_PATH) == 0)) {
+           ::linkat(handle, "", place_.directory(), name.c_str(), AT_EMPTY_PATH) == 0)) {
         temporaryName_ = name;
       } else if (errno != EEXIST) {
         if (refusesReplace(errno)) return writeInPlace(handle);
@@ -540,7 +535,7 @@ host::HostError LinuxRewrite::renameOverOld(int handle) {
       }
     }
     if (temporaryName_.empty()) return writeInPlace(handle);
-    setTemporaryUndo(directory_.get(), temporaryName_);
+    setTemporaryUndo(place_.directory(), temporaryName_);
   }
   // Closed before it takes the old name: a failure that closing reports
   // (a network file system's) leaves the old screen.
@@ -548,11 +543,12 @@ host::HostError LinuxRewrite::renameOverOld(int handle) {
     dropReplacement(-1);
     return closed;
   }
-  if (::renameat(directory_.get(), temporaryName_.c_str(), directory_.get(), name_.c_str()) != 0) {
+  if (::renameat(place_.directory(), temporaryName_.c_str(), place_.directory(),
+                 place_.name().c_str()) != 0) {
     const int code = errno;
     const host::HostError error = lastHostError();
     // The rename is refused: the new file's bytes go into the old one.
-    const int again = refusesReplace(code) ? ::openat(directory_.get(), temporaryName_.c_str(),
+    const int again = refusesReplace(code) ? ::openat(place_.directory(), temporaryName_.c_str(),
                                                       O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)
                                            : -1;
     if (again >= 0) return writeInPlace(again);

@@ -11,6 +11,7 @@
 
 #include "host/file_system.h"
 #include "linux/descriptor.h"
+#include "linux/trusted_path.h"
 
 namespace kestrl::linux {
 
@@ -39,10 +40,11 @@ class LinuxRewrite final : public host::Rewrite {
   // file with other hard links is UnsafeLink for root, and for another user
   // unless it is that user's own; the kernel's own files (/proc, /sys) are
   // refused (EACCES).
-  static host::HostResult<std::unique_ptr<host::Rewrite>> open(const std::string& path);
-  // What open(path) would meet, found without creating or writing anything
-  // (FileSystem::probeRewrite).
-  static host::HostError probe(const std::string& path);
+  // `place` is the file's, walked for writing (walkTrusted).
+  static host::HostResult<std::unique_ptr<host::Rewrite>> open(TrustedPlace place);
+  // What open(place) would meet, found without creating or writing
+  // anything (FileSystem::probeRewrite).
+  static host::HostError probe(const TrustedPlace& place);
 
   // Abandons what is not finished: closes the file and drops a new one.
   ~LinuxRewrite() override;
@@ -66,7 +68,7 @@ class LinuxRewrite final : public host::Rewrite {
   host::HostError finish() override;
 
  private:
-  LinuxRewrite(int directory, std::string name) : directory_(directory), name_(std::move(name)) {}
+  explicit LinuxRewrite(TrustedPlace place) : place_(std::move(place)) {}
 
   // Opens the old file for writing, neither cutting nor changing it (a pipe
   // without a reader fails at once), and gives its status in `old`.
@@ -91,8 +93,9 @@ class LinuxRewrite final : public host::Rewrite {
   // Pushes the directory to the medium, removing what killed runs left.
   host::HostError syncDirectory() const;
 
-  Descriptor directory_;       // the file's directory, open as a path
-  std::string name_;           // the file's name in it
+  // The file's directory, open as a path (owned, or the working directory
+  // the host holds), and its name there.
+  TrustedPlace place_;
   std::string temporaryName_;  // the new file's name, once it has one
   Descriptor file_;            // the file written: the new one, or the old
   bool inPlace_ = false;

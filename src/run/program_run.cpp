@@ -115,7 +115,8 @@ void errorLinePieces(std::string_view path, const RunError& error, Put put) {
     text::visiblePieces(path, put);
     put(": ");
   }
-  put(words);
+  // The host's words may name a directory.
+  text::visiblePieces(words, put);
   put(" (error ");
   put(std::string_view(number.data(), written.ptr));
   put(")");

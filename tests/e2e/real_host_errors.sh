@@ -183,20 +183,6 @@ case "$CASE" in
     expect_report 76 "Path not found" 00B8
     expect_error_line "kestrl: $board/AGES.BBS: Too many levels of symbolic links (error 76)"
     ;;
-  name_too_long)
-    # A working directory deeper than the host can name.
-    deep="$WORK/deep"
-    mkdir -p "$deep"
-    cd "$deep" || exit 1
-    component=$(printf 'd%.0s' $(seq 200))
-    for _ in $(seq 25); do mkdir "$component" && cd "$component" || skip "cannot nest directories"; done
-    big_config "" "AGES"
-    cp "$board/KESTRL.CFG" .
-    "$KESTRL" > "$WORK/out" < /dev/null
-    status=$?
-    cd "$WORK" || exit 1
-    expect_report 64 "Bad file name" 0047
-    ;;
   too_many_files)
     nm -D "$KESTRL" 2>/dev/null | grep -q __asan_init && skip "the sanitizer runtime needs descriptors of its own"
     big_config "" "AGES"

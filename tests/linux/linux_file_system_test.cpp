@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "files/file_facility.h"
+#include "linux/board_directory.h"
 #include "linux/in_place_write.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -25,24 +27,30 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary directory tree that is the working directory while it lives.
-class LinuxFileSystemTest : public ::testing::Test {
- protected:
+struct ScratchDirectory {
   fs::path root;
-  fs::path previous;
-  text::TextPool pool;
-  text::ScopedTextPool scope{pool};
-  linux::LinuxFileSystem host;
+  fs::path previous = fs::current_path();
 
-  void SetUp() override {
+  ScratchDirectory() {
     char pattern[] = "/tmp/kXXXXXX";  // short enough for a given 8.3 name
     root = ::mkdtemp(pattern);
-    previous = fs::current_path();
     fs::current_path(root);
   }
-  void TearDown() override {
+  ~ScratchDirectory() {
     fs::current_path(previous);
     fs::remove_all(root);
   }
+};
+
+// The host in the scratch directory, which it holds as a run holds its own.
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch;
+  const fs::path root = scratch.root;
+  text::TextPool pool;
+  text::ScopedTextPool scope{pool};
+  BoardDirectory board;
+  linux::LinuxFileSystem host{board};
   void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -68,6 +76,45 @@ TEST_F(LinuxFileSystemTest, NamesMatchHostFilesRegardlessOfCase) {
   files.writeText(1, "x", true);
   files.close(1);
   EXPECT_EQ(read(root / "Board" / "main" / "AGES.BBS"), "x\r\n");
+}
+
+// A path under the working directory's name is reached from the directory
+// held, whatever is put at that name since: swapping the board for another
+// directory changes nothing of what the run reads or writes.
+TEST_F(LinuxFileSystemTest, PathsInTheWorkingDirectoryAreReachedFromItsDescriptor) {
+  write(root / "KESTRL.CFG", "held\r\n");
+  write(root / "sub" / "USERS.DAT", std::string(256, 'u'));
+  ASSERT_EQ(host.workingDirectory().value, root.string());
+  const fs::path moved = root.string() + ".moved";
+  fs::rename(root, moved);
+  write(root / "KESTRL.CFG", "planted\r\n");
+  write(root / "sub" / "USERS.DAT", std::string(512, 'p'));
+
+  files::FileFacility files(host);
+  files.open(text::Text("KESTRL.CFG"), 1, files::FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).bytes(), "held");
+  files.close(1);
+  EXPECT_EQ(files.lastName().hostPath, (root / "KESTRL.CFG").string());
+  files.open(text::Text("SUB\\USERS.DAT"), 1, files::FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 256);
+  files.close(1);
+  files.open(text::Text("C:" + (root / "SUB" / "AGES.BBS").string()), 1,
+             files::FileMode::WriteLines);
+  files.writeText(1, "new", true);
+  files.close(1);
+  EXPECT_EQ(read(moved / "sub" / "AGES.BBS"), "new\r\n");
+  EXPECT_FALSE(fs::exists(root / "sub" / "AGES.BBS"));
+
+  auto listed = host.listDirectory((root / "sub").string()).value;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"AGES.BBS", "USERS.DAT"}));
+  struct stat users {};
+  ASSERT_EQ(::stat((moved / "sub" / "USERS.DAT").c_str(), &users), 0);
+  EXPECT_EQ(host.identityOf((root / "sub" / "USERS.DAT").string())->number, users.st_ino);
+  EXPECT_EQ(host.kindOf((root / "sub" / "AGES.BBS").string()).value, host::PathKind::RegularFile);
+  EXPECT_EQ(host.resolvedPath((root / "sub" / ".." / "KESTRL.CFG").string()),
+            (root / "KESTRL.CFG").string());
+  fs::remove_all(moved);
 }
 
 TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {

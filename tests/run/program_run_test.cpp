@@ -71,8 +71,15 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
+      {{"--version"},
+       0,
+       "kestrl " KESTRL_VERSION "\n"
+       "Copyright 2026 The kestrl authors\n"
+       "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--help"}, 0, std::string(settings::kUsage), ""},
+      {{"--check", "--ans", "--help"}, 0, std::string(settings::kUsage), ""},
       {{"-h"}, 0, std::string(settings::kUsage), ""},
       {{"/?"}, 0, std::string(settings::kUsage), ""},
       {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
@@ -97,11 +104,16 @@ TEST_F(ProgramRunTest, TheHelpOfWindowsEndsItsLinesInCrLf) {
   struct WindowsPaths final : FakeFileSystem {
     host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
   } windows;
-  std::string crlf;
-  for (const char c : settings::kWindowsUsage)
-    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const auto crlfOf = [](std::string_view text) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+  };
+  const std::string usage = crlfOf(settings::kWindowsUsage);
+  const std::string version = crlfOf(settings::kVersion);
+  EXPECT_TRUE(version.starts_with("kestrl " KESTRL_VERSION "\r\n"));
   for (const auto& [option, out] : std::vector<std::pair<std::string_view, std::string>>{
-           {"--help", crlf}, {"/?", crlf}, {"--version", "kestrl " KESTRL_VERSION "\r\n"}}) {
+           {"--help", usage}, {"/?", usage}, {"--version", version}}) {
     FakeTerminal console;
     steps::Host host{windows, clock, console, environment};
     const std::vector<std::string_view> arguments = {option};
@@ -373,17 +385,33 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
   EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
 
+// With a drive setting to make absolute, before the console; without, at
+// the configuration, whose name cannot be formed either.
 TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunAndTheCheck) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.loseWorkingDirectory(F::NotFound);
-  environment.variables["KESTRL_DRIVE_C"] = "dos/c";
-  for (const std::vector<std::string_view>& arguments :
-       {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
-    FakeTerminal console;
-    steps::Host host{fs, clock, console, environment};
-    EXPECT_EQ(runProgram(host, arguments), 76);
-    EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n");
-    EXPECT_EQ(console.out, "");
+  for (const bool driveSet : {true, false}) {
+    if (driveSet) {
+      environment.variables["KESTRL_DRIVE_C"] = "dos/c";
+    } else {
+      environment.variables.erase("KESTRL_DRIVE_C");
+    }
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
+      FakeTerminal console;
+      steps::Host host{fs, clock, console, environment};
+      EXPECT_EQ(runProgram(host, arguments), 76) << driveSet;
+      if (driveSet || arguments.empty()) {
+        EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n") << driveSet;
+      } else {
+        EXPECT_NE(console.out.find("No such file or directory\n  error 76, Path not found"),
+                  std::string::npos)
+            << console.out;
+      }
+      if (driveSet) {
+        EXPECT_EQ(console.out, "");
+      }
+    }
   }
   EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS"));
 }

@@ -29,6 +29,7 @@ std::string_view fakeFailureText(host::HostFailure failure) {
       "Text file busy",
       "Resource temporarily unavailable",
       "Symbolic link owned by another user",
+      "Directory that another user may change: /BOARD",
       "Too many open files",
       "No space left on device",
       "File too large",
