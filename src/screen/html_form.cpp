@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "codepages/code_pages.h"
 #include "labels/group_labels.h"
@@ -60,11 +61,14 @@ std::string styleSheet() {
       "font:16px/1.5 \"DejaVu Sans Mono\",\"Liberation Mono\",monospace}"
       "\npre{width:80ch;margin:0 auto;font-family:\"DejaVu Sans Mono\",\"Liberation Mono\","
       "monospace;font-size:min(16px,calc(100vw / 48.5));line-height:1}"
-      "\ntable{min-width:20em;margin:24px auto 0;border-collapse:collapse;color:#ffffff}"
+      "\ntable{min-width:20em;width:min(100% - 16px,40em);margin:24px auto 0;"
+      "border-collapse:collapse;color:#ffffff}"
       "caption{padding-bottom:8px;font-weight:bold;color:#ffffff}"
       "th,td{padding:2px 12px;border-bottom:1px solid #555555}"
       "th{text-align:left;font-weight:normal}td{text-align:right}"
       "thead th{font-weight:bold}"
+      "\n.bar{width:40%;padding-left:0}.bar span{display:block;height:0.75em;"
+      "background:#55ffff}"
       "\np{margin:16px 0 0;text-align:center;font-size:14px}";
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     css += "\n.f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}";
@@ -125,12 +129,26 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
   appendEscaped(out, labels.ages);
   out += "</th><th scope=\"col\">";
   appendEscaped(out, labels.users);
-  out += "</th></tr></thead>\n<tbody>\n";
+  out += "</th><td aria-hidden=\"true\"></td></tr></thead>\n<tbody>\n";
+  // Each shown count's bar, as wide in its cell as the count is of the
+  // largest shown one; a hidden count has none, as its width would tell it.
+  float largest = 0;
+  for (int k = 0; k < groups.count(); ++k) {
+    const float count = counts[static_cast<std::size_t>(k)];
+    if (!isHidden(count, hideBelow) && count > largest) largest = count;
+  }
   for (int k = 0; k < groups.count(); ++k) {
     const auto i = static_cast<std::size_t>(k);
     out += "<tr><th scope=\"row\">";
     appendEscaped(out, labels.groups[i].text);
-    out += "</th><td>" + countText(counts[i], hideBelow) + "</td></tr>\n";
+    out += "</th><td>" + countText(counts[i], hideBelow) +
+           "</td><td class=\"bar\" aria-hidden=\"true\">";
+    if (!isHidden(counts[i], hideBelow) && counts[i] > 0) {
+      char width[32];
+      std::snprintf(width, sizeof width, "%.2f%%", 100.0 * counts[i] / largest);
+      out += "<span style=\"width:" + std::string(width) + "\"></span>";
+    }
+    out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n<p>";
   appendEscaped(out, labels.countedOn);

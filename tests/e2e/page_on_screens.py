@@ -90,6 +90,17 @@ MEASURE = '''
     heads: table ? [...table.querySelectorAll('thead th')].map(c => c.getAttribute('scope')) : [],
     rows: table ? [...table.querySelectorAll('tbody tr')].map(
         r => [...r.cells].map(c => [c.tagName, c.textContent])) : [],
+    // Each row's bar: the width its cell gives it, and its own (none when
+    // the row has no bar).
+    bars: table ? [...table.querySelectorAll('tbody tr')].map(r => {
+        const cell = r.cells[2];
+        if (!cell) return null;
+        const style = getComputedStyle(cell);
+        const room = cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        const bar = cell.querySelector('span');
+        return [room, bar ? bar.getBoundingClientRect().width : null,
+                bar ? bar.getBoundingClientRect().height : null, cell.getAttribute('aria-hidden')];
+      }) : [],
     requests: performance.getEntriesByType('resource').length,
     scripts: document.scripts.length,
   };
@@ -269,11 +280,35 @@ def look(name, options, least, window):
         problem('the table\'s caption %r, not %r' % (found['caption'], title))
     if found['heads'] != ['col', 'col']:
         problem('the table\'s headings %r' % found['heads'])
-    rows = [[text for tag, text in r] for r in found['rows']]
+    rows = [[text for tag, text in r[:2]] for r in found['rows']]
     if rows != expected_rows:
         problem('the table\'s rows %r, the JSON\'s groups %r' % (rows, expected_rows))
-    if any([tag for tag, text in r] != ['TH', 'TD'] for r in found['rows']):
-        problem('a row is not a heading and a cell')
+    if any([tag for tag, text in r] != ['TH', 'TD', 'TD'] or r[2][1] for r in found['rows']):
+        problem('a row is not a heading, a cell and an empty cell for its bar')
+    # The bars: each shown count's as wide in its cell as the count is of
+    # the largest shown count, within a pixel; none for a hidden count or
+    # none at all; a screen reader passes them over.
+    shown = [g['count'] for g in groups['groups'] if g['count'] is not None]
+    largest = max(shown) if shown else 0
+    for g, bar in zip(groups['groups'], found['bars']):
+        if bar is None:
+            problem('%s: no cell for its bar' % g['label'])
+            continue
+        room, width, height, hidden_from_readers = bar
+        if hidden_from_readers != 'true':
+            problem('%s: a screen reader reads its bar' % g['label'])
+        if g['count'] is None or g['count'] == 0:
+            if width is not None:
+                problem('%s: a bar %.1f px wide for a count of %s' % (g['label'], width, g['count']))
+            continue
+        if width is None:
+            problem('%s: no bar for a count of %d' % (g['label'], g['count']))
+            continue
+        if room < 40:
+            problem('%s: only %.1f px for its bar' % (g['label'], room))
+        if abs(width - room * g['count'] / largest) > 1 or height < 4:
+            problem('%s: a bar of %.1f x %.1f px in %.1f px for %d of %d'
+                    % (g['label'], width, height, room, g['count'], largest))
     for tag, text, colour, back in found['texts']:
         fore, alpha = rgb(colour)
         behind, _ = rgb(back)
