@@ -1,6 +1,7 @@
 # Installing kestrl (cmake --install, DESTDIR honoured) and its Debian
 # package (CPack): the binary, the manual page compressed, README,
 # copyright, changelog and the example configuration under share/doc/kestrl,
+# the default template and the labels files under share/kestrl,
 # the bash completion, and the systemd units (KESTRL_SYSTEMD_UNIT_DIR).
 
 include(GNUInstallDirs)
@@ -22,6 +23,10 @@ set(documentation ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrl)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${documentation})
 install(FILES examples/board/KESTRL.CFG DESTINATION ${documentation}/examples)
+# The default template and the labels files, for a sysop to start from.
+install(FILES share/templates/DEFAULT.BBS DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/kestrl/templates)
+file(GLOB label_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/share/labels/*.txt)
+install(FILES ${label_files} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/kestrl/labels)
 install(FILES packaging/bash-completion/kestrl
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 # Where the units go: below the prefix by default (systemd reads

@@ -2,7 +2,9 @@
 # first), kestrl.exe, the manual as text with its Windows sections
 # (kestrl.txt), the licence and the example configuration in a folder of its
 # own (example\KESTRL.CFG), so that unzipping into a board's directory never
-# replaces the board's. The texts are ASCII with CR LF line ends; the ZIP's
+# replaces the board's, and the default template and the labels files in
+# theirs (templates\DEFAULT.BBS, labels\de.txt ...). The texts are ASCII
+# with CR LF line ends, the labels UTF-8 with a byte-order mark; the ZIP's
 # time stamps are the release's (SOURCE_DATE_EPOCH), so two builds give the
 # same bytes.
 
@@ -31,11 +33,23 @@ foreach(pair IN ITEMS packaging/windows/README.txt:README.txt LICENSE:LICENSE.tx
     DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/crlf_text.cmake VERBATIM)
   list(APPEND text_documents ${CMAKE_BINARY_DIR}/zip/${output})
 endforeach()
-add_custom_target(documents ALL DEPENDS ${text_documents})
+set(label_documents)
+file(GLOB label_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/share/labels/*.txt)
+foreach(input IN LISTS label_files)
+  get_filename_component(name ${input} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zip/labels/${name}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${CMAKE_BINARY_DIR}/zip/labels/${name} -DBOM=ON
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf_text.cmake
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/crlf_text.cmake VERBATIM)
+  list(APPEND label_documents ${CMAKE_BINARY_DIR}/zip/labels/${name})
+endforeach()
+add_custom_target(documents ALL DEPENDS ${text_documents} ${label_documents})
 
 install(TARGETS kestrl RUNTIME DESTINATION .)
 install(FILES ${text_documents} DESTINATION .)
 install(FILES examples/board/KESTRL.CFG DESTINATION example)
+install(FILES share/templates/DEFAULT.BBS DESTINATION templates)
+install(FILES ${label_documents} DESTINATION labels)
 
 # CPack stages the files; the script zips them with the release's time stamps.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_options.cmake.in

@@ -4,7 +4,10 @@
 # written in UTC (a ZIP's are local ones): the same bytes on every machine.
 cmake_policy(VERSION 3.25)
 set(zip ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
-set(members README.txt kestrl.exe kestrl.txt LICENSE.txt example/KESTRL.CFG)
+file(GLOB labels RELATIVE ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_TEMPORARY_DIRECTORY}/labels/*.txt)
+list(SORT labels)
+set(members README.txt kestrl.exe kestrl.txt LICENSE.txt example/KESTRL.CFG templates/DEFAULT.BBS
+            ${labels})
 file(REMOVE ${zip})
 execute_process(COMMAND touch -m -d @$ENV{SOURCE_DATE_EPOCH} ${members}
                 COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${CPACK_TEMPORARY_DIRECTORY})

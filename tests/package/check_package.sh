@@ -37,6 +37,14 @@ cat > "$WORK/files.expected" <<'FILES'
 ./usr/share/doc/kestrl/changelog.gz
 ./usr/share/doc/kestrl/copyright
 ./usr/share/doc/kestrl/examples/KESTRL.CFG
+./usr/share/kestrl/labels/de.txt
+./usr/share/kestrl/labels/fi.txt
+./usr/share/kestrl/labels/fr.txt
+./usr/share/kestrl/labels/pl.txt
+./usr/share/kestrl/labels/pt.txt
+./usr/share/kestrl/labels/ru.txt
+./usr/share/kestrl/labels/sv.txt
+./usr/share/kestrl/templates/DEFAULT.BBS
 ./usr/share/lintian/overrides/kestrl
 ./usr/share/man/man1/kestrl.1.gz
 FILES
@@ -129,6 +137,15 @@ expect_equal "the packaged binary's exit status" 0 "$?"
 (cd "$WORK/reference" && "$REFERENCE" > "$WORK/reference.out" < /dev/null)
 expect_bytes "the packaged binary's console bytes" "$WORK/reference.out" "$WORK/package.out"
 expect_bytes "the packaged binary's display screen" "$WORK/reference/AGES.BBS" "$WORK/package/AGES.BBS"
+# The shipped default template draws that same screen; a shipped labels file
+# reads.
+(cd "$WORK/package" && "${run[@]}" --template="$unpacked/usr/share/kestrl/templates/DEFAULT.BBS" \
+   --labels="$unpacked/usr/share/kestrl/labels/de.txt" > /dev/null < /dev/null)
+expect_equal "the packaged binary with the shipped template and German labels" 0 "$?"
+(cd "$WORK/package" && "${run[@]}" --template="$unpacked/usr/share/kestrl/templates/DEFAULT.BBS" \
+   > /dev/null < /dev/null)
+expect_bytes "the shipped default template's display screen" "$WORK/reference/AGES.BBS" \
+  "$WORK/package/AGES.BBS"
 
 if [ "${KESTRL_PACKAGE_INSTALL:-}" = 1 ] && [ "$ARCH" = "$(dpkg --print-architecture)" ] &&
    [ "$(id -u)" -eq 0 ]; then

@@ -19,7 +19,12 @@ expect_equal "the completion is kestrl's" "complete -F _kestrl kestrl" "$(comple
 # in the last; then what is offered, sorted.
 cases=(
   'kestrl --a|--ans --ans= --asc --asc='
-  'kestrl --c|--check'
+  'kestrl --c|--check --codepage='
+  'kestrl --codepage = 86|860 861 863 865 866'
+  'kestrl --template = A|AGES.BBS'
+  'kestrl --labels=A|AGES.BBS'
+  'kestrl --tr|--transliterate'
+  'kestrl --groups = 1|'
   'kestrl --hid|--hide-below='
   'kestrl --v|--version'
   'kestrl --he|--help'
@@ -33,8 +38,8 @@ cases=(
   'kestrl --hide-below = 10|10 100'
   'kestrl --hide-below = 1|10 100 11 12 13 14 15 16 17 18 19'
   # After the first word, what is given is not offered again, nor --help.
-  'kestrl --check --|--ans --ans= --asc --asc= --dosbox-conf= --hide-below= --html --html= --json --json= --leave-out= --log='
-  'kestrl --check --c|'
+  'kestrl --check --|--ans --ans= --asc --asc= --codepage= --dosbox-conf= --groups= --hide-below= --html --html= --json --json= --labels= --leave-out= --log= --template= --transliterate'
+  'kestrl --check --c|--codepage='
   'kestrl --check --h|--hide-below= --html --html='
   'kestrl --ans = A --a|--asc --asc='
   'kestrl --json=X --j|'

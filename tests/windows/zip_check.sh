@@ -13,11 +13,13 @@ done
 zip=$(ls "$WORK"/first/*.zip)
 cmp -s "$zip" "$WORK/second/$(basename "$zip")" || fail "two builds of the ZIP differ"
 
-expect_equal "members" "README.txt kestrl.exe kestrl.txt LICENSE.txt example/KESTRL.CFG " \
+labels=$(cd "$(dirname "$0")/../../share" && ls labels/*.txt | LC_ALL=C sort | tr '\n' ' ')
+expect_equal "members" \
+  "README.txt kestrl.exe kestrl.txt LICENSE.txt example/KESTRL.CFG templates/DEFAULT.BBS $labels" \
   "$(unzip -Z1 "$zip" | tr '\n' ' ')"
 mkdir -p "$WORK/texts"
 (cd "$WORK/texts" && unzip -q "$zip")
-for text in README.txt kestrl.txt LICENSE.txt example/KESTRL.CFG; do
+for text in README.txt kestrl.txt LICENSE.txt example/KESTRL.CFG $labels; do
   file="$WORK/texts/$text"
   if LC_ALL=C grep -q $'[\x80-\xff]' "$file" && [ "$(head -c 3 "$file")" != $'\xef\xbb\xbf' ]; then
     fail "$text: not ASCII, and no BOM"
@@ -33,6 +35,8 @@ for linux in cron /srv nohup 'sed -i' systemd journal 'kestrl(1)'; do
     fail "kestrl.txt: $(grep -F "$linux" "$WORK/texts/kestrl.txt" | head -1)"
 done
 
+cmp -s "$WORK/texts/templates/DEFAULT.BBS" "$(dirname "$0")/../../share/templates/DEFAULT.BBS" ||
+  fail "templates/DEFAULT.BBS is not the default template as it ships"
 mkdir -p "$WORK/board"
 printf 'the board\r\n' > "$WORK/board/KESTRL.CFG"
 (cd "$WORK/board" && unzip -q -o "$zip")
