@@ -19,8 +19,12 @@ namespace {
 using templates::CodeName;
 
 // "{#5}" and the like as a template writes them.
+// (Appended piece by piece: GCC 12 at -O3 sees a false overlap in a chain of
+// operator+ that begins with a literal.)
 std::string braced(CodeName name, int group) {
-  return "{" + templates::codeText(name, group) + "}";
+  std::string code(1, '{');
+  code.append(templates::codeText(name, group)).append(1, '}');
+  return code;
 }
 
 // The bytes of a code page as the UTF-8 of what the page shows.
@@ -183,12 +187,14 @@ void DesignWarnings::aboutLetters() {
   if (unlike.empty()) return;
   std::string seen;
   for (const unsigned char byte : unlike) {
-    seen += (seen.empty() ? "" : ", ") + shownIn(page, std::string(1, static_cast<char>(byte))) +
-            " as " + shownIn(codepages::codePage437(), std::string(1, static_cast<char>(byte)));
+    const std::string one(1, static_cast<char>(byte));
+    seen.append(seen.empty() ? "" : ", ").append(shownIn(page, one));
+    seen.append(" as ").append(shownIn(codepages::codePage437(), one));
   }
   std::string safe;
   for (const unsigned char byte : alike) {
-    safe += (safe.empty() ? "" : " ") + shownIn(page, std::string(1, static_cast<char>(byte)));
+    safe.append(safe.empty() ? "" : " ")
+        .append(shownIn(page, std::string(1, static_cast<char>(byte))));
   }
   warn(
       "Boards that take their screens for code page 437 and convert them for their callers (to "

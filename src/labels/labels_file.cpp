@@ -40,8 +40,12 @@ const WordKind* wordNamed(std::string_view name) {
   return nullptr;
 }
 
+// Appended piece by piece: GCC 12 at -O3 sees a false overlap in a chain of
+// operator+ that begins with a literal.
 std::string quotedCharacter(std::string_view character) {
-  return "'" + std::string(character) + "'";
+  std::string quoted(1, '\'');
+  quoted.append(character).append(1, '\'');
+  return quoted;
 }
 
 // What is wrong with the characters of `text`, if anything.

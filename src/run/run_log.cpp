@@ -13,8 +13,13 @@ std::string countsForLog(std::int64_t records, std::int64_t leftOut, std::int64_
                      ", counts";
   for (const float count : counts) {
     text += ' ';
-    text += screen::isHidden(count, hideBelow) ? "<" + std::to_string(hideBelow)
-                                               : std::to_string(static_cast<std::int64_t>(count));
+    // A piece at a time: GCC 12 at -O3 sees a false overlap in "<" + ....
+    if (screen::isHidden(count, hideBelow)) {
+      text += '<';
+      text += std::to_string(hideBelow);
+    } else {
+      text += std::to_string(static_cast<std::int64_t>(count));
+    }
   }
   return text;
 }

@@ -17,7 +17,11 @@ namespace kestrl::templates {
 namespace {
 
 // A whole number as the screen shows numbers: after a blank.
-std::string numberText(std::int64_t value) { return " " + std::to_string(value); }
+std::string numberText(std::int64_t value) {
+  std::string text(1, ' ');
+  text.append(std::to_string(value));
+  return text;
+}
 
 // Calls `write(bytes, ending)` for each line of the display screen, then
 // `write(sauce, "")` when the template has a SAUCE part. Each line is made

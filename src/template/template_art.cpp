@@ -211,17 +211,16 @@ TemplateArt readTemplate(std::string_view bytes, ArtKind kind) {
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
-    std::string ending;
+    // The line's end as written: CR LF, LF, or none for a last line.
+    std::string_view ending;
     if (end != std::string_view::npos) {
-      ending = "\n";
-      if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-        ending = "\r\n";
-      }
+      const bool carriageReturn = line.ends_with('\r');
+      if (carriageReturn) line.remove_suffix(1);
+      ending = rest.substr(end - (carriageReturn ? 1 : 0), carriageReturn ? 2 : 1);
     }
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     ArtLine read = readLine(line, number, kind, art);
-    read.ending = std::move(ending);
+    read.ending.assign(ending.data(), ending.size());
     art.lines.push_back(std::move(read));
   }
   return art;
