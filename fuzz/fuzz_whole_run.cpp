@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeClock clock({2026, 12, 23});
   testing::FakeTerminal terminal;
   testing::FakeEnvironment environment;
-  run::Host host{fs, clock, terminal, environment};
-  const int status = runProgram(host);
+  steps::Host host{fs, clock, terminal, environment};
+  const int status = run::runProgram(host);
   if (status != 0 &&
       terminal.out.find(" in module KESTRL   at address 1F3A:") == std::string::npos) {
     __builtin_trap();
@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   forms.addFile("/BOARD/KESTRL.CFG", config);
   forms.addFile("/BOARD/USERS.DAT", users);
   testing::FakeTerminal formsTerminal;
-  run::Host formsHost{forms, clock, formsTerminal, environment};
+  steps::Host formsHost{forms, clock, formsTerminal, environment};
   const std::vector<std::string_view> arguments = {"--ans", "--asc", "--html", "--json"};
-  if (runProgram(formsHost, arguments) != 0 || forms.openHandles() != 0) __builtin_trap();
+  if (run::runProgram(formsHost, arguments) != 0 || forms.openHandles() != 0) __builtin_trap();
   // The files put in place, in order: the display file, then each form.
   const auto finished = [](const testing::FakeFileSystem& system) {
     std::vector<std::string> paths;

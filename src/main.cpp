@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   kestrl::linux::LinuxTerminal terminal;
   kestrl::linux::LinuxEnvironment environment;
   kestrl::linux::LinuxIdentity identity;
-  kestrl::run::Host host{fileSystem, clock, terminal, environment, &identity};
+  kestrl::steps::Host host{fileSystem, clock, terminal, environment, &identity};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return kestrl::run::runProgram(host, arguments);
 }

@@ -16,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
   kestrl::windows::WindowsClock clock;
   kestrl::windows::WindowsTerminal terminal;
   kestrl::windows::WindowsEnvironment environment;
-  kestrl::run::Host host{fileSystem, clock, terminal, environment};
+  kestrl::steps::Host host{fileSystem, clock, terminal, environment};
   std::vector<std::string> owned;
   for (int i = 1; i < argc; ++i) owned.push_back(kestrl::windows::utf8Of(argv[i]));
   const std::vector<std::string_view> arguments(owned.begin(), owned.end());

@@ -9,7 +9,7 @@
 #include "files/full_name.h"
 #include "files/host_errors.h"
 #include "files/host_path.h"
-#include "files/path_rules.h"
+#include "names/path_rules.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -166,7 +166,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
       mode == FileMode::Records ? fileSystem_.openOrCreate(path) : fileSystem_.openToRead(path);
   if (opened.error.failure == host::HostFailure::NotFound &&
       (mode == FileMode::ReadLines || mode == FileMode::ReadBlocks)) {
-    const auto parent = fileSystem_.kindOf(parentPath(path, fileSystem_.pathStyle()));
+    const auto parent = fileSystem_.kindOf(names::parentPath(path, fileSystem_.pathStyle()));
     if (parent.ok() && parent.value != host::PathKind::Directory) {
       throw RunError(ErrorNumber::PathNotFound, opened.error.text);
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "files/full_name.h"
-#include "files/short_names.h"
 #include "host/file_system.h"
+#include "names/short_names.h"
 
 namespace kestrl::text {
 class Text;
@@ -155,7 +155,7 @@ class FileFacility {
   const ResolvedName& lastName() const { return lastName_; }
   // The components of the last name that were found by their DOS
   // emulator's short names.
-  const std::vector<ShortNameFound>& lastShortNames() const { return lastShortNames_; }
+  const std::vector<names::ShortNameFound>& lastShortNames() const { return lastShortNames_; }
 
  private:
   void openBlock(const std::string& path, std::int16_t fileNumber, FileMode mode,
@@ -176,7 +176,7 @@ class FileFacility {
   DriveMap drives_;
   std::optional<FileBlock> block_;
   ResolvedName lastName_;
-  std::vector<ShortNameFound> lastShortNames_;
+  std::vector<names::ShortNameFound> lastShortNames_;
 };
 
 template <typename Visit, typename AtFirst>

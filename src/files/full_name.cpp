@@ -4,7 +4,8 @@
 #include <array>
 
 #include "base/run_error.h"
-#include "files/path_rules.h"
+#include "names/path_rules.h"
+#include "text/ascii.h"
 
 namespace kestrl::files {
 
@@ -15,16 +16,13 @@ constexpr std::array<std::string_view, 9> kDeviceNames = {"KYBD", "SCRN", "CONS"
                                                           "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void badName() { throw RunError(ErrorNumber::BadFileName); }
 
 bool namesDevice(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
-  std::string head;
-  for (char c : name.substr(0, 4)) head += upper(c);
+  const std::string head = text::asciiUpper(name.substr(0, 4));
   for (std::string_view device : kDeviceNames) {
     if (head == device) return true;
   }
@@ -63,8 +61,8 @@ std::string eightDotThree(std::string_view component, bool last) {
 // A host path's root and components, "." and ".." worked out by the letters
 // alone (the host gives the working directory with links resolved, and the
 // drives' directories are resolved when they are read).
-SplitPath splitNormal(std::string_view path, host::PathStyle style) {
-  SplitPath split = splitHostPath(path, style);
+names::SplitPath splitNormal(std::string_view path, host::PathStyle style) {
+  names::SplitPath split = names::splitHostPath(path, style);
   std::vector<std::string> components;
   for (std::string& component : split.components) {
     if (component == "..") {
@@ -77,7 +75,7 @@ SplitPath splitNormal(std::string_view path, host::PathStyle style) {
   return split;
 }
 
-bool holds(const SplitPath& directory, const SplitPath& path) {
+bool holds(const names::SplitPath& directory, const names::SplitPath& path) {
   return directory.root == path.root && directory.components.size() <= path.components.size() &&
          std::equal(directory.components.begin(), directory.components.end(),
                     path.components.begin());
@@ -85,13 +83,14 @@ bool holds(const SplitPath& directory, const SplitPath& path) {
 
 // The set drive whose directory holds the working directory (the deepest,
 // where one drive's directory holds another's), or 0.
-char setDriveHolding(const SplitPath& working, const DriveMap& drives, host::PathStyle style) {
+char setDriveHolding(const names::SplitPath& working, const DriveMap& drives,
+                     host::PathStyle style) {
   char drive = 0;
   std::size_t depth = 0;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string& root = drives.rootOf(letter);
     if (root.empty()) continue;
-    const SplitPath mapped = splitNormal(root, style);
+    const names::SplitPath mapped = splitNormal(root, style);
     if (holds(mapped, working) && (drive == 0 || mapped.components.size() > depth)) {
       drive = letter;
       depth = mapped.components.size();
@@ -103,16 +102,16 @@ char setDriveHolding(const SplitPath& working, const DriveMap& drives, host::Pat
 }  // namespace
 
 bool onNoDrive(std::string_view workingDirectory, const DriveMap& drives, host::PathStyle style) {
-  const SplitPath working = splitNormal(workingDirectory, style);
-  return !drives.rootOf('C').empty() && driveLetterOf(working.root) == 0 &&
+  const names::SplitPath working = splitNormal(workingDirectory, style);
+  return !drives.rootOf('C').empty() && names::driveLetterOf(working.root) == 0 &&
          setDriveHolding(working, drives, style) == 0;
 }
 
 std::string FullName::dosName() const {
   if (noDrive) return hostPath();
   // A Windows name from a share rather than a drive is written as it is.
-  if (style == host::PathStyle::Windows && rootPrefix == 0 && driveLetterOf(hostRoot) == 0) {
-    return joinHostPath(hostRoot, components, style);
+  if (style == host::PathStyle::Windows && rootPrefix == 0 && names::driveLetterOf(hostRoot) == 0) {
+    return names::joinHostPath(hostRoot, components, style);
   }
   std::string name{drive, ':'};
   for (std::size_t i = rootPrefix; i < components.size(); ++i) name += "\\" + components[i];
@@ -120,14 +119,13 @@ std::string FullName::dosName() const {
   return name;
 }
 
-std::string FullName::hostPath() const { return joinHostPath(hostRoot, components, style); }
+std::string FullName::hostPath() const { return names::joinHostPath(hostRoot, components, style); }
 
 FullName formFullName(std::string_view name, std::string_view workingDirectory,
                       const DriveMap& drives, host::PathStyle style) {
   if (namesDevice(name)) throw RunError(ErrorNumber::DeviceUnavailable);
 
-  std::string given;
-  for (char c : name) given += upper(c);
+  const std::string given = text::asciiUpper(name);
   std::string_view rest = given;
   FullName full;
   full.style = style;
@@ -136,9 +134,9 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
   // drive (Windows) or C:; a name without a letter is on that drive. That
   // drive's current directory is the working directory; every other drive's
   // is its root. No name leaves a set drive's directory.
-  const SplitPath working = splitNormal(workingDirectory, style);
+  const names::SplitPath working = splitNormal(workingDirectory, style);
   const char setWorkingDrive = setDriveHolding(working, drives, style);
-  const char ownDrive = driveLetterOf(working.root);
+  const char ownDrive = names::driveLetterOf(working.root);
   const char current = setWorkingDrive != 0 ? setWorkingDrive : ownDrive != 0 ? ownDrive : 'C';
   const bool driveGiven = rest.size() >= 2 && rest[1] == ':';
   full.drive = current;
@@ -149,7 +147,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
   const bool letter = full.drive >= 'A' && full.drive <= 'Z';
   if (!letter) throw RunError(ErrorNumber::DeviceUnavailable);
   const std::string& root = drives.rootOf(full.drive);
-  const std::string native = nativeDriveRoot(full.drive, style);
+  const std::string native = names::nativeDriveRoot(full.drive, style);
   if (root.empty() && native.empty()) throw RunError(ErrorNumber::DeviceUnavailable);
 
   const bool fromRoot = !rest.empty() && isSeparator(rest.front());
@@ -163,7 +161,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
     full.hostRoot = working.root;
     full.components = working.components;
   } else if (!root.empty()) {
-    SplitPath mapped = splitNormal(root, style);
+    names::SplitPath mapped = splitNormal(root, style);
     full.rootPrefix = mapped.components.size();
     full.driveRoot = root;
     full.driveSet = true;
@@ -199,7 +197,7 @@ FullName formFullName(std::string_view name, std::string_view workingDirectory,
       full.workingPrefix = std::min(full.workingPrefix, full.components.size());
     } else if (component != ".") {
       std::string formed = eightDotThree(component, last);
-      if (namesHostDevice(formed, style)) throw RunError(ErrorNumber::DeviceUnavailable);
+      if (names::namesHostDevice(formed, style)) throw RunError(ErrorNumber::DeviceUnavailable);
       full.components.push_back(std::move(formed));
     }
     if (last) break;

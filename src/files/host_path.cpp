@@ -3,25 +3,19 @@
 #include <algorithm>
 
 #include "base/run_error.h"
-#include "files/path_rules.h"
-#include "files/short_names.h"
+#include "names/path_rules.h"
+#include "names/short_names.h"
+#include "text/ascii.h"
 
 namespace kestrl::files {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::string matchComponent(const std::string& directory, const std::string& component,
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
                            HostPathMatch& match) {
   const host::PathStyle style = fileSystem.pathStyle();
-  const std::string exact = childPath(directory, component, style);
+  const std::string exact = names::childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
   if (!kind.ok()) throw RunError(errorForHost(kind.error.failure, step), kind.error.text);
   if (kind.value != host::PathKind::Missing) return component;
@@ -43,13 +37,13 @@ std::string matchComponent(const std::string& directory, const std::string& comp
   // other spelling.
   if (std::find(sorted.begin(), sorted.end(), component) != sorted.end()) return component;
   for (const std::string& entry : sorted) {
-    if (equalIgnoringCase(entry, component)) {
+    if (text::equalIgnoringCase(entry, component)) {
       match.foundIgnoringCase = true;
       return entry;
     }
   }
-  if (shortNames && looksLikeShortName(component)) {
-    if (const auto found = findShortName(listing.value, component)) {
+  if (shortNames && names::looksLikeShortName(component)) {
+    if (const auto found = names::findShortName(listing.value, component)) {
       match.shortNames.push_back({component, listing.value[*found]});
       return listing.value[*found];
     }
@@ -68,13 +62,9 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
         i < name.workingPrefix
             ? component
             : matchComponent(match.path, component, fileSystem, step, name.driveSet, match);
-    match.path = childPath(match.path, matched, name.style);
+    match.path = names::childPath(match.path, matched, name.style);
   }
   return match;
-}
-
-std::string parentOf(const std::string& path, host::PathStyle style) {
-  return parentPath(path, style);
 }
 
 }  // namespace kestrl::files

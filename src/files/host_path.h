@@ -5,8 +5,8 @@
 
 #include "files/full_name.h"
 #include "files/host_errors.h"
-#include "files/short_names.h"
 #include "host/file_system.h"
+#include "names/short_names.h"
 
 namespace kestrl::files {
 
@@ -15,7 +15,7 @@ namespace kestrl::files {
 struct HostPathMatch {
   std::string path;
   bool foundIgnoringCase = false;
-  std::vector<ShortNameFound> shortNames;
+  std::vector<names::ShortNameFound> shortNames;
 };
 
 // The host path for a full name. Each given component is matched in its
@@ -30,10 +30,5 @@ struct HostPathMatch {
 // error of the host's failure at `step`: a name that could not be seen is
 // never taken for missing.
 HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, HostStep step);
-
-// The directory that holds the host file `path` ("/board/users.dat" is in
-// "/board", "C:\BOARD\USERS.DAT" in "C:\BOARD"): a root for one in a
-// root directory.
-std::string parentOf(const std::string& path, host::PathStyle style);
 
 }  // namespace kestrl::files

@@ -7,19 +7,16 @@
 #include <optional>
 
 #include "base/run_error.h"
+#include "check/board_check.h"
 #include "console/console.h"
 #include "files/host_errors.h"
-#include "files/path_rules.h"
 #include "host/identity.h"
 #include "host/terminal.h"
-#include "run/board_check.h"
-#include "run/command_line.h"
-#include "run/drive_settings.h"
+#include "names/path_rules.h"
 #include "run/error_report.h"
-#include "run/form_paths.h"
-#include "run/further_forms.h"
-#include "run/run_settings.h"
-#include "run/shown_text.h"
+#include "settings/command_line.h"
+#include "settings/run_settings.h"
+#include "text/shown_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -56,15 +53,15 @@ enum class Site : std::uint16_t {
   CloseAll = 0x00C2,
 };
 
-Site siteOf(FormKind kind) {
+Site siteOf(settings::FormKind kind) {
   switch (kind) {
-    case FormKind::Ansi:
+    case settings::FormKind::Ansi:
       return Site::WriteAnsi;
-    case FormKind::Ascii:
+    case settings::FormKind::Ascii:
       return Site::WriteAscii;
-    case FormKind::Html:
+    case settings::FormKind::Html:
       return Site::WriteHtml;
-    case FormKind::Json:
+    case settings::FormKind::Json:
       return Site::WriteJson;
   }
   return Site::WriteJson;
@@ -111,7 +108,7 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
       std::to_chars(number.data(), number.data() + number.size(), static_cast<int>(error.number()));
   terminal.writeError("kestrl: ");
   if (!path.empty()) {
-    visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
+    text::visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
     terminal.writeError(": ");
   }
   terminal.writeError(words);
@@ -129,9 +126,9 @@ bool inFile(Site site, ErrorNumber number) {
          number != ErrorNumber::OutOfStringSpace;
 }
 
-class Run : private StepHooks {
+class Run : private steps::StepHooks {
  public:
-  Run(Host& host, const RunSettings& settings, const CommandLine& line)
+  Run(steps::Host& host, const settings::RunSettings& settings, const settings::CommandLine& line)
       : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
 
   int execute();
@@ -139,13 +136,10 @@ class Run : private StepHooks {
  private:
   int consoleRun();
   int reportedRun();
-  void beginStep(Step step) override;
+  void beginStep(steps::Step step) override;
   void progressName(const text::Text& name) override;
-  void resolved(Step step, const files::FileFacility::ResolvedName& name) override;
-  bool wantsFurtherForms() const override { return !line_.forms.empty(); }
-  void placeFurtherForms(files::FileFacility& files, const text::Text& display) override;
-  void writeFurtherForms(files::FileFacility& files, const StepResults& results) override;
-  void failed(Step step, const RunError& error) override;
+  void atForm(std::optional<settings::FormKind> form) override;
+  void failed(steps::Step step, const RunError& error) override;
   void report(ErrorNumber number);
   void waitForKey();
   // The directory where KESTRL.CFG was not found, and what to do.
@@ -153,9 +147,9 @@ class Run : private StepHooks {
   void at(Site site) { site_ = site; }
   ErrorSite site() const { return {kRunSegment, static_cast<std::uint16_t>(site_)}; }
 
-  Host& host_;
-  const RunSettings& settings_;
-  const CommandLine& line_;
+  steps::Host& host_;
+  const settings::RunSettings& settings_;
+  const settings::CommandLine& line_;
   // The order of these three is load-bearing: members are destroyed in
   // reverse, so the file facility (whose blocks are charged to the pool, and
   // which gives their room back when it closes what is still open) goes
@@ -169,27 +163,24 @@ class Run : private StepHooks {
   // opens a file (the file facility's last name is then that file).
   std::optional<RunError> failure_;
   bool failureInFile_ = false;
-  // The board's files as they resolved, and the forms' paths among them.
-  BoardFiles boardFiles_;
-  std::vector<std::optional<std::string>> formPaths_;
   // The line that refused a form's path, when one was refused.
   std::string refusal_;
 };
 
-Site siteOf(Step step) {
+Site siteOf(steps::Step step) {
   switch (step) {
-    case Step::ReadConfiguration:
+    case steps::Step::ReadConfiguration:
       return Site::ReadConfiguration;
-    case Step::TakeRunDate:
+    case steps::Step::TakeRunDate:
       return Site::TakeRunDate;
-    case Step::ScanUserFile:
+    case steps::Step::ScanUserFile:
       return Site::ScanUserFile;
-    case Step::ProgressName:
+    case steps::Step::ProgressName:
       return Site::ProgressName;
-    case Step::WriteDisplayScreen:
-    case Step::WriteFurtherForms:  // the run writes none
+    case steps::Step::WriteDisplayScreen:
+    case steps::Step::WriteFurtherForms:  // each form has a site of its own (atForm)
       return Site::WriteDisplayScreen;
-    case Step::CloseAll:
+    case steps::Step::CloseAll:
       return Site::CloseAll;
   }
   return Site::CloseAll;
@@ -197,8 +188,8 @@ Site siteOf(Step step) {
 
 // The console's lines come before the steps they go with: the banner before
 // the first, the progress line's start before its name is joined.
-void Run::beginStep(Step step) {
-  if (step == Step::ReadConfiguration) {
+void Run::beginStep(steps::Step step) {
+  if (step == steps::Step::ReadConfiguration) {
     console_->clearScreen();
     console_->endLine();
     console_->setColours(kBrightWhite, kBlack);
@@ -208,8 +199,8 @@ void Run::beginStep(Step step) {
     at(siteOf(step));
     // Before the configuration is opened: from here on, every file is
     // reached with the board's owner's rights.
-    takeOnBoardOwner(host_);
-  } else if (step == Step::ProgressName) {
+    steps::takeOnBoardOwner(host_);
+  } else if (step == steps::Step::ProgressName) {
     console_->setColours(kYellow, kBlack);
     console_->writeText(kProgress);
     console_->setColours(kLightGreen, kBlack);
@@ -219,43 +210,21 @@ void Run::beginStep(Step step) {
 
 void Run::progressName(const text::Text& name) { console_->printLine(name.bytes()); }
 
-void Run::resolved(Step step, const files::FileFacility::ResolvedName& name) {
-  if (step == Step::ReadConfiguration) boardFiles_.configuration = name.hostPath;
-  if (step == Step::ScanUserFile) boardFiles_.userFile = name.hostPath;
-}
-
-// Before anything is written: every form's place, none of them one of the
-// board's files or another form's (a mistake of the command line, 2).
-void Run::placeFurtherForms(files::FileFacility& files, const text::Text& display) {
-  const files::FileFacility::ResolvedName name =
-      files.resolveName(display, files::FileMode::WriteLines);
-  boardFiles_.displayFile = name.hostPath;
-  at(siteOf(line_.forms.front().kind));
-  formPaths_ = formPaths(line_.forms, &name, host_.fileSystem);
-  if (const auto clash = formClash(line_.forms, formPaths_, boardFiles_, host_.fileSystem)) {
-    at(siteOf(line_.forms[clash->form].kind));
-    refusal_ = clash->line;
-    throw RunError(ErrorNumber::SyntaxError);
-  }
-  at(Site::WriteDisplayScreen);
-}
-
-// Each form is written whole and put in place before the next one begins;
-// a failure is at the site of the form being written.
-void Run::writeFurtherForms(files::FileFacility& files, const StepResults& results) {
-  run::writeFurtherForms(files, line_.forms, formPaths_, results, line_.hideBelow,
-                         [this](FormKind kind) { at(siteOf(kind)); });
+// A further form's failure is at the site of that form, while it is placed
+// or written.
+void Run::atForm(std::optional<settings::FormKind> form) {
+  at(form ? siteOf(*form) : Site::WriteDisplayScreen);
 }
 
 // The report gives the site that the step took once its console lines were
 // out (so a failure while writing them is the step's before); closing the
 // files after a failure has a site of its own.
-void Run::failed(Step step, const RunError& error) {
+void Run::failed(steps::Step step, const RunError& error) {
   if (!failure_) {
     failure_ = error;
     failureInFile_ = inFile(site_, error.number());
   }
-  if (step == Step::CloseAll) at(Site::CloseAll);
+  if (step == steps::Step::CloseAll) at(Site::CloseAll);
   report(error.number());
 }
 
@@ -294,16 +263,13 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const StepResults results = runSteps(
-      files_, host_.clock, *this, line_.hideBelow,
-      [this](files::FileFacility& files) {
-        return readDrives(settings_, files, host_.fileSystem).map;
-      },
-      line_.leaveOut);
+  const steps::StepResults results =
+      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  refusal_ = results.formRefusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
   if (!results.failure && !ownConsole) return 0;
-  if (ownConsole && results.failure && results.failure->step == Step::ReadConfiguration &&
+  if (ownConsole && results.failure && results.failure->step == steps::Step::ReadConfiguration &&
       results.failure->number == ErrorNumber::FileNotFound) {
     tellWhereConfigurationWasSought();
   }
@@ -350,34 +316,36 @@ int printed(host::Terminal& terminal, int status) {
 
 }  // namespace
 
-int runProgram(Host& host, std::span<const std::string_view> arguments) {
-  const CommandLine line = readCommandLine(arguments);
+int runProgram(steps::Host& host, std::span<const std::string_view> arguments) {
+  const settings::CommandLine line = settings::readCommandLine(arguments);
   switch (line.command) {
-    case Command::Help:
-      host.terminal.writeOut(host.fileSystem.pathStyle() == host::PathStyle::Windows ? kWindowsUsage
-                                                                                     : kUsage);
+    case settings::Command::Help:
+      host.terminal.writeOut(host.fileSystem.pathStyle() == host::PathStyle::Windows
+                                 ? settings::kWindowsUsage
+                                 : settings::kUsage);
       return printed(host.terminal, 0);
-    case Command::Version:
-      host.terminal.writeOut(kVersion);
+    case settings::Command::Version:
+      host.terminal.writeOut(settings::kVersion);
       return printed(host.terminal, 0);
-    case Command::Mistake:
+    case settings::Command::Mistake:
       host.terminal.writeError(line.mistake);
       return 2;
-    case Command::Check:
-    case Command::Run:
+    case settings::Command::Check:
+    case settings::Command::Run:
       break;
   }
   // Settings that cannot be read end it before it begins, with the line on
   // the standard error that a failed run gives.
-  std::optional<RunSettings> settings;
+  std::optional<settings::RunSettings> settings;
   try {
-    settings = readRunSettings(host.environment, host.fileSystem, host.terminal, line.dosboxConfs);
+    settings = settings::readRunSettings(host.environment, host.fileSystem, host.terminal,
+                                         line.dosboxConfs);
   } catch (const RunError& error) {
     writeErrorLine(host.terminal, {}, error);
     return static_cast<int>(error.number());
   }
-  if (line.command == Command::Check) {
-    return printed(host.terminal, checkBoard(host, *settings, line));
+  if (line.command == settings::Command::Check) {
+    return printed(host.terminal, check::checkBoard(host, *settings, line));
   }
   Run run(host, *settings, line);
   return run.execute();

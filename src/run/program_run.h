@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "run/run_steps.h"
+#include "steps/run_steps.h"
 
 namespace kestrl::run {
 
@@ -14,6 +14,6 @@ namespace kestrl::run {
 // --version print their text; any other argument is a mistake, told on the
 // standard error. Gives the exit status: 0, or the number of the error that
 // ended the run; --check as it says; 2 for a mistake.
-int runProgram(Host& host, std::span<const std::string_view> arguments = {});
+int runProgram(steps::Host& host, std::span<const std::string_view> arguments = {});
 
 }  // namespace kestrl::run

@@ -1,13 +1,14 @@
 #include "screen/board_codes.h"
 
+#include "text/ascii.h"
+
 namespace kestrl::screen {
 
 namespace {
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isMacroLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == ':';
+  return text::isAsciiLetter(c) || text::isAsciiDigit(c) || c == '_' || c == ':';
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ std::vector<FoundCode> boardCodesIn(std::string_view text) {
         continue;
       }
     }
-    if (rest.size() >= 3 && rest.front() == '|' && isDigit(rest[1]) && isDigit(rest[2])) {
+    if (rest.size() >= 3 && rest.front() == '|' && text::isAsciiDigit(rest[1]) &&
+        text::isAsciiDigit(rest[2])) {
       codes.push_back({BoardCode::Pipe, rest.substr(0, 3)});
       i += 3;
       continue;

@@ -73,12 +73,6 @@ std::string styleSheet() {
   return css;
 }
 
-std::string labelOf(const stats::AgeGroup& group) {
-  std::string label(group.first);
-  if (!group.last.empty()) label += " - " + std::string(group.last);
-  return label;
-}
-
 std::string countText(float count, int hideBelow) {
   if (isHidden(count, hideBelow)) return "&lt;" + std::to_string(hideBelow);
   return std::to_string(static_cast<std::int64_t>(count));
@@ -115,7 +109,7 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
   out +=
       "<thead><tr><th scope=\"col\">Ages</th><th scope=\"col\">Users</th></tr></thead>\n<tbody>\n";
   for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
-    out += "<tr><th scope=\"row\">" + labelOf(stats::kAgeGroups[k]) + "</th><td>" +
+    out += "<tr><th scope=\"row\">" + stats::kAgeGroups[k].label() + "</th><td>" +
            countText(counts[k], hideBelow) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n<p>Counted on <time datetime=\"";

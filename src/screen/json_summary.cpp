@@ -33,10 +33,8 @@ std::string jsonSummary(const SummaryFacts& facts,
   for (std::size_t k = 0; k < stats::kAgeGroups.size(); ++k) {
     const stats::AgeGroup& group = stats::kAgeGroups[k];
     const bool last = k + 1 == stats::kAgeGroups.size();
-    std::string label(group.first);
-    if (!group.last.empty()) label += " - " + std::string(group.last);
     const float count = counts[k];
-    out += "    {\"label\": " + quoted(label) +
+    out += "    {\"label\": " + quoted(group.label()) +
            ", \"lower\": " + (k == 0 ? std::string("null") : std::to_string(lower)) +
            ", \"upper\": " +
            (last ? std::string("null") : std::to_string(static_cast<int>(group.upperBound) - 1)) +

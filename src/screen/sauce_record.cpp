@@ -1,12 +1,13 @@
 #include "screen/sauce_record.h"
 
+#include "screen/text_screen.h"
+
 namespace kestrl::screen {
 
 namespace {
 
 constexpr std::uint8_t kCharacterData = 1;
 constexpr std::uint8_t kAnsiFile = 1;
-constexpr std::uint16_t kColumns = 80;
 // TFlags: bit 0 asks for bright backgrounds in place of blinking; bits 1-2
 // give the letter spacing, 01 for the 8-pixel font.
 constexpr std::uint8_t kIceColours = 0x01;
@@ -37,7 +38,7 @@ std::string sauceRecord(const SauceFields& fields) {
   number(record, fields.fileSize, 4);
   number(record, kCharacterData, 1);
   number(record, kAnsiFile, 1);
-  number(record, kColumns, 2);
+  number(record, static_cast<std::uint32_t>(kColumns), 2);
   number(record, fields.rows, 2);
   number(record, 0, 2);  // TInfo3
   number(record, 0, 2);  // TInfo4

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace kestrl::stats {
@@ -15,6 +16,14 @@ struct AgeGroup {
   float upperBound;
   std::string_view first;
   std::string_view last;  // empty when `first` is the whole label
+
+  // The label as the reports and the web page give it: "9 and under",
+  // "10 - 14". (The display screen spaces its own.)
+  std::string label() const {
+    std::string text(first);
+    if (!last.empty()) text.append(" - ").append(last);
+    return text;
+  }
 };
 
 // The twelve age groups, youngest first: the only source of their bounds

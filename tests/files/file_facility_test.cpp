@@ -274,7 +274,7 @@ TEST_F(FileFacilityTest, ShortNamesMeetLongHostNamesOnASetDrive) {
     onDrive.close(1);
     EXPECT_EQ(onDrive.lastName().hostPath, c.hostPath) << c.name;
     std::vector<std::string> found;
-    for (const ShortNameFound& each : onDrive.lastShortNames()) {
+    for (const names::ShortNameFound& each : onDrive.lastShortNames()) {
       found.push_back(each.shortName + "=" + each.hostName);
     }
     EXPECT_EQ(found, c.found) << c.name;

@@ -51,7 +51,7 @@ struct Board {
     if (inPlace) fs.writeInPlace("/BOARD/AGES.BBS");
   }
   void run() {
-    Host host{fs, clock, terminal, environment};
+    steps::Host host{fs, clock, terminal, environment};
     status = runProgram(host);
   }
 };

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "run/command_line.h"
+#include "settings/command_line.h"
 #include "support/fake_host.h"
 
 namespace kestrl::run {
@@ -45,7 +45,7 @@ class ProgramRunTest : public ::testing::Test {
   testing::FakeEnvironment environment;
 
   int run() {
-    Host host{fs, clock, terminal, environment};
+    steps::Host host{fs, clock, terminal, environment};
     return runProgram(host);
   }
 };
@@ -72,15 +72,15 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
   };
   const std::vector<Case> cases = {
       {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
-      {{"--help"}, 0, std::string(kUsage), ""},
-      {{"-h"}, 0, std::string(kUsage), ""},
-      {{"/?"}, 0, std::string(kUsage), ""},
+      {{"--help"}, 0, std::string(settings::kUsage), ""},
+      {{"-h"}, 0, std::string(settings::kUsage), ""},
+      {{"/?"}, 0, std::string(settings::kUsage), ""},
       {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
   };
   for (const Case& c : cases) {
     FakeTerminal console;
     console.stdinTerminal = console.stdoutTerminal = true;
-    Host host{fs, clock, console, environment};
+    steps::Host host{fs, clock, console, environment};
     EXPECT_EQ(runProgram(host, c.arguments), c.status) << c.arguments[0];
     EXPECT_EQ(console.out, c.out);
     EXPECT_EQ(console.error, c.error);
@@ -109,7 +109,7 @@ TEST_F(ProgramRunTest, ADumbOrColourlessTerminalOrNoColourGetsThePlainStreamAndI
     settings.variables = c.variables;
     FakeTerminal console;
     console.stdinTerminal = console.stdoutTerminal = true;
-    Host host{fs, clock, console, settings};
+    steps::Host host{fs, clock, console, settings};
     EXPECT_EQ(runProgram(host), 0);
     if (c.plain) {
       EXPECT_EQ(console.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
@@ -132,7 +132,7 @@ TEST_F(ProgramRunTest, ALongDisplayNameStartsOnTheNextLine) {
     FakeFileSystem fresh("/BOARD");
     fresh.addFile("/BOARD/KESTRL.CFG", config("", name.substr(0, name.size() - 4)));
     FakeTerminal console;
-    Host host{fresh, clock, console, environment};
+    steps::Host host{fresh, clock, console, environment};
     EXPECT_EQ(runProgram(host), 0);
     EXPECT_EQ(console.out, kBannerRows + expected);
   }
@@ -152,7 +152,7 @@ TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
     FakeTerminal fresh;
     fresh.stdinTerminal = stdinTerminal;
     fresh.stdoutTerminal = stdoutTerminal;
-    Host host{fs, clock, fresh, environment};
+    steps::Host host{fs, clock, fresh, environment};
     EXPECT_EQ(runProgram(host), 53);
     EXPECT_EQ(fresh.keyWaits, waits);
   }
@@ -177,7 +177,7 @@ TEST_F(ProgramRunTest, AConsoleOfItsOwnKeepsWhatTheRunSaidUntilAKey) {
     if (c.withConfiguration) board.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
     FakeTerminal own;
     own.ownConsole = true;
-    Host host{board, clock, own, environment};
+    steps::Host host{board, clock, own, environment};
     EXPECT_EQ(runProgram(host), c.status);
     EXPECT_EQ(own.out, kBannerRows + c.tail);
     EXPECT_EQ(own.keyWaits, 1);
@@ -261,7 +261,7 @@ TEST_F(ProgramRunTest, FailuresReportTheirNumberSiteAndStatus) {
     fresh.addFile("/BOARD/KESTRL.CFG", c.configuration);
     c.prepare(fresh);
     FakeTerminal console;
-    Host host{fresh, clock, console, environment};
+    steps::Host host{fresh, clock, console, environment};
     EXPECT_EQ(runProgram(host), c.status) << c.name;
     const std::string progress = c.afterProgress ? "Creating Display Screen: " : "";
     EXPECT_EQ(console.out.substr(0, kBannerRows.size()), kBannerRows) << c.name;
@@ -314,12 +314,12 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
     fresh.addFile("/BOARD/KESTRL.CFG", c.configuration);
     c.prepare(fresh);
     FakeTerminal console;
-    Host host{fresh, clock, console, environment};
+    steps::Host host{fresh, clock, console, environment};
     EXPECT_EQ(runProgram(host), c.status) << c.name;
     EXPECT_EQ(console.error, c.error) << c.name;
   }
   FakeTerminal console;
-  Host host{fs, clock, console, environment};
+  steps::Host host{fs, clock, console, environment};
   EXPECT_EQ(runProgram(host), 53);
   EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
@@ -331,7 +331,7 @@ TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunA
   for (const std::vector<std::string_view>& arguments :
        {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
     FakeTerminal console;
-    Host host{fs, clock, console, environment};
+    steps::Host host{fs, clock, console, environment};
     EXPECT_EQ(runProgram(host, arguments), 76);
     EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n");
     EXPECT_EQ(console.out, "");
@@ -361,7 +361,7 @@ TEST_F(ProgramRunTest, AnEmulatorFileThatCannotBeReadEndsTheRunAsAnyFile) {
     fresh.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
     c.prepare(fresh);
     FakeTerminal console;
-    Host host{fresh, clock, console, environment};
+    steps::Host host{fresh, clock, console, environment};
     const std::vector<std::string_view> arguments = {"--dosbox-conf=dosbox.conf"};
     EXPECT_EQ(runProgram(host, arguments), c.status) << c.what;
     EXPECT_EQ(console.error, c.error) << c.what;
@@ -417,7 +417,7 @@ TEST_F(ProgramRunTest, TheBoardsOwnerIsTakenOnBeforeAnythingIsRead) {
     identity.runsAs = c.runsAs;
     identity.failure = c.failure;
     FakeTerminal console;
-    Host host{fresh, clock, console, environment, &identity};
+    steps::Host host{fresh, clock, console, environment, &identity};
     EXPECT_EQ(runProgram(host, c.arguments), c.status) << c.name;
     EXPECT_EQ(identity.asked, 1) << c.name;
     EXPECT_EQ(identity.callsBefore, 0u) << c.name;
@@ -502,7 +502,7 @@ TEST_F(ProgramRunTest, NoFormIsWrittenOverTheBoardsFilesOrAnotherFormsAndTheChec
       std::vector<std::string_view> arguments = c.arguments;
       if (check) arguments.insert(arguments.begin(), "--check");
       FakeTerminal console;
-      Host host{board, clock, console, environment};
+      steps::Host host{board, clock, console, environment};
       const std::string label = c.line + (check ? " (check)" : "");
       EXPECT_EQ(runProgram(host, arguments), 2) << label;
       // Nothing written, cut or made.
@@ -530,7 +530,7 @@ TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) 
   fs.addDirectory("/BOARD/WEB");
   const std::vector<std::string_view> arguments = {"--json", "--asc=WEB/ages.txt", "--ans",
                                                    "--html"};
-  Host host{fs, clock, terminal, environment};
+  steps::Host host{fs, clock, terminal, environment};
   EXPECT_EQ(runProgram(host, arguments), 0);
   EXPECT_EQ(terminal.out, kBannerRows + "Creating Display Screen: AGES.BBS\r\n");
   std::vector<std::string> finished;
@@ -545,20 +545,22 @@ TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) 
 
   // The second form cannot be opened: its site, and the one after it stays old.
   struct Case {
-    FormKind kind;
+    settings::FormKind kind;
     std::string offset;
   };
-  for (const Case& c : {Case{FormKind::Ansi, "00BA"}, Case{FormKind::Ascii, "00BC"},
-                        Case{FormKind::Html, "00BE"}, Case{FormKind::Json, "00C0"}}) {
+  for (const Case& c :
+       {Case{settings::FormKind::Ansi, "00BA"}, Case{settings::FormKind::Ascii, "00BC"},
+        Case{settings::FormKind::Html, "00BE"}, Case{settings::FormKind::Json, "00C0"}}) {
     FakeFileSystem board{"/BOARD"};
     board.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
     board.addFile("/BOARD/LAST.TXT", "old");
-    const std::string option = std::string(optionOf(c.kind)) + "=NOWHERE/FORM";
-    const std::string first = c.kind == FormKind::Json ? "--ans" : "--json";
-    const std::string last = c.kind == FormKind::Ascii ? "--html=LAST.TXT" : "--asc=LAST.TXT";
+    const std::string option = std::string(settings::optionOf(c.kind)) + "=NOWHERE/FORM";
+    const std::string first = c.kind == settings::FormKind::Json ? "--ans" : "--json";
+    const std::string last =
+        c.kind == settings::FormKind::Ascii ? "--html=LAST.TXT" : "--asc=LAST.TXT";
     const std::vector<std::string_view> failing = {first, option, last};
     FakeTerminal console;
-    Host failingHost{board, clock, console, environment};
+    steps::Host failingHost{board, clock, console, environment};
     EXPECT_EQ(runProgram(failingHost, failing), 76) << option;
     EXPECT_TRUE(console.out.ends_with(report("Path not found", c.offset))) << console.out;
     EXPECT_EQ(board.contents("/BOARD/LAST.TXT"), "old");

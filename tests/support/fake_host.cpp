@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "files/host_path.h"
+#include "names/path_rules.h"
 
 namespace kestrl::testing {
 
@@ -172,7 +173,7 @@ host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, Ope
   if (directories_.count(path)) {
     if (opening != Opening::Read) return {{}, failed(host::HostFailure::NotRegularFile)};
   } else if (!files_.count(path)) {
-    const std::string parent = files::parentOf(path, pathStyle());
+    const std::string parent = names::parentPath(path, pathStyle());
     if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
     if (!create || !directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
     files_[path] = "";
@@ -191,7 +192,7 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
     return {{}, failed(refusal->second)};
   }
   if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
-  const std::string parent = files::parentOf(path, pathStyle());
+  const std::string parent = names::parentPath(path, pathStyle());
   if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
   if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
   return {{newHandle(OpenFile{path, Opening::Rewrite, 0, std::string()}), false}, {}};

@@ -1,0 +1,151 @@
+#include "check/check_facts.h"
+
+#include "base/run_error.h"
+#include "check/dry_run_file_system.h"
+#include "files/host_path.h"
+#include "host/file_system.h"
+#include "names/path_rules.h"
+#include "settings/run_settings.h"
+#include "steps/form_paths.h"
+#include "text/text.h"
+#include "text/text_pool.h"
+
+namespace kestrl::check {
+
+CheckedFile fileOf(steps::Step step) {
+  switch (step) {
+    case steps::Step::ReadConfiguration:
+    case steps::Step::TakeRunDate:
+      return kConfiguration;
+    case steps::Step::ScanUserFile:
+      return kUserFile;
+    case steps::Step::ProgressName:
+    case steps::Step::WriteDisplayScreen:
+    case steps::Step::WriteFurtherForms:
+    case steps::Step::CloseAll:
+      break;
+  }
+  return kDisplayFile;
+}
+
+namespace {
+
+class Gathering : private steps::StepHooks {
+ public:
+  Gathering(steps::Host& host, const settings::RunSettings& settings,
+            const settings::CommandLine& line, CheckFacts& facts)
+      : host_(host),
+        settings_(settings),
+        line_(line),
+        facts_(facts),
+        dry_(host.fileSystem),
+        files_(dry_, settings.drives) {}
+
+  void run();
+
+ private:
+  // The check takes on the board's owner as the run does, and at the same
+  // point: it then finds what that user's run would.
+  void beginStep(steps::Step step) override {
+    if (step == steps::Step::ReadConfiguration) facts_.runsAs = steps::takeOnBoardOwner(host_);
+  }
+  void resolved(steps::Step step, const files::FileFacility::ResolvedName& name) override {
+    // A form's path is no name of the board's.
+    if (step == steps::Step::WriteFurtherForms) {
+      facts_.formFailurePath = name.hostPath;
+      return;
+    }
+    facts_.reached = fileOf(step);
+    facts_.names[facts_.reached] = name;
+    facts_.shortNames[facts_.reached] = files_.lastShortNames();
+  }
+  void placeForms();
+
+  steps::Host& host_;
+  const settings::RunSettings& settings_;
+  const settings::CommandLine& line_;
+  CheckFacts& facts_;
+  DryRunFileSystem dry_;
+  // As in the run: the pool outlives the file facility and the texts.
+  text::TextPool pool_;
+  text::ScopedTextPool poolScope_{pool_};
+  files::FileFacility files_;
+};
+
+void Gathering::run() {
+  // The further forms go through the same opening as in the run, into memory.
+  steps::StepResults steps =
+      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  if (steps.drives) {
+    facts_.driveSources = *steps.drives;
+    facts_.drives = steps.drives->map;
+  }
+  facts_.formRefusal = steps.formRefusal;
+  facts_.today = host_.clock.today();
+  if (const auto working = host_.fileSystem.workingDirectory(); working.ok()) {
+    facts_.workingDirectory = working.value;
+    facts_.workingOnNoDrive =
+        files::onNoDrive(working.value, facts_.drives, host_.fileSystem.pathStyle());
+  }
+  const DryRunFileSystem::LineTally raw = dry_.linesRead(facts_.names[kConfiguration].hostPath);
+  facts_.configurationLines = raw.count;
+  facts_.lineFeedsAlone = raw.lineFeedsAlone();
+  if (steps.config) {
+    const steps::ConfigLines& config = *steps.config;
+    facts_.config = CheckFacts::Texts{
+        std::string(config.userDir.bytes()), std::string(config.screenBase.bytes()),
+        std::string(config.heading.bytes()), std::string(config.footer.bytes()),
+        std::string(config.title.bytes())};
+  }
+  facts_.userFileCreated =
+      steps.scan && dry_.wouldCreate() && *dry_.wouldCreate() == facts_.names[kUserFile].hostPath;
+  facts_.scan = steps.scan;
+  facts_.buckets = steps.buckets;
+  facts_.hideBelow = line_.hideBelow;
+  facts_.leaveOutHighest = line_.leaveOut.highest();
+  facts_.screen = dry_.written();
+  facts_.failure = steps.failure;
+  placeForms();
+}
+
+// Where each form would go, and whether its directory is there. A form
+// beside the display file has a place once the display file has one.
+void Gathering::placeForms() {
+  const bool displayPlaced = facts_.reachedFile(kDisplayFile);
+  std::vector<std::optional<std::string>> paths;
+  try {
+    paths = steps::formPaths(line_.forms, displayPlaced ? &facts_.names[kDisplayFile] : nullptr,
+                             host_.fileSystem);
+  } catch (const RunError& error) {
+    if (!facts_.failure) {
+      facts_.failure = steps::StepFailure{steps::Step::WriteFurtherForms, error.number(),
+                                          std::string(error.hostText())};
+    }
+    paths.resize(line_.forms.size());
+  }
+  const host::PathStyle style = host_.fileSystem.pathStyle();
+  for (std::size_t i = 0; i < line_.forms.size(); ++i) {
+    CheckFacts::Form& form = facts_.forms.emplace_back();
+    form.kind = line_.forms[i].kind;
+    if (!paths[i]) continue;
+    form.placed = true;
+    form.path = *paths[i];
+    form.directory = names::parentPath(form.path, style);
+    const auto kind = host_.fileSystem.kindOf(form.directory);
+    form.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;
+  }
+}
+
+}  // namespace
+
+CheckFacts gatherCheckFacts(steps::Host& host, const settings::RunSettings& settings,
+                            const settings::CommandLine& line) {
+  CheckFacts facts;
+  facts.drives = settings.drives;
+  facts.hostDriveLetters = host.fileSystem.pathStyle() == host::PathStyle::Windows;
+  facts.hostDrives = host.fileSystem.driveLetters();
+  Gathering(host, settings, line, facts).run();
+  return facts;
+}
+
+}  // namespace kestrl::check

@@ -1,0 +1,173 @@
+#include "check/check_report.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "base/run_error.h"
+#include "check/check_facts.h"
+#include "screen/display_preview.h"
+#include "screen/display_screen.h"
+#include "stats/age_groups.h"
+#include "text/shown_text.h"
+
+namespace kestrl::check {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kFileRoles = {"configuration", "user file",
+                                                        "display file"};
+constexpr std::array<std::string_view, 3> kStepNames = {
+    "reading the configuration", "reading the user file", "writing the display screen"};
+
+// What a form is, in the list of files.
+std::string_view formRole(settings::FormKind kind) {
+  switch (kind) {
+    case settings::FormKind::Ansi:
+      return "ANSI screen";
+    case settings::FormKind::Ascii:
+      return "ASCII screen";
+    case settings::FormKind::Html:
+      return "web page";
+    case settings::FormKind::Json:
+      return "JSON summary";
+  }
+  return "";
+}
+
+// A count as the display screen shows it: hidden as "<K".
+std::string countText(float count, int hideBelow) {
+  if (screen::isHidden(count, hideBelow)) {
+    // Built a piece at a time, as quoted() is.
+    std::string hidden = "<";
+    hidden += std::to_string(hideBelow);
+    return hidden;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(count));
+  return text;
+}
+
+std::string roleColumn(std::string_view role) {
+  char column[32];
+  std::snprintf(column, sizeof column, "  %-15s", std::string(role).c_str());
+  return column;
+}
+
+void printFiles(const CheckFacts& facts, std::string& out) {
+  for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
+    if (!facts.reachedFile(file)) continue;
+    const files::FileFacility::ResolvedName& name = facts.names[file];
+    out += roleColumn(kFileRoles[file]);
+    out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
+    if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
+    if (name.foundIgnoringCase) out += "  (found regardless of case)";
+    for (const names::ShortNameFound& found : facts.shortNames[file]) {
+      out += "  (" + text::visible(found.shortName) + " is " + text::visible(found.hostName) + ")";
+    }
+    if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";
+    out += '\n';
+  }
+  for (const CheckFacts::Form& form : facts.forms) {
+    out += roleColumn(formRole(form.kind));
+    if (!form.placed) {
+      out += "(beside the display file, which has no place)\n";
+      continue;
+    }
+    out += form.path;
+    out += form.directoryThere ? "  (its directory is there)"
+                               : "  (its directory " + form.directory + " is not there)";
+    out += '\n';
+  }
+}
+
+// Each drive letter that stands for a directory, and where that came from.
+void printDrives(const CheckFacts& facts, std::string& out) {
+  std::string lines;
+  for (std::size_t i = 0; i < facts.drives.roots.size(); ++i) {
+    if (facts.drives.roots[i].empty()) continue;
+    const char letter = static_cast<char>('A' + i);
+    const settings::DriveSource& source = facts.driveSources.sources[i];
+    lines += "  ";
+    lines += letter;
+    lines += ":  " + text::visible(facts.drives.roots[i]) + "  (";
+    lines += source.kind == settings::DriveSource::Kind::EmulatorFile
+                 ? text::visible(source.file) + " line " + std::to_string(source.line)
+                 : std::string("KESTRL_DRIVE_") + letter;
+    lines += ")\n";
+  }
+  if (!lines.empty()) out += "\nDrives\n" + lines;
+}
+
+void printCounts(const CheckFacts& facts, std::string& out) {
+  const std::int64_t unreadable = facts.buckets.unreadableBirthDates();
+  out += "\nUsers: " + std::to_string(facts.scan->records) + " record" +
+         (facts.scan->records == 1 ? "" : "s") + ", " +
+         (facts.leaveOutHighest == 0
+              ? std::string()
+              : std::to_string(facts.scan->leftOut) + " of them left out and not counted, ") +
+         std::to_string(unreadable) + " of them with a birth date that cannot be read\n";
+  // Two columns of six groups each.
+  static_assert(stats::kAgeGroupCount == 12);
+  for (int row = 0; row < 6; ++row) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  %-12s %8s      %-12s %8s\n",
+                  stats::kAgeGroups[static_cast<std::size_t>(row)].label().c_str(),
+                  countText(facts.buckets.counter(row), facts.hideBelow).c_str(),
+                  stats::kAgeGroups[static_cast<std::size_t>(row + 6)].label().c_str(),
+                  countText(facts.buckets.counter(row + 6), facts.hideBelow).c_str());
+    out += line;
+  }
+}
+
+void printFailure(const CheckFacts& facts, std::string& out) {
+  const steps::StepFailure& failure = *facts.failure;
+  const CheckedFile file = fileOf(failure.step);
+  const bool form = failure.step == steps::Step::WriteFurtherForms;
+  files::FileFacility::ResolvedName name = facts.names[file];
+  if (form) name = {{}, facts.formFailurePath, false};
+  out += "\nThe run would fail while " +
+         std::string(form ? "writing the further forms" : kStepNames[file]) + ":\n  ";
+  if (!facts.formRefusal.empty()) {
+    out += text::visible(facts.formRefusal) + "\n  ";
+  } else {
+    if (!name.hostPath.empty()) {
+      out += text::visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
+    }
+    out += failure.hostText;
+    if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
+  }
+  out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +
+         std::string(errorMessage(failure.number)) + "\n";
+}
+
+}  // namespace
+
+std::string checkReport(const CheckFacts& facts, const std::vector<std::string>& warnings,
+                        ReportLook look) {
+  std::string out = "kestrl --check";
+  if (!facts.workingDirectory.empty()) out += " in " + text::visible(facts.workingDirectory);
+  if (facts.workingOnNoDrive) {
+    out += "\n(on no drive: KESTRL.CFG and the names without a drive letter are in it)";
+  }
+  if (facts.runsAs.switched()) {
+    out += "\n  runs as " + text::visible(facts.runsAs.user) + " (owner of " +
+           text::visible(facts.runsAs.ownerOf) + ")";
+  }
+  out += "\n\nFiles\n";
+  printFiles(facts, out);
+  printDrives(facts, out);
+  if (facts.scan) printCounts(facts, out);
+  if (facts.screen) {
+    out += "\nThe display screen as the board's callers will see it:\n\n";
+    out += look.columns < 0
+               ? screen::displayPreview(*facts.screen, look.colour, look.utf8)
+               : screen::fittedPreview(*facts.screen, look.colour, look.utf8, look.columns);
+  }
+  if (facts.failure) printFailure(facts, out);
+  out += warnings.empty() ? "\nNo warnings.\n" : "\nWarnings:\n";
+  for (const std::string& warning : warnings) out += "  * " + warning + "\n";
+  return out;
+}
+
+}  // namespace kestrl::check

@@ -1,0 +1,133 @@
+#include "check/dry_run_file_system.h"
+
+#include "names/path_rules.h"
+
+namespace kestrl::check {
+
+namespace {
+
+using host::HostFailure;
+
+// The host's words for what the dry run finds in its place.
+constexpr host::HostError kNotFound{host::HostFailure::NotFound, "No such file or directory"};
+constexpr host::HostError kNotDirectory{host::HostFailure::PathNotFound, "Not a directory"};
+constexpr host::HostError kIsDirectory{host::HostFailure::NotRegularFile, "Is a directory"};
+
+}  // namespace
+
+void DryRunFileSystem::LineTally::take(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (ended) return;
+    if (byte == '\x1a') {
+      ended = true;
+    } else if (byte == '\r') {
+      ++count;
+      open = false;
+      afterCr = true;
+      carriageReturns = true;
+    } else {
+      if (byte == '\n') lineFeeds = true;
+      // The LF of a CR LF belongs to the line the CR ended.
+      if (!(byte == '\n' && afterCr)) open = true;
+      afterCr = false;
+    }
+  }
+}
+
+DryRunFileSystem::LineTally DryRunFileSystem::linesRead(const std::string& path) const {
+  const auto found = read_.find(path);
+  LineTally tally = found == read_.end() ? LineTally{} : found->second;
+  if (tally.open) ++tally.count;
+  return tally;
+}
+
+host::HostResult<host::Handle> DryRunFileSystem::openToRead(const std::string& path) {
+  auto opened = host_.openToRead(path);
+  if (opened.ok()) paths_[opened.value] = path;
+  return opened;
+}
+
+host::HostResult<host::Handle> DryRunFileSystem::openOrCreate(const std::string& path) {
+  auto opened = openToRead(path);
+  if (opened.ok() || opened.error.failure != host::HostFailure::NotFound) return opened;
+  // Created empty where the directory is there to hold it.
+  const auto parent = host_.kindOf(names::parentPath(path, host_.pathStyle()));
+  if (!parent.ok()) return {{}, parent.error};
+  if (parent.value != host::PathKind::Directory) return {{}, kNotFound};
+  if (const host::HostError refused = host_.probeCreate(path); refused.failed()) {
+    return {{}, refused};
+  }
+  wouldCreate_ = path;
+  return {makeUp(), {}};
+}
+
+host::HostResult<std::size_t> DryRunFileSystem::read(host::Handle handle,
+                                                     std::span<std::byte> buffer) {
+  if (madeUp(handle)) return {0, {}};
+  auto got = host_.read(handle, buffer);
+  if (got.ok()) {
+    read_[paths_[handle]].take({reinterpret_cast<const char*>(buffer.data()), got.value});
+  }
+  return got;
+}
+
+host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle,
+                                                             std::span<std::byte> buffer,
+                                                             std::int64_t firstOffset,
+                                                             std::int64_t count,
+                                                             host::RecordSink& sink) {
+  if (madeUp(handle)) return {0, {}};
+  return host_.readRecords(handle, buffer, firstOffset, count, sink);
+}
+
+host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
+  const auto parent = host_.kindOf(names::parentPath(path, host_.pathStyle()));
+  if (!parent.ok()) return {{}, parent.error};
+  if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
+  if (parent.value != host::PathKind::Directory) return {{}, kNotDirectory};
+  const auto kind = host_.kindOf(path);
+  if (!kind.ok()) return {{}, kind.error};
+  if (kind.value == host::PathKind::Directory) return {{}, kIsDirectory};
+  if (const host::HostError refused = host_.probeRewrite(path); refused.failed()) {
+    return {{}, refused};
+  }
+  writing_.clear();
+  return {{makeUp(), false}, {}};
+}
+
+host::HostResult<std::size_t> DryRunFileSystem::write(host::Handle,
+                                                      std::span<const std::byte> bytes) {
+  writing_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return {bytes.size(), {}};
+}
+
+host::HostError DryRunFileSystem::truncate(host::Handle) {
+  writing_.clear();
+  return {};
+}
+
+host::HostError DryRunFileSystem::finishRewrite(host::Handle) {
+  // The display file is the first; the forms after it keep nothing.
+  if (!written_) written_ = writing_;
+  return {};
+}
+
+void DryRunFileSystem::abandonRewrite(host::Handle) { writing_.clear(); }
+
+host::HostResult<std::int64_t> DryRunFileSystem::length(host::Handle handle) {
+  if (madeUp(handle)) return {0, {}};
+  return host_.length(handle);
+}
+
+host::HostResult<host::HandleKind> DryRunFileSystem::kindOfHandle(host::Handle handle) {
+  if (madeUp(handle)) return {host::HandleKind::RegularFile, {}};
+  return host_.kindOfHandle(handle);
+}
+
+host::HostError DryRunFileSystem::close(host::Handle handle) {
+  if (madeUp(handle)) return {};
+  paths_.erase(handle);
+  return host_.close(handle);
+}
+
+}  // namespace kestrl::check

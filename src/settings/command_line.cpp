@@ -1,0 +1,241 @@
+#include "settings/command_line.h"
+
+#include <array>
+#include <charconv>
+
+namespace kestrl::settings {
+
+namespace {
+
+struct FormOption {
+  FormKind kind;
+  std::string_view option;
+  std::string_view extension;
+};
+constexpr std::array<FormOption, 4> kFormOptions = {{
+    {FormKind::Ansi, "--ans", "ANS"},
+    {FormKind::Ascii, "--asc", "ASC"},
+    {FormKind::Html, "--html", "HTML"},
+    {FormKind::Json, "--json", "JSON"},
+}};
+
+constexpr std::string_view kHideBelow = "--hide-below";
+constexpr std::string_view kDosboxConf = "--dosbox-conf";
+constexpr int kLeastHidden = 2;
+constexpr int kMostHidden = 100;
+constexpr std::string_view kLeaveOut = "--leave-out";
+
+bool standsAlone(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
+}
+
+std::string tryHelp() { return " (try 'kestrl --help')\n"; }
+
+CommandLine mistake(std::string text) {
+  CommandLine line;
+  line.command = Command::Mistake;
+  line.mistake = "kestrl: " + std::move(text) + tryHelp();
+  return line;
+}
+
+// "--ans" or "--ans=PATH" for `option`: true when `argument` is one of
+// them, with the path after "=" in `path`.
+bool takesOption(std::string_view argument, std::string_view option, std::string_view& value,
+                 bool& hasValue) {
+  if (!argument.starts_with(option)) return false;
+  const std::string_view rest = argument.substr(option.size());
+  if (rest.empty()) {
+    hasValue = false;
+    return true;
+  }
+  if (rest.front() != '=') return false;
+  hasValue = true;
+  value = rest.substr(1);
+  return true;
+}
+
+}  // namespace
+
+// The version is the build's, that of the latest changelog entry.
+constexpr std::string_view kVersionLine = "kestrl " KESTRL_VERSION "\n";
+static_assert(kVersionLine.starts_with(kProgramName));
+const std::string_view kVersionNumber = KESTRL_VERSION;
+const std::string_view kVersion = kVersionLine;
+
+namespace {
+
+// The texts as one, in static storage.
+template <const std::string_view&... kParts>
+struct Joined {
+  static constexpr auto kChars = [] {
+    std::array<char, (kParts.size() + ...)> chars{};
+    std::size_t at = 0;
+    for (std::string_view part : {kParts...}) {
+      for (char c : part) chars[at++] = c;
+    }
+    return chars;
+  }();
+  static constexpr std::string_view kText{kChars.data(), kChars.size()};
+};
+
+constexpr std::string_view kUsageHead =
+    "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
+    "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
+    "              [--leave-out=LIST]\n"
+    "       kestrl --help | --version\n"
+    "\n"
+    "Counts the users of a bulletin board in twelve age groups, by the birth\n"
+    "dates in its user file USERS.DAT, and writes the colour display screen\n"
+    "(a .BBS file) that the board shows its callers. Run it in the board's\n"
+    "directory, which holds KESTRL.CFG: seven lines, each ending in CR LF.\n"
+    "\n"
+    "  line 1, 2  not used\n"
+    "  line 3     the directory of USERS.DAT, with its final separator: C:\\BOARD\\\n"
+    "  line 4     the display screen's path and base name (.BBS is added): AGES\n"
+    "  line 5     the heading, the screen's first line\n"
+    "  line 6     the footer, its last line\n"
+    "  line 7     the title, centred over the box\n"
+    "\n"
+    "Options:\n"
+    "  --check         read the configuration and the user file as a run would,\n"
+    "                  and show the paths, the counts, the display screen as\n"
+    "                  callers will see it and what may be wrong; nothing is\n"
+    "                  written\n"
+    "  --ans[=PATH]    also write the screen as ANSI with a SAUCE record (.ANS)\n"
+    "  --asc[=PATH]    also write it as plain ASCII text (.ASC)\n"
+    "  --html[=PATH]   also write it as a web page (.HTML)\n"
+    "  --json[=PATH]   also write the counts as JSON (.JSON)\n"
+    "                  (without PATH, beside the display file, with its name)\n"
+    "  --hide-below=K  show a count from 1 to K-1 as <K in every output (K from\n"
+    "                  2 to 100), so that a small group names no one\n"
+    "  --dosbox-conf=FILE\n"
+    "                  take the drive letters from the mount lines of a DOS\n"
+    "                  emulator's configuration file (again for more files, in\n"
+    "                  the emulator's order)\n"
+    "  --leave-out=LIST\n"
+    "                  count no one in the records LIST numbers (from 1, as\n"
+    "                  in 1,4-6): the sysop's own record, test users\n"
+    "  -h, --help      show this help (also /?)\n"
+    "  --version       show the version\n"
+    "\n";
+
+constexpr std::string_view kPosixUsageTail =
+    "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
+    "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
+    "lists emulator configuration files (\":\" between them), as --dosbox-conf\n"
+    "gives them.\n"
+    "\n"
+    "Every night at 04:30, from the board's directory (crontab -e):\n"
+    "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
+    "\n"
+    "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
+    "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
+
+constexpr std::string_view kWindowsUsageTail =
+    "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
+    "stands for (unset, a letter is this computer's own drive); KESTRL_DOSBOX_CONF\n"
+    "lists emulator configuration files (\";\" between them), as --dosbox-conf\n"
+    "gives them.\n"
+    "\n"
+    "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
+    "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
+    "  schtasks /create /sc daily /st 04:30 /tn kestrl-board ^\n"
+    "    /tr \"cmd /c cd /d C:\\BOARD && kestrl.exe > NUL\"\n"
+    "\n"
+    "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
+    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
+
+}  // namespace
+
+const std::string_view kUsage = Joined<kUsageHead, kPosixUsageTail>::kText;
+const std::string_view kWindowsUsage = Joined<kUsageHead, kWindowsUsageTail>::kText;
+
+std::string_view optionOf(FormKind kind) {
+  return kFormOptions[static_cast<std::size_t>(kind)].option;
+}
+
+std::string_view extensionOf(FormKind kind) {
+  return kFormOptions[static_cast<std::size_t>(kind)].extension;
+}
+
+CommandLine readCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  if (arguments.empty()) return line;
+  const std::string_view first = arguments.front();
+  if (standsAlone(first)) {
+    if (arguments.size() > 1) {
+      return mistake("unexpected argument '" + std::string(arguments[1]) + "' after " +
+                     std::string(first));
+    }
+    line.command = first == "--version" ? Command::Version : Command::Help;
+    return line;
+  }
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (argument == "--check") {
+      if (line.command == Command::Check) return mistake("--check given twice");
+      line.command = Command::Check;
+      continue;
+    }
+    if (takesOption(argument, kDosboxConf, value, hasValue)) {
+      if (!hasValue || value.empty()) {
+        return mistake("--dosbox-conf needs a file, as in --dosbox-conf=dosbox.conf");
+      }
+      line.dosboxConfs.emplace_back(value);
+      continue;
+    }
+    if (takesOption(argument, kHideBelow, value, hasValue)) {
+      if (line.hideBelow != 0) return mistake("--hide-below given twice");
+      int k = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), k);
+      if (!hasValue || error != std::errc{} || end != value.data() + value.size() ||
+          k < kLeastHidden || k > kMostHidden) {
+        return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
+      }
+      line.hideBelow = k;
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue)) {
+      if (!line.leaveOut.empty()) return mistake("--leave-out given twice");
+      const auto list = hasValue ? stats::RecordList::read(value) : std::nullopt;
+      if (!list) {
+        return mistake("--leave-out needs record numbers from 1, as in --leave-out=1,4-6");
+      }
+      line.leaveOut = *list;
+      continue;
+    }
+    bool taken = false;
+    for (const FormOption& form : kFormOptions) {
+      if (!takesOption(argument, form.option, value, hasValue)) continue;
+      for (const FormRequest& asked : line.forms) {
+        if (asked.kind == form.kind) return mistake(std::string(form.option) + " given twice");
+      }
+      if (hasValue && value.empty()) {
+        return mistake(std::string(form.option) + "= needs a path after the =");
+      }
+      // "-" would be a file of that name, not the standard output; a path
+      // ending in a separator names a directory, not a file in it.
+      if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
+        return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
+                       std::string(form.option) + "=AGES." + std::string(form.extension));
+      }
+      line.forms.push_back({form.kind, std::string(value)});
+      taken = true;
+      break;
+    }
+    if (taken) continue;
+    const bool option = argument.starts_with('-') || argument.starts_with('/');
+    if (option && !standsAlone(argument)) {
+      return mistake("unknown option '" + std::string(argument) + "'");
+    }
+    std::string text = "unexpected argument '" + std::string(argument) + "'";
+    if (i > 0) text += " after " + std::string(arguments[i - 1]);
+    return mistake(std::move(text));
+  }
+  return line;
+}
+
+}  // namespace kestrl::settings

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/screen_forms.h"
+#include "stats/record_list.h"
+
+namespace kestrl::settings {
+
+// What the command line asks for.
+enum class Command {
+  Run,      // the job, as the board's events call it
+  Check,    // --check: the dry run
+  Help,     // --help, -h, /?
+  Version,  // --version
+  Mistake,  // anything else
+};
+
+// A further form of the display screen, written after the display file.
+using FormKind = screen::FormKind;
+
+struct FormRequest {
+  FormKind kind = FormKind::Ansi;
+  // The host path given with "=PATH", relative to the working directory;
+  // empty for the file beside the display file.
+  std::string path;
+};
+
+struct CommandLine {
+  Command command = Command::Run;
+  // Run and Check: the forms asked for, in the order of their options.
+  std::vector<FormRequest> forms;
+  // --hide-below=K: counts from 1 to K-1 are shown as "<K"; 0 without it.
+  int hideBelow = 0;
+  // Run and Check: --dosbox-conf=FILE, each in the order given.
+  std::vector<std::string> dosboxConfs;
+  // --leave-out=LIST: the record numbers not counted; empty without it.
+  stats::RecordList leaveOut;
+  std::string mistake;  // for Mistake: the one line that explains it
+};
+
+// Reads the arguments (without the program's name). --help, -h, /? and
+// --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
+// --json[=PATH], --hide-below=K (2 to 100) and --leave-out=LIST (record
+// numbers and ranges, "1,4-6") may come together, each once; --dosbox-conf=FILE
+// as often as wanted.
+CommandLine readCommandLine(std::span<const std::string_view> arguments);
+
+// The option that asks for a form ("--ans") and the extension of its file
+// beside the display file ("ANS").
+std::string_view optionOf(FormKind kind);
+std::string_view extensionOf(FormKind kind);
+
+// The program's name and version ("1.1", the build's), as the forms give them.
+inline constexpr std::string_view kProgramName = "kestrl";
+extern const std::string_view kVersionNumber;
+
+// The text --help prints; kWindowsUsage where paths have drive letters
+// (its drive letters, its nightly task and its manual's name).
+extern const std::string_view kUsage;
+extern const std::string_view kWindowsUsage;
+// The text --version prints.
+extern const std::string_view kVersion;
+
+}  // namespace kestrl::settings

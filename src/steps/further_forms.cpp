@@ -1,0 +1,49 @@
+#include "steps/further_forms.h"
+
+#include "base/run_error.h"
+#include "files/file_facility.h"
+#include "screen/screen_forms.h"
+#include "steps/form_paths.h"
+#include "steps/run_steps.h"
+
+namespace kestrl::steps {
+
+void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
+                       const text::Text& display, const StepOptions& options, StepResults& results,
+                       StepHooks& hooks) {
+  const files::FileFacility::ResolvedName name =
+      files.resolveName(display, files::FileMode::WriteLines);
+  results.boardFiles.displayFile = name.hostPath;
+  hooks.atForm(options.forms.front().kind);
+  results.formPaths = formPaths(options.forms, &name, fileSystem);
+  if (const auto clash =
+          formClash(options.forms, results.formPaths, results.boardFiles, fileSystem)) {
+    hooks.atForm(options.forms[clash->form].kind);
+    results.formRefusal = clash->line;
+    throw RunError(ErrorNumber::SyntaxError);
+  }
+  hooks.atForm(std::nullopt);
+}
+
+void writeFurtherForms(files::FileFacility& files, const StepOptions& options,
+                       const StepResults& results, StepHooks& hooks) {
+  const ConfigLines& config = *results.config;
+  const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
+                                results.buckets.counters(),
+                                options.hideBelow,
+                                results.runDate,
+                                settings::kProgramName,
+                                settings::kVersionNumber,
+                                results.scan->records,
+                                results.buckets.unreadableBirthDates(),
+                                results.scan->leftOut};
+  for (std::size_t i = 0; i < options.forms.size(); ++i) {
+    hooks.atForm(options.forms[i].kind);
+    const std::string bytes = screen::formBytes(options.forms[i].kind, facts);
+    files.openHostPath(*results.formPaths[i], files::kFileNumber);
+    files.writeText(files::kFileNumber, bytes, false);
+    files.close(files::kFileNumber);
+  }
+}
+
+}  // namespace kestrl::steps

@@ -1,0 +1,110 @@
+#include "steps/run_steps.h"
+
+#include <new>
+
+#include "host/identity.h"
+#include "screen/display_screen.h"
+#include "settings/run_settings.h"
+#include "stats/run_date.h"
+#include "steps/further_forms.h"
+#include "text/date_text.h"
+#include "text/text.h"
+
+namespace kestrl::steps {
+
+host::RunsAs takeOnBoardOwner(Host& host) {
+  if (host.identity == nullptr) return {};
+  auto taken = host.identity->takeOnBoardOwner();
+  if (!taken.ok()) throw RunError(ErrorNumber::PermissionDenied, taken.error.text);
+  return std::move(taken.value);
+}
+
+StepOptions stepOptionsOf(const settings::CommandLine& line,
+                          const settings::RunSettings& settings) {
+  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+}
+
+namespace {
+
+// The steps up to the first failure; `step` follows them.
+void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
+                  const StepOptions& options, StepResults& results, Step& step) {
+  auto begin = [&](Step next) {
+    step = next;
+    hooks.beginStep(next);
+  };
+
+  begin(Step::ReadConfiguration);
+  if (options.driveSettings != nullptr) {
+    files.setDrives(
+        results.drives.emplace(settings::readDrives(*options.driveSettings, files, host.fileSystem))
+            .map);
+  }
+  const ConfigLines& config = results.config.emplace(readConfiguration(files));
+  results.boardFiles.configuration = files.lastName().hostPath;
+  hooks.resolved(Step::ReadConfiguration, files.lastName());
+
+  results.buckets.reset();
+  begin(Step::TakeRunDate);
+  // The date text lives only as long as the cutting, as in the run alone.
+  const stats::RunDate runDate = [&] {
+    const text::Text date = text::dateText(host.clock);
+    results.runDate = date.bytes();
+    return stats::runDateFrom(date);
+  }();
+  results.buckets.takeRunDate(runDate);
+
+  begin(Step::ScanUserFile);
+  results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+  results.boardFiles.userFile = files.lastName().hostPath;
+  hooks.resolved(Step::ScanUserFile, files.lastName());
+
+  begin(Step::ProgressName);
+  hooks.progressName(join(config.screenBase, ".BBS"));
+
+  begin(Step::WriteDisplayScreen);
+  const bool furtherForms = !options.forms.empty();
+  if (furtherForms) {
+    placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
+                      hooks);
+  }
+  screen::writeDisplayScreen(files,
+                             {config.screenBase, config.heading, config.footer, config.title},
+                             results.buckets.counters(), options.hideBelow);
+  hooks.resolved(Step::WriteDisplayScreen, files.lastName());
+
+  if (furtherForms) {
+    begin(Step::WriteFurtherForms);
+    writeFurtherForms(files, options, results, hooks);
+  }
+
+  begin(Step::CloseAll);
+  files.closeAll();
+}
+
+}  // namespace
+
+StepResults runSteps(files::FileFacility& files, Host& host, StepHooks& hooks,
+                     const StepOptions& options) {
+  StepResults results;
+  Step step = Step::ReadConfiguration;
+  try {
+    try {
+      stepsInOrder(files, host, hooks, options, results, step);
+    } catch (const std::bad_alloc&) {
+      throw RunError(ErrorNumber::OutOfMemory);
+    }
+  } catch (const RunError& error) {
+    hooks.resolved(step, files.lastName());
+    hooks.failed(step, error);
+    results.failure = StepFailure{step, error.number(), std::string(error.hostText())};
+    try {
+      files.closeAllAfterFailure();
+    } catch (const RunError& closing) {
+      hooks.failed(Step::CloseAll, closing);
+    }
+  }
+  return results;
+}
+
+}  // namespace kestrl::steps

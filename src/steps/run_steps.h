@@ -1,0 +1,135 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "files/file_facility.h"
+#include "settings/command_line.h"
+#include "settings/drive_settings.h"
+#include "stats/age_buckets.h"
+#include "stats/user_file_scan.h"
+#include "steps/configuration.h"
+#include "steps/form_paths.h"
+
+namespace kestrl::host {
+class Clock;
+class Environment;
+class FileSystem;
+class Identity;
+struct RunsAs;
+class Terminal;
+}  // namespace kestrl::host
+
+namespace kestrl::text {
+class Text;
+}  // namespace kestrl::text
+
+namespace kestrl::steps {
+
+// What the run needs of the host.
+struct Host {
+  host::FileSystem& fileSystem;
+  host::Clock& clock;
+  host::Terminal& terminal;
+  host::Environment& environment;
+  // How a run by the superuser takes on the board's owner; none on a host
+  // where a run never does.
+  host::Identity* identity = nullptr;
+};
+
+// Takes on the board's owner through host.identity, if any (before anything
+// of the board is read). Gives whom the run now goes as (nobody new when it
+// stays as it is); throws error 70 (PermissionDenied) when a call fails.
+host::RunsAs takeOnBoardOwner(Host& host);
+
+// The steps of a run, in their order.
+enum class Step {
+  ReadConfiguration,   // KESTRL.CFG
+  TakeRunDate,         // the date, for the ages
+  ScanUserFile,        // USERS.DAT, counted in the age groups
+  ProgressName,        // the display file's name, joined for the progress line
+  WriteDisplayScreen,  // the .BBS display file (and, before it, the further forms placed)
+  WriteFurtherForms,   // the further forms of the screen, when any are asked for
+  CloseAll,            // every file still open
+};
+
+struct StepResults;
+
+// Where a mode (the run, --check, …) takes part in the steps. Each hook but
+// failed() is called inside the steps, so what it throws (RunError, or no
+// memory: error 7) is a failure of the step under way.
+class StepHooks {
+ public:
+  virtual ~StepHooks() = default;
+  // The step begins: a failure from here on is the failure of `step`.
+  virtual void beginStep(Step /*step*/) {}
+  // The display file's name, joined as the progress line shows it.
+  virtual void progressName(const text::Text& /*name*/) {}
+  // The host name that the file of `step` resolved to: after the step that
+  // opens it, and after the step that failed.
+  virtual void resolved(Step /*step*/, const files::FileFacility::ResolvedName& /*name*/) {}
+  // A further form is placed or written: a failure from here on is that
+  // form's; with none, it is again the failure of the step under way.
+  virtual void atForm(std::optional<settings::FormKind> /*form*/) {}
+  // The steps failed in `step`: called once for the failure that ended them,
+  // before the files are closed, and again (step CloseAll) when closing the
+  // files after it fails too. Not a step: what it throws ends the steps.
+  virtual void failed(Step /*step*/, const RunError& /*error*/) {}
+};
+
+// What a mode asks of the steps beyond the board's own files.
+struct StepOptions {
+  // From 2 to 100: the screens show a count from 1 to hideBelow - 1 as "<K".
+  int hideBelow = 0;
+  // The records that are not counted.
+  stats::RecordList leftOut;
+  // Further forms of the screen, each written to a file of its own after
+  // the display file.
+  std::vector<settings::FormRequest> forms;
+  // Where the drive letters come from (KESTRL_DRIVE_x, the DOS emulator's
+  // configuration files), read at the start of the first step; none: the
+  // file facility keeps the drives it has.
+  const settings::RunSettings* driveSettings = nullptr;
+};
+
+// The options that the command line and the settings give a run or a check.
+StepOptions stepOptionsOf(const settings::CommandLine& line, const settings::RunSettings& settings);
+
+// What the steps ended in.
+struct StepFailure {
+  Step step;
+  ErrorNumber number;
+  std::string hostText;  // the host's words for it, when it came from the host
+};
+
+// What the steps found, as far as they came.
+struct StepResults {
+  std::optional<ConfigLines> config;        // from ReadConfiguration on
+  std::optional<settings::Drives> drives;   // read in ReadConfiguration, when asked
+  stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
+  std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
+  std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
+  // The board's files as they resolved, as far as the steps came.
+  BoardFiles boardFiles;
+  // Each further form's host path, once placed (WriteDisplayScreen), and
+  // the line that refused a place (the failure is then error 2).
+  std::vector<std::optional<std::string>> formPaths;
+  std::string formRefusal;
+  std::optional<StepFailure> failure;  // none when every step succeeded
+};
+
+// Runs the steps through `files` and `hooks`: reads the drive letters and the
+// configuration, takes the run date from host.clock, scans the user file into
+// the age groups, joins the progress name, places the further forms, writes
+// the display screen and then the further forms, and closes every file. Form
+// paths and drive directories are looked at through host.fileSystem. The
+// first failure (RunError, or no memory: error 7) ends them; every file is
+// then closed as after a failure. Gives what they found; throws only what
+// failed() throws, or running out of memory in failed() or while closing
+// after a failure.
+StepResults runSteps(files::FileFacility& files, Host& host, StepHooks& hooks,
+                     const StepOptions& options);
+
+}  // namespace kestrl::steps

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrl::text {
+
+// The rules of ASCII letters and digits that names and codes go by: bytes
+// outside A-Z, a-z and 0-9 are never letters or digits, and change no case,
+// whatever code page they are in.
+
+constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` with its ASCII letters in upper case.
+inline std::string asciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = asciiUpper(c);
+  return upper;
+}
+
+// Whether two texts are the same but for the case of ASCII letters.
+constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace kestrl::text
