@@ -24,6 +24,7 @@ constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
+constexpr std::string_view kUsers = "--users";
 
 bool standsAlone(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
@@ -81,16 +82,18 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST]\n"
+    "              [--leave-out=LIST|name:NAME|level:N]... [--users=KIND[:PATH]]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
-    "dates in its user file USERS.DAT, and writes the colour display screen\n"
-    "(a .BBS file) that the board shows its callers. Run it in the board's\n"
-    "directory, which holds KESTRL.CFG: seven lines, each ending in CR LF.\n"
+    "dates in its user file USERS.DAT (or another board's user base, --users),\n"
+    "and writes the colour display screen (a .BBS file) that the board shows\n"
+    "its callers. Run it in the board's directory, which holds KESTRL.CFG:\n"
+    "seven lines, each ending in CR LF.\n"
     "\n"
     "  line 1, 2  not used\n"
-    "  line 3     the directory of USERS.DAT, with its final separator: C:\\BOARD\\\n"
+    "  line 3     the directory of the user file, with its final separator:\n"
+    "             C:\\BOARD\\\n"
     "  line 4     the display screen's path and base name (.BBS is added): AGES\n"
     "  line 5     the heading, the screen's first line\n"
     "  line 6     the footer, its last line\n"
@@ -114,12 +117,28 @@ constexpr std::string_view kUsageHead =
     "                  the emulator's order)\n"
     "  --leave-out=LIST\n"
     "                  count no one in the records LIST numbers (from 1, as\n"
-    "                  in 1,4-6): the sysop's own record, test users\n"
+    "                  in 1,4-6): the sysop's own record, test users; with\n"
+    "                  --users also name:NAME (again for more names: the alias\n"
+    "                  or real name, regardless of case) and, for remoteaccess,\n"
+    "                  level:N (security level N and above)\n"
+    "  --users=KIND[:PATH]\n"
+    "                  read another board's user base (PATH, else its usual\n"
+    "                  name in line 3's directory): synchronet (user.tab, the\n"
+    "                  board's date setting month first), synchronet-day-first,\n"
+    "                  enigma (user.sqlite3), mystic (USERS.DAT, 1.10), wwiv\n"
+    "                  (USER.LST), renegade (USERS.DAT, 1.19), telegard\n"
+    "                  (USER.LST), maximus (USER.BBS), remoteaccess (USERS.BBS),\n"
+    "                  or layout:SIZE:OFFSET:FORMAT for records of SIZE bytes\n"
+    "                  with the date at OFFSET as MM-DD-YY, DD-MM-YY, MM/DD/YYYY,\n"
+    "                  CCYYMMDD, julian-le32 or unix-le32 (USERS.DAT); deleted\n"
+    "                  users are not counted\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
 
 constexpr std::string_view kPosixUsageTail =
+    "This build reads every kind of user base above. KESTRL_USERS gives --users's\n"
+    "value where the option is not given.\n"
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\":\" between them), as --dosbox-conf\n"
@@ -132,6 +151,9 @@ constexpr std::string_view kPosixUsageTail =
     "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
 
 constexpr std::string_view kWindowsUsageTail =
+    "This build reads every kind of user base above but enigma (SQLite), which\n"
+    "only kestrl for Linux reads. KESTRL_USERS gives --users's value where the\n"
+    "option is not given.\n"
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, a letter is this computer's own drive); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\";\" between them), as --dosbox-conf\n"
@@ -196,6 +218,35 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
         return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
       }
       line.hideBelow = k;
+      continue;
+    }
+    if (takesOption(argument, kUsers, value, hasValue)) {
+      if (line.users) return mistake("--users given twice");
+      std::string why;
+      line.users = hasValue ? user_bases::readUserBaseChoice(value, why) : std::nullopt;
+      if (!line.users) {
+        return mistake(why.empty() ? "--users needs the kind of user base, as in --users=synchronet"
+                                   : why);
+      }
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
+        value.starts_with("name:")) {
+      if (value.size() == 5) return mistake("--leave-out=name: needs a name, as in --leave-out=name:Sysop");
+      line.leaveOutNames.emplace_back(value.substr(5));
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
+        value.starts_with("level:")) {
+      if (line.leaveOutLevel) return mistake("--leave-out=level: given twice");
+      std::int64_t level = 0;
+      const std::string_view digits = value.substr(6);
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+      if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+          level < 0) {
+        return mistake("--leave-out=level: needs a security level, as in --leave-out=level:255");
+      }
+      line.leaveOutLevel = level;
       continue;
     }
     if (takesOption(argument, kLeaveOut, value, hasValue)) {

@@ -21,7 +21,15 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+  StepOptions options;
+  options.hideBelow = line.hideBelow;
+  options.leftOut = line.leaveOut;
+  options.users = settings.users;
+  options.leftOutNames = line.leaveOutNames;
+  options.leftOutLevel = line.leaveOutLevel;
+  options.forms = line.forms;
+  options.driveSettings = &settings;
+  return options;
 }
 
 namespace {
@@ -55,7 +63,14 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+  if (options.users.kind == user_bases::Kind::Default) {
+    results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+  } else {
+    const user_bases::UserBaseScan& read = results.userBase.emplace(user_bases::scanUserBase(
+        files, host.database, options.users, config.userDir, results.runDate, results.buckets,
+        {options.leftOut, options.leftOutNames, options.leftOutLevel}));
+    results.scan = stats::UserFileScan{read.length, read.records, read.leftOut};
+  }
   results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 

@@ -186,8 +186,9 @@ FoundUser readRecord(const RecordLayout& layout, std::span<const std::byte> reco
     }
     case Kind::RemoteAccess: {
       // Name and Handle String[35] at 0 and 266; Attribute at 434, deleted
-      // 0x01; BirthDate String[8] "MM-DD-YY" at 896.
+      // 0x01; Security (word) at 450; BirthDate String[8] "MM-DD-YY" at 896.
       user.deleted = (byteAt(record, 434) & 0x01) != 0;
+      user.level = littleEndian(record, 450, 2);
       user.names = {pascalString(record, 0, 35), pascalString(record, 266, 35)};
       user.stored = pascalString(record, 896, 8);
       user.birth = monthDayYear(user.stored, false, today);

@@ -103,7 +103,7 @@ class Counting final : public UserSink {
 }  // namespace
 
 bool hasNames(Kind kind) { return kind != Kind::Layout && kind != Kind::Default; }
-bool hasLevels(Kind) { return false; }
+bool hasLevels(Kind kind) { return kind == Kind::RemoteAccess; }
 
 UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                           const UserBaseChoice& choice, const text::Text& userDir,
