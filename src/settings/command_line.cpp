@@ -137,12 +137,12 @@ constexpr std::string_view kUsageHead =
     "\n";
 
 constexpr std::string_view kPosixUsageTail =
-    "This build reads every kind of user base above. KESTRL_USERS gives --users's\n"
-    "value where the option is not given.\n"
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\":\" between them), as --dosbox-conf\n"
     "gives them.\n"
+    "This build reads every kind of user base above. KESTRL_USERS gives --users's\n"
+    "value where the option is not given.\n"
     "\n"
     "Every night at 04:30, from the board's directory (crontab -e):\n"
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
@@ -151,13 +151,13 @@ constexpr std::string_view kPosixUsageTail =
     "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
 
 constexpr std::string_view kWindowsUsageTail =
-    "This build reads every kind of user base above but enigma (SQLite), which\n"
-    "only kestrl for Linux reads. KESTRL_USERS gives --users's value where the\n"
-    "option is not given.\n"
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, a letter is this computer's own drive); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\";\" between them), as --dosbox-conf\n"
     "gives them.\n"
+    "This build reads every kind of user base above but enigma (SQLite), which\n"
+    "only kestrl for Linux reads. KESTRL_USERS gives --users's value where the\n"
+    "option is not given.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
     "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"

@@ -55,9 +55,8 @@ class Counting final : public UserSink {
       buckets_.countDeleted();
       return;
     }
-    const std::optional<int> age =
-        user.birth.date ? stats::calendarAge(*user.birth.date, today_) : std::nullopt;
-    if (!age || *age > kOldestAge) {
+    const std::optional<int> age = countedAge(user, today_);
+    if (!age) {
       ++scan_.unreadable;
       buckets_.countUnreadable();
       return;
@@ -105,14 +104,28 @@ class Counting final : public UserSink {
 bool hasNames(Kind kind) { return kind != Kind::Layout && kind != Kind::Default; }
 bool hasLevels(Kind kind) { return kind == Kind::RemoteAccess; }
 
+std::optional<int> countedAge(const FoundUser& user, const stats::CalendarDate& today) {
+  if (!user.birth.date) return std::nullopt;
+  const std::optional<int> age = stats::calendarAge(*user.birth.date, today);
+  if (!age || *age > kOldestAge) return std::nullopt;
+  return age;
+}
+
 UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                           const UserBaseChoice& choice, const text::Text& userDir,
                           std::string_view runDate, stats::AgeBuckets& buckets,
                           const LeaveOut& leaveOut) {
   UserBaseScan scan;
-  scan.kind = choice.kind;
   const stats::CalendarDate today = stats::calendarDateOfRun(runDate);
   Counting counting(scan, buckets, leaveOut, today);
+  readUserBase(files, database, choice, userDir, today, counting, scan);
+  return scan;
+}
+
+void readUserBase(files::FileFacility& files, host::Database* database,
+                  const UserBaseChoice& choice, const text::Text& userDir,
+                  const stats::CalendarDate& today, UserSink& sink, UserBaseScan& scan) {
+  scan.kind = choice.kind;
   const text::Text usual = join(userDir, usualFileName(choice.kind));
 
   if (readsDatabase(choice.kind)) {
@@ -120,8 +133,8 @@ UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                         ? files.resolveName(usual, files::FileMode::ReadBlocks).hostPath
                         : files.nameHostPath(choice.path).hostPath;
     if (database == nullptr) throw RunError(ErrorNumber::SyntaxError, kNoDatabase);
-    readEnigmaUsers(*database, scan.hostPath, counting);
-    return scan;
+    readEnigmaUsers(*database, scan.hostPath, sink);
+    return;
   }
 
   if (choice.path.empty()) {
@@ -132,13 +145,11 @@ UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
   scan.hostPath = files.lastName().hostPath;
   scan.length = files.fileLength(files::kFileNumber);
   if (choice.kind == Kind::Synchronet) {
-    readUserTab(files, files::kFileNumber, choice.order, today, counting);
+    readUserTab(files, files::kFileNumber, choice.order, today, sink);
   } else {
-    readFixedRecords(files, files::kFileNumber, scan.length, recordLayoutOf(choice), today,
-                     counting);
+    readFixedRecords(files, files::kFileNumber, scan.length, recordLayoutOf(choice), today, sink);
   }
   files.close(files::kFileNumber);
-  return scan;
 }
 
 }  // namespace kestrl::user_bases

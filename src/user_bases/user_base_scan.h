@@ -82,6 +82,19 @@ UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                           std::string_view runDate, stats::AgeBuckets& buckets,
                           const LeaveOut& leaveOut);
 
+// Reads the user base as scanUserBase does, handing each user to `sink`
+// instead of counting; fills in the scan's kind, path and length.
+class UserSink;
+void readUserBase(files::FileFacility& files, host::Database* database,
+                  const UserBaseChoice& choice, const text::Text& userDir,
+                  const stats::CalendarDate& today, UserSink& sink, UserBaseScan& scan);
+
+// The age a reader's user is counted at on `today`: none when the user has
+// no birth date that reads, or one after today or more than kOldestAge
+// years before it.
+struct FoundUser;
+std::optional<int> countedAge(const FoundUser& user, const stats::CalendarDate& today);
+
 // The words of RunError 2 for a database where the build has no database library.
 inline constexpr std::string_view kNoDatabase =
     "this build reads no SQLite user base (enigma): use kestrl for Linux";
