@@ -81,6 +81,20 @@ std::size_t FileFacility::readBlock(std::int16_t fileNumber, std::span<std::byte
   return filled;
 }
 
+const FileFacility::ResolvedName& FileFacility::resolveHostName(const text::Text& directory,
+                                                                std::string_view hostName) {
+  // Any DOS name in the directory resolves it the same way; the name is
+  // then the host's own.
+  resolveHostPath(join(directory, "USERS.DAT"), FileMode::ReadBlocks);
+  const host::PathStyle style = fileSystem_.pathStyle();
+  lastName_.hostPath =
+      names::childPath(names::parentPath(lastName_.hostPath, style), hostName, style);
+  lastName_.dosName = lastName_.dosName.substr(0, lastName_.dosName.find_last_of('\\') + 1);
+  lastName_.dosName += hostName;
+  lastName_.foundIgnoringCase = false;
+  return lastName_;
+}
+
 std::string FileFacility::readHostFile(const std::string& hostPath) {
   if (block_) throw std::logic_error("a file is already open");
   lastName_ = {};

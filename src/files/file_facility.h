@@ -87,6 +87,12 @@ class FileFacility {
     resolveHostPath(name, mode);
     return lastName_;
   }
+  // Resolves the host's own name `hostName` (which need not be a DOS name:
+  // "user.sqlite3") in the directory that the DOS name `directory` (with
+  // its final separator, as line 3 gives it) stands for, by the board's
+  // name rules for that directory, and gives it as the last name. Opens
+  // nothing; failures are those of resolving.
+  const ResolvedName& resolveHostName(const text::Text& directory, std::string_view hostName);
   // Takes the host path `hostPath` (absolute) as the last name, opening
   // nothing: for a file that the host reads by other means (a database).
   const ResolvedName& nameHostPath(const std::string& hostPath) {

@@ -113,13 +113,17 @@ std::optional<UserBaseChoice> readUserBaseChoice(std::string_view text, std::str
   if (word == "layout") return layoutChoice(rest, mistake);
   UserBaseChoice choice;
   choice.path = std::string(rest);
+  if (word == "default" && pathGiven) {
+    mistake = "--users=default reads USERS.DAT in line 3's directory, and takes no path";
+    return std::nullopt;
+  }
   if (word == kDayFirst) {
     choice.kind = Kind::Synchronet;
     choice.order = DateOrder::DayFirst;
     return choice;
   }
   for (const KindRow& row : kKinds) {
-    if (row.word != word || row.kind == Kind::Layout) continue;
+    if (row.word != word || row.kind == Kind::Layout) continue;  // layout: read above
     choice.kind = row.kind;
     return choice;
   }

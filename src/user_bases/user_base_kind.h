@@ -50,7 +50,8 @@ struct UserBaseChoice {
   std::string path;
 };
 
-// Reads "KIND[:PATH]": synchronet, synchronet-day-first, enigma, mystic,
+// Reads "KIND[:PATH]": default (no path: the default layout, over a
+// KESTRL_USERS), synchronet, synchronet-day-first, enigma, mystic,
 // wwiv, renegade, telegard, maximus, remoteaccess, or
 // layout:SIZE:OFFSET:FORMAT; PATH is the rest, colons and all. None, with
 // the one line that says why in `mistake`, for anything else.

@@ -130,7 +130,7 @@ void readUserBase(files::FileFacility& files, host::Database* database,
 
   if (readsDatabase(choice.kind)) {
     scan.hostPath = choice.path.empty()
-                        ? files.resolveName(usual, files::FileMode::ReadBlocks).hostPath
+                        ? files.resolveHostName(userDir, usualFileName(choice.kind)).hostPath
                         : files.nameHostPath(choice.path).hostPath;
     if (database == nullptr) throw RunError(ErrorNumber::SyntaxError, kNoDatabase);
     readEnigmaUsers(*database, scan.hostPath, sink);
