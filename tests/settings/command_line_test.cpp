@@ -199,8 +199,8 @@ TEST(CommandLine, EachUsageSpeaksOfItsOwnPlatform) {
     EXPECT_EQ(windows.find(posixOnly), std::string_view::npos) << posixOnly;
   }
   // What each build reads: every kind, or all but the SQLite one.
-  EXPECT_NE(posix.find("This build reads every kind of user base above."), std::string_view::npos);
-  EXPECT_NE(windows.find("above but enigma (SQLite)"), std::string_view::npos);
+  EXPECT_NE(posix.find("This build reads every kind of user base;"), std::string_view::npos);
+  EXPECT_NE(windows.find("every kind of user base but enigma (SQLite)"), std::string_view::npos);
   for (std::string_view own : {"a letter is this computer's own drive", "schtasks /create",
                                "cd /d C:\\BOARD && kestrl.exe", "See kestrl.txt."}) {
     EXPECT_NE(windows.find(own), std::string_view::npos) << own;
