@@ -298,8 +298,11 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
   const auto inherited = readAttributes(handle);
   if (!inherited.ok()) return false;
   for (const auto& [attribute, value] : inherited.value) {
+    // (A structured binding is named in the lambda through a reference of
+    // its own: clang before 16 does not capture one.)
+    const std::string& name = attribute;
     const bool kept = std::any_of(attributes.begin(), attributes.end(),
-                                  [&](const auto& given) { return given.first == attribute; });
+                                  [&](const auto& given) { return given.first == name; });
     if (!kept && ::fremovexattr(handle, attribute.c_str()) != 0) return false;
   }
   if (::fstat(handle, &made) != 0) return false;
