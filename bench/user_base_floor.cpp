@@ -20,6 +20,9 @@
 
 namespace {
 
+// What the reads touched, kept so that they are not optimised away.
+volatile unsigned long long kept = 0;
+
 int readFile(long recordLength, const char* path) {
   const int file = ::open(path, O_RDONLY);
   if (file < 0) {
@@ -28,7 +31,7 @@ int readFile(long recordLength, const char* path) {
   }
   const std::size_t length = recordLength > 0 ? static_cast<std::size_t>(recordLength) : 1;
   std::vector<char> block(65536 / length * length);
-  unsigned long touched = 0;
+  unsigned long long touched = 0;
   for (;;) {
     const ssize_t got = ::read(file, block.data(), block.size());
     if (got < 0) {
@@ -51,7 +54,8 @@ int readFile(long recordLength, const char* path) {
     }
   }
   ::close(file);
-  return touched == 0xFFFFFFFFFFFFFFFFul ? 3 : 0;
+  kept = touched;
+  return 0;
 }
 
 int readDatabase(const char* path) {
@@ -69,7 +73,7 @@ int readDatabase(const char* path) {
       " ORDER BY u.id";
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK) return 1;
-  unsigned long touched = 0;
+  unsigned long long touched = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
     for (int i = 0; i < 5; ++i) {
       const unsigned char* text = sqlite3_column_text(statement, i);
@@ -78,7 +82,8 @@ int readDatabase(const char* path) {
   }
   sqlite3_finalize(statement);
   sqlite3_close(db);
-  return touched == 0xFFFFFFFFFFFFFFFFul ? 3 : 0;
+  kept = touched;
+  return 0;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ steps=(
   '= apt-get install -y git'
   '= git clone REPOSITORY kestrl'
   '= cd kestrl'
-  '= apt-get install -y cmake ninja-build g++'
+  '= apt-get install -y cmake ninja-build g++ libsqlite3-dev'
   '= cmake --workflow --preset demo'
   'test -s build/demo/demo-board/AGES.BBS'
   'test -z "$(git status --porcelain)"'
