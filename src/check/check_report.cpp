@@ -137,8 +137,14 @@ void printUserBase(const CheckFacts& facts, std::string& out) {
          " with a birth date that cannot be read (counted in no group)\n";
   if (!base.states.empty()) {
     out += "  counted in their groups although not active:";
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the
+    // joined texts.
     for (const auto& [state, count] : base.states) {
-      out += " " + std::to_string(count) + " " + state + ",";
+      out += ' ';
+      out += std::to_string(count);
+      out += ' ';
+      out += state;
+      out += ',';
     }
     out.back() = '\n';
   }
