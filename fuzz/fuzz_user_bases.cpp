@@ -19,7 +19,7 @@
 #include "support/fake_host.h"
 #include "text/text.h"
 #include "text/text_pool.h"
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 namespace {
 
@@ -79,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedRows database(bytes);
   stats::AgeBuckets buckets;
   buckets.reset();
-  user_bases::LeaveOut leaveOut;
+  user_readers::LeaveOut leaveOut;
   if (pick & 0x80) leaveOut.names = {"sysop"};
   if (pick & 0x40) leaveOut.level = 100;
   try {
     files::FileFacility files(fs);
-    const user_bases::UserBaseScan scan = user_bases::scanUserBase(
+    const user_readers::UserBaseScan scan = user_readers::scanUserBase(
         files, &database, *choice, text::Text(""), kRunDates[(pick >> 4) % kRunDates.size()],
         buckets, leaveOut);
     float counted = 0;

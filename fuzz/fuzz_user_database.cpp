@@ -18,7 +18,7 @@
 #include "stats/age_buckets.h"
 #include "text/text.h"
 #include "text/text_pool.h"
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stats::AgeBuckets buckets;
   buckets.reset();
   try {
-    user_bases::scanUserBase(files, &database, choice, text::Text(""), "12-23-2026", buckets, {});
+    user_readers::scanUserBase(files, &database, choice, text::Text(""), "12-23-2026", buckets, {});
   } catch (const RunError&) {
   }
   // "." and "..", and the file alone.

@@ -117,7 +117,7 @@ std::string isoDate(const stats::CalendarDate& date) {
 
 // What the reader of another board's user base found.
 void printUserBase(const CheckFacts& facts, std::string& out) {
-  const user_bases::UserBaseScan& base = *facts.userBase;
+  const user_readers::UserBaseScan& base = *facts.userBase;
   out += "\nUser base: " + std::string(user_bases::kindBoard(base.kind)) + " (" +
          std::string(user_bases::kindWord(base.kind));
   if (base.kind == user_bases::Kind::Synchronet) {
@@ -152,7 +152,7 @@ void printUserBase(const CheckFacts& facts, std::string& out) {
     out += "  " + std::to_string(base.ambiguous) + " birth date" + (base.ambiguous == 1 ? "" : "s") +
            " read by a rule of the board's that may surprise (a two-digit year near its window,"
            " or day and month told apart by a number over 12):\n";
-    for (const user_bases::AmbiguousDate& date : base.ambiguousExamples) {
+    for (const user_readers::AmbiguousDate& date : base.ambiguousExamples) {
       out += "    record " + std::to_string(date.record) + ", " + text::quoted(date.stored) +
              " read as " + isoDate(date.readAs) + "\n";
     }

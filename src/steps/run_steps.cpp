@@ -66,7 +66,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   if (options.users.kind == user_bases::Kind::Default) {
     results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
   } else {
-    const user_bases::UserBaseScan& read = results.userBase.emplace(user_bases::scanUserBase(
+    const user_readers::UserBaseScan& read = results.userBase.emplace(user_readers::scanUserBase(
         files, host.database, options.users, config.userDir, results.runDate, results.buckets,
         {options.leftOut, options.leftOutNames, options.leftOutLevel}));
     results.scan = stats::UserFileScan{read.length, read.records, read.leftOut};

@@ -12,7 +12,7 @@
 #include "stats/user_file_scan.h"
 #include "steps/configuration.h"
 #include "steps/form_paths.h"
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 namespace kestrl::host {
 class Clock;
@@ -121,7 +121,7 @@ struct StepResults {
   stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
   std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
   // What the reader of another board's user base found, when it read one.
-  std::optional<user_bases::UserBaseScan> userBase;
+  std::optional<user_readers::UserBaseScan> userBase;
   std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;

@@ -66,5 +66,12 @@ std::string_view usualFileName(Kind kind);
 std::string_view formatWord(LayoutFormat format);
 // Whether the kind is read through the host's database library.
 inline bool readsDatabase(Kind kind) { return kind == Kind::Enigma; }
+// The words of RunError 2 for a database where the build has no database library.
+inline constexpr std::string_view kNoDatabase =
+    "this build reads no SQLite user base (enigma): use kestrl for Linux";
+// Whether a kind keeps the names (the security levels) that
+// --leave-out=name: (level:) finds users by.
+inline bool hasNames(Kind kind) { return kind != Kind::Layout && kind != Kind::Default; }
+inline bool hasLevels(Kind kind) { return kind == Kind::RemoteAccess; }
 
 }  // namespace kestrl::user_bases

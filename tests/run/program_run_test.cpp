@@ -11,7 +11,7 @@
 
 #include "settings/command_line.h"
 #include "support/fake_host.h"
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 namespace kestrl::run {
 namespace {

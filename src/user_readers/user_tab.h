@@ -12,7 +12,15 @@ namespace kestrl::files {
 class FileFacility;
 }  // namespace kestrl::files
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+using user_bases::BirthReading;
+using user_bases::DateOrder;
+using user_bases::FoundUser;
+using user_bases::Kind;
+using user_bases::LayoutFormat;
+using user_bases::UserBaseChoice;
+using user_bases::UserSink;
 
 // Synchronet's user.tab: one line per user (1000 bytes with its LF as the
 // board writes it), fields separated by TAB; the user number is the line's.
@@ -33,4 +41,4 @@ bool readUserTabLine(std::string_view line, std::int64_t number, DateOrder order
 std::int64_t readUserTab(files::FileFacility& files, std::int16_t fileNumber, DateOrder order,
                          const stats::CalendarDate& today, UserSink& sink);
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -12,7 +12,15 @@ namespace kestrl::files {
 class FileFacility;
 }  // namespace kestrl::files
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+using user_bases::BirthReading;
+using user_bases::DateOrder;
+using user_bases::FoundUser;
+using user_bases::Kind;
+using user_bases::LayoutFormat;
+using user_bases::UserBaseChoice;
+using user_bases::UserSink;
 
 // How a record of fixed length holds its users: the length, the first
 // record that is a user, the birth date, the deleted flag, the names.
@@ -46,4 +54,4 @@ std::int64_t readFixedRecords(files::FileFacility& files, std::int16_t fileNumbe
                               std::int64_t length, const RecordLayout& layout,
                               const stats::CalendarDate& today, UserSink& sink);
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -1,4 +1,4 @@
-#include "user_bases/user_tab.h"
+#include "user_readers/user_tab.h"
 
 #include <array>
 #include <string>
@@ -6,9 +6,12 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
-#include "user_bases/fixed_records.h"
+#include "user_readers/fixed_records.h"
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+// The kinds, the boards' dates and the user found, which every reader takes.
+using namespace user_bases;
 
 namespace {
 
@@ -108,4 +111,4 @@ std::int64_t readUserTab(files::FileFacility& files, std::int16_t fileNumber, Da
   return number;
 }
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -1,4 +1,4 @@
-#include "user_bases/fixed_records.h"
+#include "user_readers/fixed_records.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,7 +7,10 @@
 #include "base/run_error.h"
 #include "files/file_facility.h"
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+// The kinds, the boards' dates and the user found, which every reader takes.
+using namespace user_bases;
 
 namespace {
 
@@ -230,4 +233,4 @@ std::int64_t readFixedRecords(files::FileFacility& files, std::int16_t fileNumbe
   return std::max<std::int64_t>(number - layout.firstUser, 0);
 }
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

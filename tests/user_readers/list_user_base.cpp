@@ -13,7 +13,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 #include "user_bases/found_user.h"
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class Listing final : public user_bases::UserSink {
  public:
   explicit Listing(stats::CalendarDate today) : today_(today) {}
   void take(const user_bases::FoundUser& user) override {
-    const auto age = user_bases::countedAge(user, today_);
+    const auto age = user_readers::countedAge(user, today_);
     if (user.deleted) {
       std::printf("%lld deleted\n", static_cast<long long>(user.record));
     } else if (!age) {
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
   sqlite::SqliteDatabase database;
   files::FileFacility files(fileSystem);
   Listing listing(stats::calendarDateOfRun(runDate));
-  user_bases::UserBaseScan scan;
+  user_readers::UserBaseScan scan;
   try {
-    user_bases::readUserBase(files, &database, *choice, text::Text(""),
+    user_readers::readUserBase(files, &database, *choice, text::Text(""),
                              stats::calendarDateOfRun(runDate), listing, scan);
   } catch (const RunError& error) {
     std::fprintf(stderr, "list_user_base: error %d %.*s\n", static_cast<int>(error.number()),

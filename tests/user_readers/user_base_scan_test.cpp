@@ -1,4 +1,4 @@
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,20 @@
 #include "stats/age_buckets.h"
 #include "support/board_fixture.h"
 #include "text/text.h"
-#include "user_bases/fixed_records.h"
-#include "user_bases/user_database.h"
-#include "user_bases/user_tab.h"
+#include "user_readers/fixed_records.h"
+#include "user_readers/user_database.h"
+#include "user_readers/user_tab.h"
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
 namespace {
 
 using testing::failureOf;
 using testing::Op;
+using user_bases::DateOrder;
+using user_bases::Kind;
+using user_bases::kindWord;
+using user_bases::readUserBaseChoice;
+using user_bases::UserBaseChoice;
 
 constexpr std::string_view kRunDate = "12-23-2026";
 
@@ -412,4 +417,4 @@ TEST(UserBaseChoice, KindsPathsAndMistakes) {
 }
 
 }  // namespace
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -1,11 +1,14 @@
-#include "user_bases/user_database.h"
+#include "user_readers/user_database.h"
 
 #include "base/run_error.h"
 #include "files/host_errors.h"
 #include "host/database.h"
-#include "user_bases/fixed_records.h"
+#include "user_readers/fixed_records.h"
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+// The kinds, the boards' dates and the user found, which every reader takes.
+using namespace user_bases;
 
 const std::string_view kEnigmaQuery =
     "SELECT u.id, u.user_name, b.prop_value, s.prop_value, r.prop_value FROM user u"
@@ -72,4 +75,4 @@ std::int64_t readEnigmaUsers(host::Database& database, const std::string& path,
   return rows.rows();
 }
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -1,4 +1,4 @@
-#include "user_bases/user_base_scan.h"
+#include "user_readers/user_base_scan.h"
 
 #include <algorithm>
 
@@ -6,11 +6,14 @@
 #include "files/file_facility.h"
 #include "stats/age_buckets.h"
 #include "text/text.h"
-#include "user_bases/fixed_records.h"
-#include "user_bases/user_database.h"
-#include "user_bases/user_tab.h"
+#include "user_readers/fixed_records.h"
+#include "user_readers/user_database.h"
+#include "user_readers/user_tab.h"
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+// The kinds, the boards' dates and the user found, which every reader takes.
+using namespace user_bases;
 
 namespace {
 
@@ -101,9 +104,6 @@ class Counting final : public UserSink {
 
 }  // namespace
 
-bool hasNames(Kind kind) { return kind != Kind::Layout && kind != Kind::Default; }
-bool hasLevels(Kind kind) { return kind == Kind::RemoteAccess; }
-
 std::optional<int> countedAge(const FoundUser& user, const stats::CalendarDate& today) {
   if (!user.birth.date) return std::nullopt;
   const std::optional<int> age = stats::calendarAge(*user.birth.date, today);
@@ -152,4 +152,4 @@ void readUserBase(files::FileFacility& files, host::Database* database,
   files.close(files::kFileNumber);
 }
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

@@ -9,6 +9,7 @@
 
 #include "stats/calendar_age.h"
 #include "stats/record_list.h"
+#include "user_bases/found_user.h"
 #include "user_bases/user_base_kind.h"
 
 namespace kestrl::files {
@@ -27,7 +28,15 @@ namespace kestrl::text {
 class Text;
 }  // namespace kestrl::text
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+using user_bases::BirthReading;
+using user_bases::DateOrder;
+using user_bases::FoundUser;
+using user_bases::Kind;
+using user_bases::LayoutFormat;
+using user_bases::UserBaseChoice;
+using user_bases::UserSink;
 
 // Who is not counted: records by number (every kind), users by name and
 // from a security level up (where the kind has them).
@@ -36,11 +45,6 @@ struct LeaveOut {
   std::vector<std::string> names;       // compared regardless of case
   std::optional<std::int64_t> level;    // this level and above
 };
-
-// Whether a kind keeps the names (level) that --leave-out=name: (level:)
-// finds users by.
-bool hasNames(Kind kind);
-bool hasLevels(Kind kind);
 
 // A date read by a rule a sysop may not expect, for the check.
 struct AmbiguousDate {
@@ -84,7 +88,6 @@ UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
 
 // Reads the user base as scanUserBase does, handing each user to `sink`
 // instead of counting; fills in the scan's kind, path and length.
-class UserSink;
 void readUserBase(files::FileFacility& files, host::Database* database,
                   const UserBaseChoice& choice, const text::Text& userDir,
                   const stats::CalendarDate& today, UserSink& sink, UserBaseScan& scan);
@@ -92,11 +95,6 @@ void readUserBase(files::FileFacility& files, host::Database* database,
 // The age a reader's user is counted at on `today`: none when the user has
 // no birth date that reads, or one after today or more than kOldestAge
 // years before it.
-struct FoundUser;
 std::optional<int> countedAge(const FoundUser& user, const stats::CalendarDate& today);
 
-// The words of RunError 2 for a database where the build has no database library.
-inline constexpr std::string_view kNoDatabase =
-    "this build reads no SQLite user base (enigma): use kestrl for Linux";
-
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers

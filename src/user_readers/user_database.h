@@ -10,7 +10,15 @@ namespace kestrl::host {
 class Database;
 }  // namespace kestrl::host
 
-namespace kestrl::user_bases {
+namespace kestrl::user_readers {
+
+using user_bases::BirthReading;
+using user_bases::DateOrder;
+using user_bases::FoundUser;
+using user_bases::Kind;
+using user_bases::LayoutFormat;
+using user_bases::UserBaseChoice;
+using user_bases::UserSink;
 
 // The one query of ENiGMA's user.sqlite3: each user's id, name, and its
 // birthdate, account_status and real_name properties (NULL where a user
@@ -29,4 +37,4 @@ std::string_view enigmaState(std::string_view status);
 std::int64_t readEnigmaUsers(host::Database& database, const std::string& path,
                              UserSink& sink);
 
-}  // namespace kestrl::user_bases
+}  // namespace kestrl::user_readers
