@@ -64,7 +64,11 @@ class AgeBuckets {
 
   // Counts one user of a known whole age (0 or more), read by a user base
   // reader that took the calendar age of a full date (stats/calendar_age.h).
-  void countAge(int age) { counters_[static_cast<std::size_t>(bucketFor(static_cast<float>(age)))] += 1; }
+  void countAge(int age) {
+    const auto whole = static_cast<std::size_t>(age);
+    counters_[whole < kBucketOfWholeAge.size() ? kBucketOfWholeAge[whole]
+                                               : static_cast<std::size_t>(bucketFor(static_cast<float>(age)))] += 1;
+  }
   // A user whose birth date a reader could not read as a date (empty,
   // impossible, out of range): in the unreadable count, in no group.
   void countUnreadable() { ++unreadable_; }

@@ -4,13 +4,6 @@ namespace kestrl::stats {
 
 namespace {
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysIn(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 int digits(std::string_view text, std::size_t from, std::size_t count) {
   int value = 0;
   for (std::size_t i = from; i < from + count && i < text.size(); ++i) {
@@ -21,11 +14,6 @@ int digits(std::string_view text, std::size_t from, std::size_t count) {
 }
 
 }  // namespace
-
-bool isCalendarDate(const CalendarDate& date) {
-  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= daysIn(date.year, date.month);
-}
 
 std::optional<int> calendarAge(const CalendarDate& birth, const CalendarDate& today) {
   if (!isCalendarDate(birth) || birth > today) return std::nullopt;

@@ -45,11 +45,15 @@ class Counting final : public UserSink {
  public:
   Counting(UserBaseScan& scan, stats::AgeBuckets& buckets, const LeaveOut& leaveOut,
            stats::CalendarDate today)
-      : scan_(scan), buckets_(buckets), leaveOut_(leaveOut), today_(today) {}
+      : scan_(scan),
+        buckets_(buckets),
+        leaveOut_(leaveOut),
+        today_(today),
+        leavesOut_(!leaveOut.records.empty() || !leaveOut.names.empty() || leaveOut.level) {}
 
   void take(const FoundUser& user) override {
     ++scan_.records;
-    if (leftOut(user)) {
+    if (leavesOut_ && leftOut(user)) [[unlikely]] {
       ++scan_.leftOut;
       return;
     }
@@ -100,6 +104,7 @@ class Counting final : public UserSink {
   stats::AgeBuckets& buckets_;
   const LeaveOut& leaveOut_;
   stats::CalendarDate today_;
+  bool leavesOut_;
 };
 
 }  // namespace
