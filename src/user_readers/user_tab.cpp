@@ -40,15 +40,18 @@ unsigned hexValue(std::string_view text) {
 
 bool readUserTabLine(std::string_view line, std::int64_t number, DateOrder order,
                      const stats::CalendarDate& today, FoundUser& user) {
+  // The fields up to the flags lie in the line's first bytes, each short: a
+  // plain walk finds their TABs sooner than a search per field.
   std::array<std::string_view, kMisc + 1> fields{};
-  std::size_t count = 0;
-  while (count < kMisc) {
-    const std::size_t tab = line.find('\t');
-    fields[++count] = line.substr(0, tab);
-    if (tab == std::string_view::npos) break;
-    line.remove_prefix(tab + 1);
+  std::size_t count = 1;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size() && count < kMisc; ++i) {
+    if (line[i] != '\t') continue;
+    fields[count++] = line.substr(start, i - start);
+    start = i + 1;
   }
   if (count < kMisc) return false;
+  fields[kMisc] = line.substr(start, line.find('\t', start) - start);
   user = {};
   user.record = number;
   user.names = {fields[kAlias], fields[kName]};
