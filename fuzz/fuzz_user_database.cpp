@@ -13,6 +13,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "linux/board_directory.h"
 #include "linux/linux_file_system.h"
 #include "sqlite/sqlite_database.h"
 #include "stats/age_buckets.h"
@@ -47,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   text::TextPool pool;
   text::ScopedTextPool scope(pool);
-  linux::LinuxFileSystem fileSystem;
-  sqlite::SqliteDatabase database;
+  linux::BoardDirectory board;
+  linux::LinuxFileSystem fileSystem(board);
+  sqlite::SqliteDatabase database(board);
   files::FileFacility files(fileSystem);
   user_bases::UserBaseChoice choice;
   choice.kind = user_bases::Kind::Enigma;

@@ -89,6 +89,13 @@ void printFiles(const CheckFacts& facts, std::string& out) {
                                : "  (its directory " + form.directory + " is not there)";
     out += '\n';
   }
+  if (facts.log) {
+    out += roleColumn("log") + text::visible(facts.log->path);
+    out += facts.log->directoryThere
+               ? "  (a run adds its line)"
+               : "  (its directory " + text::visible(facts.log->directory) + " is not there)";
+    out += '\n';
+  }
 }
 
 // Each drive letter that stands for a directory, and where that came from.
@@ -198,7 +205,7 @@ void printFailure(const CheckFacts& facts, std::string& out) {
     if (!name.hostPath.empty()) {
       out += text::visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
     }
-    out += failure.hostText;
+    out += text::visible(failure.hostText);
     if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
   }
   out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +

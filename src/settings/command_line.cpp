@@ -25,6 +25,7 @@ constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
 constexpr std::string_view kUsers = "--users";
+constexpr std::string_view kLog = "--log";
 
 bool standsAlone(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
@@ -37,6 +38,12 @@ CommandLine mistake(std::string text) {
   line.command = Command::Mistake;
   line.mistake = "kestrl: " + std::move(text) + tryHelp();
   return line;
+}
+
+// "-" would be a file of that name, not the standard output; a path ending
+// in a separator names a directory, not a file in it.
+bool namesNoFile(std::string_view path) {
+  return path == "-" || path.ends_with('/') || path.ends_with('\\');
 }
 
 // "--ans" or "--ans=PATH" for `option`: true when `argument` is one of
@@ -82,14 +89,13 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST|name:NAME|level:N]... [--users=KIND[:PATH]]\n"
+    "              [--leave-out=LIST]... [--log=FILE] [--users=KIND[:PATH]]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
-    "dates in its user file USERS.DAT (or another board's user base, --users),\n"
-    "and writes the colour display screen (a .BBS file) that the board shows\n"
-    "its callers. Run it in the board's directory, which holds KESTRL.CFG:\n"
-    "seven lines, each ending in CR LF.\n"
+    "dates in its user file USERS.DAT, and writes the colour display screen\n"
+    "(a .BBS file) that the board shows its callers. Run it in the board's\n"
+    "directory, which holds KESTRL.CFG: seven lines, each ending in CR LF.\n"
     "\n"
     "  line 1, 2  not used\n"
     "  line 3     the user file's directory, with its final separator: C:\\BOARD\\\n"
@@ -119,10 +125,11 @@ constexpr std::string_view kUsageHead =
     "                  in 1,4-6): the sysop's own record, test users; in another\n"
     "                  board's user base also name:NAME (again for more), level:N\n"
     "  --users=KIND[:PATH]\n"
-    "                  read another board's user base (PATH, else its usual name\n"
-    "                  in line 3's directory): synchronet, synchronet-day-first,\n"
-    "                  enigma, mystic, wwiv, renegade, telegard, maximus,\n"
-    "                  remoteaccess, layout:SIZE:OFFSET:FORMAT (see the manual)\n"
+    "                  another board's user base, at PATH or its usual name: one of\n"
+    "                  synchronet[-day-first], enigma, mystic, wwiv, renegade,\n"
+    "                  telegard, maximus, remoteaccess, layout:SIZE:OFFSET:FORMAT\n"
+    "  --log=FILE      add one line to FILE after the run: the date and time, the\n"
+    "                  exit status, and the counts or the error\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
@@ -149,9 +156,9 @@ constexpr std::string_view kWindowsUsageTail =
     "kestrl for Linux reads; KESTRL_USERS is --users's default.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
-    "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
+    "prompt, with kestrl.exe in C:\\kestrl and each night's line in KESTRL.LOG:\n"
     "  schtasks /create /sc daily /st 04:30 /tn kestrl-board ^\n"
-    "    /tr \"cmd /c cd /d C:\\BOARD && kestrl.exe > NUL\"\n"
+    "    /tr \"cmd /c cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG > NUL\"\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
     "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
@@ -247,6 +254,16 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       line.leaveOut = *list;
       continue;
     }
+    if (takesOption(argument, kLog, value, hasValue)) {
+      if (!line.log.empty()) return mistake("--log given twice");
+      if (!hasValue || value.empty()) return mistake("--log needs a file, as in --log=KESTRL.LOG");
+      if (namesNoFile(value)) {
+        return mistake(std::string(argument) +
+                       " names no file: give the log's file name, as in --log=KESTRL.LOG");
+      }
+      line.log = value;
+      continue;
+    }
     bool taken = false;
     for (const FormOption& form : kFormOptions) {
       if (!takesOption(argument, form.option, value, hasValue)) continue;
@@ -256,9 +273,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       if (hasValue && value.empty()) {
         return mistake(std::string(form.option) + "= needs a path after the =");
       }
-      // "-" would be a file of that name, not the standard output; a path
-      // ending in a separator names a directory, not a file in it.
-      if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
+      if (hasValue && namesNoFile(value)) {
         return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
                        std::string(form.option) + "=AGES." + std::string(form.extension));
       }

@@ -49,15 +49,18 @@ struct CommandLine {
   // --users=KIND[:PATH]: the user base to read; none for the default layout
   // (or what KESTRL_USERS says).
   std::optional<user_bases::UserBaseChoice> users;
+  // --log=FILE: the host path, relative to the working directory, of the
+  // file each run adds its one line to; empty without it.
+  std::string log;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
 // Reads the arguments (without the program's name). --help, -h, /? and
 // --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
 // --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
-// numbers and ranges, "1,4-6"), --leave-out=level:N and --users=KIND[:PATH]
-// may come together, each once; --dosbox-conf=FILE and --leave-out=name:NAME
-// as often as wanted.
+// numbers and ranges, "1,4-6"), --leave-out=level:N, --users=KIND[:PATH]
+// and --log=FILE may come together, each once; --dosbox-conf=FILE and
+// --leave-out=name:NAME as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

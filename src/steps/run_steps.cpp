@@ -29,6 +29,7 @@ StepOptions stepOptionsOf(const settings::CommandLine& line,
   options.leftOutLevel = line.leaveOutLevel;
   options.forms = line.forms;
   options.driveSettings = &settings;
+  options.log = line.log;
   return options;
 }
 
@@ -64,11 +65,12 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::ScanUserFile);
   if (options.users.kind == user_bases::Kind::Default) {
-    results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+    results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut,
+                                hooks.betweenRecords());
   } else {
     const user_readers::UserBaseScan& read = results.userBase.emplace(user_readers::scanUserBase(
         files, host.database, options.users, config.userDir, results.runDate, results.buckets,
-        {options.leftOut, options.leftOutNames, options.leftOutLevel}));
+        {options.leftOut, options.leftOutNames, options.leftOutLevel}, hooks.betweenRecords()));
     results.scan = stats::UserFileScan{read.length, read.records, read.leftOut};
   }
   results.boardFiles.userFile = files.lastName().hostPath;
@@ -79,7 +81,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::WriteDisplayScreen);
   const bool furtherForms = !options.forms.empty();
-  if (furtherForms) {
+  if (furtherForms || !options.log.empty()) {
     placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
                       hooks);
   }

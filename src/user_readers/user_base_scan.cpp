@@ -5,6 +5,7 @@
 #include "base/run_error.h"
 #include "files/file_facility.h"
 #include "stats/age_buckets.h"
+#include "stats/user_file_scan.h"
 #include "text/text.h"
 #include "user_readers/fixed_records.h"
 #include "user_readers/user_database.h"
@@ -44,12 +45,13 @@ bool listed(const stats::RecordList& list, std::int64_t record) {
 class Counting final : public UserSink {
  public:
   Counting(UserBaseScan& scan, stats::AgeBuckets& buckets, const LeaveOut& leaveOut,
-           stats::CalendarDate today)
+           stats::CalendarDate today, stats::BetweenRecords* between)
       : scan_(scan),
         buckets_(buckets),
         leaveOut_(leaveOut),
         today_(today),
-        leavesOut_(!leaveOut.records.empty() || !leaveOut.names.empty() || leaveOut.level) {}
+        leavesOut_(!leaveOut.records.empty() || !leaveOut.names.empty() || leaveOut.level),
+        between_(between) {}
 
   void take(const FoundUser& user) override {
     ++scan_.records;
@@ -69,6 +71,7 @@ class Counting final : public UserSink {
       return;
     }
     buckets_.countAge(*age);
+    if (between_ != nullptr) between_->afterRecord();
     if (!user.state.empty()) countState(user.state);
     if (user.birth.ambiguous) {
       ++scan_.ambiguous;
@@ -105,6 +108,7 @@ class Counting final : public UserSink {
   const LeaveOut& leaveOut_;
   stats::CalendarDate today_;
   bool leavesOut_;
+  stats::BetweenRecords* between_;
 };
 
 }  // namespace
@@ -119,10 +123,10 @@ std::optional<int> countedAge(const FoundUser& user, const stats::CalendarDate& 
 UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                           const UserBaseChoice& choice, const text::Text& userDir,
                           std::string_view runDate, stats::AgeBuckets& buckets,
-                          const LeaveOut& leaveOut) {
+                          const LeaveOut& leaveOut, stats::BetweenRecords* between) {
   UserBaseScan scan;
   const stats::CalendarDate today = stats::calendarDateOfRun(runDate);
-  Counting counting(scan, buckets, leaveOut, today);
+  Counting counting(scan, buckets, leaveOut, today, between);
   readUserBase(files, database, choice, userDir, today, counting, scan);
   return scan;
 }

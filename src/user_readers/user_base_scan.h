@@ -22,6 +22,7 @@ class Database;
 
 namespace kestrl::stats {
 class AgeBuckets;
+class BetweenRecords;
 }  // namespace kestrl::stats
 
 namespace kestrl::text {
@@ -80,11 +81,12 @@ inline constexpr int kOldestAge = 150;
 // read through `files` (ReadBlocks, never created), or through `database`
 // for a database, which is RunError 2 where there is none. Failures are
 // RunErrors: those of the file facility and the database, and 54/63 for a
-// file that does not read as its kind.
+// file that does not read as its kind. `between`, when given, is called
+// after each user counted.
 UserBaseScan scanUserBase(files::FileFacility& files, host::Database* database,
                           const UserBaseChoice& choice, const text::Text& userDir,
                           std::string_view runDate, stats::AgeBuckets& buckets,
-                          const LeaveOut& leaveOut);
+                          const LeaveOut& leaveOut, stats::BetweenRecords* between = nullptr);
 
 // Reads the user base as scanUserBase does, handing each user to `sink`
 // instead of counting; fills in the scan's kind, path and length.

@@ -1,5 +1,5 @@
 # The bash completion: the options --help lists, a file name after the
-# options that take a path, a number after --hide-below=.
+# options that take a path (--log= among them), a number after --hide-below=.
 #   completion.sh COMPLETION_FILE KESTRL
 COMPLETION=$(realpath "$1")
 KESTRL=$(realpath "$2")
@@ -7,7 +7,7 @@ source "$(dirname "$0")/../e2e/common.sh"
 
 mkdir -p "$WORK/bin" "$WORK/board/FORMS"
 ln -s "$KESTRL" "$WORK/bin/kestrl"
-touch "$WORK/board/AGES.BBS" "$WORK/board/dosbox.conf"
+touch "$WORK/board/AGES.BBS" "$WORK/board/dosbox.conf" "$WORK/board/KESTRL.LOG"
 cd "$WORK/board"
 PATH="$WORK/bin:$PATH"
 source "$COMPLETION"
@@ -27,6 +27,9 @@ cases=(
   'kestrl --ans = A|AGES.BBS'
   'kestrl --check --json = F|FORMS'
   'kestrl --html=A|AGES.BBS'
+  'kestrl --lo|--log='
+  'kestrl --log = K|KESTRL.LOG'
+  'kestrl --check --log=F|FORMS'
   'kestrl --hide-below = 9|9 90 91 92 93 94 95 96 97 98 99'
   'kestrl --hide-below = 10|10 100'
   'kestrl --hide-below = 1|10 100 11 12 13 14 15 16 17 18 19'

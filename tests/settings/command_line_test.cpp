@@ -177,6 +177,35 @@ TEST(CommandLine, TheRecordsLeftOutAsAListOfNumbersAndRanges) {
   EXPECT_TRUE(readCommandLine({}).leaveOut.empty());
 }
 
+TEST(CommandLine, TheLogIsOneFileGivenOnce) {
+  const std::string help = " (try 'kestrl --help')\n";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string log;
+    std::string mistake;
+  };
+  const std::vector<Case> cases = {
+      {{"--log=KESTRL.LOG"}, "KESTRL.LOG", ""},
+      {{"--check", "--log=C:\\BOARD\\K.LOG", "--json"}, "C:\\BOARD\\K.LOG", ""},
+      {{"--log"}, "", "kestrl: --log needs a file, as in --log=KESTRL.LOG" + help},
+      {{"--log="}, "", "kestrl: --log needs a file, as in --log=KESTRL.LOG" + help},
+      {{"--log=A", "--log=B"}, "", "kestrl: --log given twice" + help},
+      {{"--log=-"},
+       "",
+       "kestrl: --log=- names no file: give the log's file name, as in --log=KESTRL.LOG" + help},
+      {{"--log=logs/"},
+       "",
+       "kestrl: --log=logs/ names no file: give the log's file name, as in --log=KESTRL.LOG" +
+           help},
+      {{"--logfile=A"}, "", "kestrl: unknown option '--logfile=A'" + help},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = readCommandLine(c.arguments);
+    EXPECT_EQ(line.mistake, c.mistake) << c.arguments.back();
+    EXPECT_EQ(line.log, c.log) << c.arguments.back();
+  }
+}
+
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
   for (std::string_view usage : {kUsage, kWindowsUsage}) {
     while (!usage.empty()) {
@@ -201,8 +230,9 @@ TEST(CommandLine, EachUsageSpeaksOfItsOwnPlatform) {
   // What each build reads: every kind, or all but the SQLite one.
   EXPECT_NE(posix.find("This build reads every kind of user base;"), std::string_view::npos);
   EXPECT_NE(windows.find("every kind of user base but enigma (SQLite)"), std::string_view::npos);
-  for (std::string_view own : {"a letter is this computer's own drive", "schtasks /create",
-                               "cd /d C:\\BOARD && kestrl.exe", "See kestrl.txt."}) {
+  for (std::string_view own :
+       {"a letter is this computer's own drive", "schtasks /create",
+        "cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG", "See kestrl.txt."}) {
     EXPECT_NE(windows.find(own), std::string_view::npos) << own;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "linux/board_directory.h"
 #include "linux/linux_file_system.h"
 #include "sqlite/sqlite_database.h"
 #include "text/text.h"
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   const std::string runDate = date.substr(5, 2) + "-" + date.substr(8, 2) + "-" + date.substr(0, 4);
   text::TextPool pool;
   text::ScopedTextPool scope(pool);
-  linux::LinuxFileSystem fileSystem;
-  sqlite::SqliteDatabase database;
+  linux::BoardDirectory board;
+  linux::LinuxFileSystem fileSystem(board);
+  sqlite::SqliteDatabase database(board);
   files::FileFacility files(fileSystem);
   Listing listing(stats::calendarDateOfRun(runDate));
   user_readers::UserBaseScan scan;
