@@ -107,6 +107,10 @@ case "$CASE" in
       last=$records
     done
     wait "$writer"
+    # A writer that closes while a run reads leaves its -wal for its next
+    # close to take away: the board's own files, which the board's next
+    # connection ends as it closes.
+    python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).execute("PRAGMA journal_mode=WAL").fetchall()' "$db"
     [ "$runs" -ge 5 ] || fail "only $runs runs while the board wrote"
     [ "$last" -gt 300 ] || fail "no run saw the board's new users ($last records)"
     run_json "$board"
