@@ -27,8 +27,12 @@ constexpr std::string_view kLeaveOut = "--leave-out";
 constexpr std::string_view kUsers = "--users";
 constexpr std::string_view kLog = "--log";
 
+bool asksForHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
 bool standsAlone(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
+  return asksForHelp(argument) || argument == "--version";
 }
 
 std::string tryHelp() { return " (try 'kestrl --help')\n"; }
@@ -64,11 +68,17 @@ bool takesOption(std::string_view argument, std::string_view option, std::string
 
 }  // namespace
 
-// The version is the build's, that of the latest changelog entry.
-constexpr std::string_view kVersionLine = "kestrl " KESTRL_VERSION "\n";
-static_assert(kVersionLine.starts_with(kProgramName));
+// The version is the build's, that of the latest changelog entry; the
+// copyright and licence are LICENSE's.
+constexpr std::string_view kVersionLines =
+    "kestrl " KESTRL_VERSION
+    "\n"
+    "Copyright 2026 The kestrl authors\n"
+    "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+static_assert(kVersionLines.starts_with(kProgramName));
 const std::string_view kVersionNumber = KESTRL_VERSION;
-const std::string_view kVersion = kVersionLine;
+const std::string_view kVersion = kVersionLines;
 
 namespace {
 
@@ -145,7 +155,10 @@ constexpr std::string_view kPosixUsageTail =
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
-    "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
+    "1 with warnings, or the error number the run would end with. See kestrl(1).\n"
+    "\n"
+    "Report bugs to kestrl@packages.kestrl.org with what kestrl --version and\n"
+    "kestrl --check print (BUGS in kestrl(1) says what else helps).\n";
 
 constexpr std::string_view kWindowsUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
@@ -161,7 +174,10 @@ constexpr std::string_view kWindowsUsageTail =
     "    /tr \"cmd /c cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG > NUL\"\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
-    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
+    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n"
+    "\n"
+    "Report bugs to kestrl@packages.kestrl.org with what kestrl --version and\n"
+    "kestrl --check print (BUGS in kestrl.txt says what else helps).\n";
 
 }  // namespace
 
@@ -179,13 +195,21 @@ std::string_view extensionOf(FormKind kind) {
 CommandLine readCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   if (arguments.empty()) return line;
+  // --help wins wherever it stands, whatever else the line holds: one who
+  // asks for it is unsure of the rest.
+  for (const std::string_view argument : arguments) {
+    if (asksForHelp(argument)) {
+      line.command = Command::Help;
+      return line;
+    }
+  }
   const std::string_view first = arguments.front();
-  if (standsAlone(first)) {
+  if (first == "--version") {
     if (arguments.size() > 1) {
       return mistake("unexpected argument '" + std::string(arguments[1]) + "' after " +
                      std::string(first));
     }
-    line.command = first == "--version" ? Command::Version : Command::Help;
+    line.command = Command::Version;
     return line;
   }
 

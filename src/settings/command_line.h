@@ -55,8 +55,9 @@ struct CommandLine {
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
-// Reads the arguments (without the program's name). --help, -h, /? and
-// --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
+// Reads the arguments (without the program's name). --help, -h or /?
+// anywhere asks for the help, whatever else is there; --version stands
+// alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
 // --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
 // numbers and ranges, "1,4-6"), --leave-out=level:N, --users=KIND[:PATH]
 // and --log=FILE may come together, each once; --dosbox-conf=FILE and
@@ -76,7 +77,8 @@ extern const std::string_view kVersionNumber;
 // (its drive letters, its nightly task and its manual's name).
 extern const std::string_view kUsage;
 extern const std::string_view kWindowsUsage;
-// The text --version prints.
+// The text --version prints: the version, the copyright, the licence and
+// that there is no warranty.
 extern const std::string_view kVersion;
 
 }  // namespace kestrl::settings

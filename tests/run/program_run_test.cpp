@@ -72,8 +72,15 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
+      {{"--version"},
+       0,
+       "kestrl " KESTRL_VERSION "\n"
+       "Copyright 2026 The kestrl authors\n"
+       "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--help"}, 0, std::string(settings::kUsage), ""},
+      {{"--check", "--ans", "--help"}, 0, std::string(settings::kUsage), ""},
       {{"-h"}, 0, std::string(settings::kUsage), ""},
       {{"/?"}, 0, std::string(settings::kUsage), ""},
       {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
@@ -98,11 +105,16 @@ TEST_F(ProgramRunTest, TheHelpOfWindowsEndsItsLinesInCrLf) {
   struct WindowsPaths final : FakeFileSystem {
     host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
   } windows;
-  std::string crlf;
-  for (const char c : settings::kWindowsUsage)
-    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const auto crlfOf = [](std::string_view text) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+  };
+  const std::string usage = crlfOf(settings::kWindowsUsage);
+  const std::string version = crlfOf(settings::kVersion);
+  EXPECT_TRUE(version.starts_with("kestrl " KESTRL_VERSION "\r\n"));
   for (const auto& [option, out] : std::vector<std::pair<std::string_view, std::string>>{
-           {"--help", crlf}, {"/?", crlf}, {"--version", "kestrl " KESTRL_VERSION "\r\n"}}) {
+           {"--help", usage}, {"/?", usage}, {"--version", version}}) {
     FakeTerminal console;
     steps::Host host{windows, clock, console, environment};
     const std::vector<std::string_view> arguments = {option};

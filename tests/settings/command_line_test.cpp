@@ -47,6 +47,25 @@ TEST(CommandLine, ReadsTheOptionsAndNamesEveryMistake) {
   }
 }
 
+TEST(CommandLine, HelpWinsWhereverItStands) {
+  const std::vector<std::vector<std::string_view>> lines = {
+      {"--ans", "--help"},
+      {"--check", "-h"},
+      {"--help", "--check"},
+      {"--version", "/?"},
+      {"--bogus", "--help"},
+      {"AGES", "--hide-below=1", "-h"},
+      {"--check", "--check", "--json=-", "--help"},
+  };
+  for (const auto& arguments : lines) {
+    const CommandLine line = readCommandLine(arguments);
+    EXPECT_EQ(line.command, Command::Help) << arguments[0] << " " << arguments[1];
+    EXPECT_EQ(line.mistake, "");
+  }
+  // A value that only looks like it is no help.
+  EXPECT_EQ(readCommandLine(std::vector<std::string_view>{"--html=--help"}).command, Command::Run);
+}
+
 TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -112,16 +131,16 @@ TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
            help},
       {{"--check", "--check"}, Command::Mistake, {}, 0, "kestrl: --check given twice" + help},
       {{"--answer"}, Command::Mistake, {}, 0, "kestrl: unknown option '--answer'" + help},
-      {{"--ans", "--help"},
-       Command::Mistake,
-       {},
-       0,
-       "kestrl: unexpected argument '--help' after --ans" + help},
       {{"--version", "--ans"},
        Command::Mistake,
        {},
        0,
        "kestrl: unexpected argument '--ans' after --version" + help},
+      {{"--check", "--version"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: unexpected argument '--version' after --check" + help},
   };
   for (const Case& c : cases) {
     const CommandLine line = readCommandLine(c.arguments);
