@@ -12,14 +12,10 @@ std::string countsForLog(std::int64_t records, std::int64_t leftOut, std::int64_
                      std::to_string(leftOut) + ", unreadable " + std::to_string(unreadable) +
                      ", counts";
   for (const float count : counts) {
-    text += ' ';
-    // A piece at a time: GCC 12 at -O3 sees a false overlap in "<" + ....
-    if (screen::isHidden(count, hideBelow)) {
-      text += '<';
-      text += std::to_string(hideBelow);
-    } else {
-      text += std::to_string(static_cast<std::int64_t>(count));
-    }
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "<" + text.
+    text += screen::isHidden(count, hideBelow) ? " <" : " ";
+    text += std::to_string(screen::isHidden(count, hideBelow) ? hideBelow
+                                                              : static_cast<std::int64_t>(count));
   }
   return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "stats/record_list.h"
 #include "template/screen_forms.h"
 #include "template/template_art.h"
+#include "user_bases/user_base_kind.h"
 
 namespace kestrl::settings {
 
@@ -42,6 +44,13 @@ struct CommandLine {
   std::vector<std::string> dosboxConfs;
   // --leave-out=LIST: the record numbers not counted; empty without it.
   stats::RecordList leaveOut;
+  // --leave-out=name:NAME (as often as wanted) and --leave-out=level:N:
+  // the users not counted by name, and from a security level up.
+  std::vector<std::string> leaveOutNames;
+  std::optional<std::int64_t> leaveOutLevel;
+  // --users=KIND[:PATH]: the user base to read; none for the default layout
+  // (or what KESTRL_USERS says).
+  std::optional<user_bases::UserBaseChoice> users;
   // --log=FILE: the host path, relative to the working directory, of the
   // file each run adds its one line to; empty without it.
   std::string log;
@@ -64,11 +73,12 @@ struct CommandLine {
 // anywhere asks for the help, whatever else is there; --version stands
 // alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
 // --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
-// numbers and ranges, "1,4-6"), --log=FILE, --template=FILE (a .BBS or an
-// .ANS), --labels=FILE, --codepage=N (one kestrl knows), --transliterate
-// and --groups=EDGES (whole ages from 0 to 120, making one to twelve
-// groups) may come together, each once; --dosbox-conf=FILE as often as
-// wanted.
+// numbers and ranges, "1,4-6"), --leave-out=level:N, --users=KIND[:PATH],
+// --log=FILE, --template=FILE (a .BBS or an .ANS), --labels=FILE,
+// --codepage=N (one kestrl knows), --transliterate and --groups=EDGES
+// (whole ages from 0 to 120, making one to twelve groups) may come
+// together, each once; --dosbox-conf=FILE and --leave-out=name:NAME as
+// often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -37,16 +37,19 @@ void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
 void writeFurtherForms(files::FileFacility& files, const StepOptions& options,
                        const StepResults& results, StepHooks& hooks) {
   const ConfigLines& config = *results.config;
-  const templates::FormFacts facts{
-      {{config.screenBase, config.heading, config.footer, config.title},
-       results.buckets.counters(),
-       options.hideBelow,
-       results.runDate,
-       results.scan->records,
-       results.scan->leftOut,
-       results.buckets.unreadableBirthDates()},
-      settings::kProgramName,
-      settings::kVersionNumber};
+  templates::FormFacts facts{{{config.screenBase, config.heading, config.footer, config.title},
+                              results.buckets.counters(),
+                              options.hideBelow,
+                              results.runDate,
+                              results.scan->records,
+                              results.scan->leftOut,
+                              results.buckets.unreadableBirthDates()},
+                             settings::kProgramName,
+                             settings::kVersionNumber};
+  if (results.userBase) {
+    facts.userBase = user_bases::kindWord(results.userBase->kind);
+    facts.deleted = results.userBase->deleted;
+  }
   for (std::size_t i = 0; i < options.forms.size(); ++i) {
     hooks.atForm(options.forms[i].kind);
     const std::string bytes =

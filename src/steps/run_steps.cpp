@@ -21,14 +21,22 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  DesignOptions design;
-  design.templateFile = line.templateFile;
-  design.templateKind = line.templateKind;
-  design.labelsFile = line.labelsFile;
-  design.codePage = line.codePage;
-  design.transliterate = line.transliterate;
-  if (line.groups) design.groups = *line.groups;
-  return {line.hideBelow, line.leaveOut, line.forms, &settings, line.log, std::move(design)};
+  StepOptions options;
+  options.hideBelow = line.hideBelow;
+  options.leftOut = line.leaveOut;
+  options.users = settings.users;
+  options.leftOutNames = line.leaveOutNames;
+  options.leftOutLevel = line.leaveOutLevel;
+  options.forms = line.forms;
+  options.driveSettings = &settings;
+  options.log = line.log;
+  options.design.templateFile = line.templateFile;
+  options.design.templateKind = line.templateKind;
+  options.design.labelsFile = line.labelsFile;
+  options.design.codePage = line.codePage;
+  options.design.transliterate = line.transliterate;
+  if (line.groups) options.design.groups = *line.groups;
+  return options;
 }
 
 namespace {
@@ -70,8 +78,15 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan =
-      scanUserFile(files, config.userDir, results.buckets, options.leftOut, hooks.betweenRecords());
+  if (options.users.kind == user_bases::Kind::Default) {
+    results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut,
+                                hooks.betweenRecords());
+  } else {
+    const user_readers::UserBaseScan& read = results.userBase.emplace(user_readers::scanUserBase(
+        files, host.database, options.users, config.userDir, results.runDate, results.buckets,
+        {options.leftOut, options.leftOutNames, options.leftOutLevel}, hooks.betweenRecords()));
+    results.scan = stats::UserFileScan{read.length, read.records, read.leftOut};
+  }
   results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 

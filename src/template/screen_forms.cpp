@@ -65,7 +65,7 @@ std::string formBytes(FormKind kind, const FormFacts& facts, const ScreenDesign&
   if (kind == FormKind::Json) {
     const std::string date = yearFirst(screen.runDate, "-");
     return screen::jsonSummary({facts.program, facts.version, date, screen.records, screen.leftOut,
-                                screen.unreadable, screen.hideBelow},
+                                screen.unreadable, screen.hideBelow, facts.userBase, facts.deleted},
                                screen.counts, design.ageGroups(), labels);
   }
   const bool ansiArt = design.templateArt().kind == ArtKind::Ans;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,15 @@ namespace kestrl::templates {
 enum class FormKind { Ansi, Ascii, Html, Json };
 
 // What a form is made of: what the display screen shows, and for the
-// summary the program and its version.
+// summary the program, its version, and the kind of another board's user
+// base that was read ("synchronet") with its deleted users (empty for the
+// default layout).
 struct FormFacts {
   ScreenFacts screen;
   std::string_view program;
   std::string_view version;
+  std::string_view userBase = {};
+  std::int64_t deleted = 0;
 };
 
 // The bytes of the form `kind` of the display screen that `facts` and

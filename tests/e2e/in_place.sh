@@ -21,12 +21,10 @@ KILLS=${KESTRL_KILLS:-300}
 # writes in $WORK/new.BBS, and an old screen three times as long in
 # $WORK/old.BBS (so that a screen cut short would show).
 board() {
-  mkdir -p "$1" "$WORK/reference"
+  mkdir -p "$1"
   "$MAKE_USERS" "$1/USERS.DAT" "${USERS:-40}" 7
   write_config "$1/KESTRL.CFG" "" AGES
-  cp "$1/USERS.DAT" "$1/KESTRL.CFG" "$WORK/reference/"
-  (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
-  cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+  reference_screen "$1"
   for _ in 1 2 3; do printf 'the old screen, one line of it\r\n%.0s' $(seq 64); done > "$WORK/old.BBS"
 }
 
@@ -119,10 +117,7 @@ short_write_board() {
   { printf 'Kestrel Nest\r\nSysop\r\n\r\nAGES\r\n'
     head -c 6000 /dev/zero | tr '\0' h
     printf '\r\nCounted every night\r\nOur callers by age\r\n'; } > "$dir/KESTRL.CFG"
-  mkdir -p "$WORK/reference"
-  cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
-  (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
-  cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+  reference_screen "$dir"
 }
 
 # unmount_board: the FUSE board of mount_short_name_board gone.
@@ -167,10 +162,7 @@ case "$CASE" in
   kill_short_names)
     dir="$WORK/fuse"
     mount_short_name_board "$dir"
-    mkdir -p "$WORK/reference"
-    cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
-    (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
-    cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+    reference_screen "$dir"
     for _ in 1 2 3; do printf 'the old screen, one line of it\r\n%.0s' $(seq 64); done > "$WORK/old.BBS"
     sweep "short names" "$dir"
     ;;

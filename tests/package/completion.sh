@@ -26,6 +26,9 @@ cases=(
   'kestrl --tr|--transliterate'
   'kestrl --groups = 1|'
   'kestrl --hid|--hide-below='
+  'kestrl --us|--users='
+  'kestrl --users = m|maximus mystic'
+  'kestrl --users = synchronet|synchronet synchronet-day-first'
   'kestrl --v|--version'
   'kestrl --he|--help'
   'kestrl --ans = A|AGES.BBS'
@@ -38,7 +41,7 @@ cases=(
   'kestrl --hide-below = 10|10 100'
   'kestrl --hide-below = 1|10 100 11 12 13 14 15 16 17 18 19'
   # After the first word, what is given is not offered again, nor --help.
-  'kestrl --check --|--ans --ans= --asc --asc= --codepage= --dosbox-conf= --groups= --hide-below= --html --html= --json --json= --labels= --leave-out= --log= --template= --transliterate'
+  'kestrl --check --|--ans --ans= --asc --asc= --codepage= --dosbox-conf= --groups= --hide-below= --html --html= --json --json= --labels= --leave-out= --log= --template= --transliterate --users='
   'kestrl --check --c|--codepage='
   'kestrl --check --h|--hide-below= --html --html='
   'kestrl --ans = A --a|--asc --asc='
