@@ -32,9 +32,11 @@ constexpr std::string_view kBytes =
 
 const std::string_view kDefaultTemplate = kBytes;
 
+// Read once and kept to the end of the process, with no destructor to
+// register (which the core may not: a Windows build would call atexit).
 const TemplateArt& defaultTemplate() {
-  static const TemplateArt art = readTemplate(kBytes, ArtKind::Bbs);
-  return art;
+  static const TemplateArt* const art = new TemplateArt(readTemplate(kBytes, ArtKind::Bbs));
+  return *art;
 }
 
 }  // namespace kestrl::templates
