@@ -106,7 +106,7 @@ void Warnings::aboutClock() {
 }
 
 void Warnings::aboutDrives() {
-  for (const names::AutoexecMounts::Note& note : facts_.driveSources.notes) {
+  for (const dosbox::AutoexecMounts::Note& note : facts_.driveSources.notes) {
     warn(text::visible(note.file) + " line " + std::to_string(note.line) + ", " +
          text::quoted(note.text) + ": " + note.words + ".");
   }

@@ -21,6 +21,9 @@ constexpr std::byte kCarriageReturn{13};
 constexpr std::byte kLineFeed{10};
 constexpr std::byte kEndOfFile{26};
 constexpr std::byte kZero{0};
+// The blocks a host file is read in: few reads for a large file, little
+// memory.
+constexpr std::size_t kHostFileBlock = 16384;
 
 [[noreturn]] void hostFailure(const host::HostError& error, HostStep step) {
   throw RunError(errorForHost(error.failure, step), error.text);
@@ -59,22 +62,21 @@ void FileFacility::openHostPath(const std::string& hostPath, std::int16_t fileNu
   openBlock(hostPath, fileNumber, FileMode::WriteLines, 0);
 }
 
-std::string FileFacility::readHostFile(const std::string& hostPath) {
+void FileFacility::readHostFile(const std::string& hostPath,
+                                const std::function<bool(std::string_view)>& take) {
   if (block_) throw std::logic_error("a file is already open");
   lastName_ = {};
   lastShortNames_.clear();
   lastName_.hostPath = hostPath;
   const host::Handle handle = openHost(hostPath, FileMode::ReadLines).handle;
   ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
-  std::string bytes;
-  std::array<std::byte, FileBlock::kBufferSize> buffer{};
+  std::array<std::byte, kHostFileBlock> buffer{};
   for (;;) {
     const auto got = fileSystem_.read(handle, buffer);
     if (!got.ok()) readFailed(got.error);
     if (got.value == 0) break;
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), got.value);
+    if (!take(std::string_view(reinterpret_cast<const char*>(buffer.data()), got.value))) break;
   }
-  return bytes;
 }
 
 bool FileFacility::isHostDirectory(const std::string& hostPath) {

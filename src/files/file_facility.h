@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,12 +90,14 @@ class FileFacility {
   // written, as WriteLines does, without the board's name rules: for a file
   // that the command line names.
   void openHostPath(const std::string& hostPath, std::int16_t fileNumber);
-  // Reads the whole of the host file `hostPath` (absolute), opened as a
-  // file of lines is but without the board's name rules: for a file that
-  // the command line or the environment names. No file may be open. Fails
-  // as opening and reading a file of lines does (53, 75, 76 …), with the
-  // path as the last name.
-  std::string readHostFile(const std::string& hostPath);
+  // Reads the host file `hostPath` (absolute) from its start, opened as a
+  // file of lines is but without the board's name rules (for a file that the
+  // command line or the environment names), handing `take` its bytes a
+  // block at a time, until the end or until `take` gives false: memory does
+  // not grow with the file. No file may be open. Fails as opening and
+  // reading a file of lines does (53, 75, 76 …), with the path as the last
+  // name.
+  void readHostFile(const std::string& hostPath, const std::function<bool(std::string_view)>& take);
   // Whether the host path `hostPath` is a directory; false when the host
   // cannot tell.
   bool isHostDirectory(const std::string& hostPath);

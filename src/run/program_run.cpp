@@ -196,10 +196,6 @@ void Run::beginStep(steps::Step step) {
     console_->printLine(kBanner);
     console_->printLine(kCredit);
     console_->endLine();
-    at(siteOf(step));
-    // Before the configuration is opened: from here on, every file is
-    // reached with the board's owner's rights.
-    steps::takeOnBoardOwner(host_);
   } else if (step == steps::Step::ProgressName) {
     console_->setColours(kYellow, kBlack);
     console_->writeText(kProgress);

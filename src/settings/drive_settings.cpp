@@ -2,12 +2,18 @@
 
 #include "files/file_facility.h"
 #include "host/file_system.h"
+#include "host/identity.h"
 #include "settings/run_settings.h"
 
 namespace kestrl::settings {
 
-Drives readDrives(const RunSettings& settings, files::FileFacility& files,
-                  host::FileSystem& fileSystem) {
+dosbox::MountHome mountHome(const RunSettings& settings, const host::RunsAs& runsAs) {
+  if (!runsAs.switched()) return {settings.home, "HOME is not set"};
+  return {runsAs.home, "the account of " + runsAs.user + " gives none"};
+}
+
+Drives readDrives(const RunSettings& settings, const dosbox::MountHome& home,
+                  files::FileFacility& files, host::FileSystem& fileSystem) {
   Drives drives;
   drives.map = settings.drives;
   for (std::size_t i = 0; i < drives.map.roots.size(); ++i) {
@@ -15,18 +21,25 @@ Drives readDrives(const RunSettings& settings, files::FileFacility& files,
   }
   if (settings.emulatorFiles.empty()) return drives;
 
-  names::AutoexecMounts mounts;
-  const auto isDirectory = [&](const std::string& path) { return files.isHostDirectory(path); };
+  dosbox::AutoexecReader reader(home, fileSystem.pathStyle(), [&](const std::string& path) {
+    return files.isHostDirectory(path);
+  });
   for (const RunSettings::EmulatorFile& file : settings.emulatorFiles) {
-    if (mounts.ended) break;
-    const std::string bytes = files.readHostFile(file.hostPath);
-    names::followAutoexec(bytes, file.given, settings.home, fileSystem.pathStyle(), isDirectory,
-                          mounts);
+    reader.beginFile(file.given);
+    bool more = true;
+    files.readHostFile(file.hostPath, [&](std::string_view bytes) {
+      more = reader.take(bytes);
+      return more;
+    });
+    reader.endFile();
+    // Nothing in the files after this changes what they leave.
+    if (!more) break;
   }
+  dosbox::AutoexecMounts mounts = reader.finish();
   for (std::size_t i = 0; i < mounts.letters.size(); ++i) {
-    const names::AutoexecMounts::Letter& letter = mounts.letters[i];
+    const dosbox::AutoexecMounts::Letter& letter = mounts.letters[i];
     if (drives.sources[i].kind == DriveSource::Kind::Variable) continue;
-    if (letter.state != names::AutoexecMounts::State::Directory) continue;
+    if (letter.state != dosbox::AutoexecMounts::State::Directory) continue;
     // Resolved as the working directory is, so that the two compare.
     drives.map.roots[i] = fileSystem.resolvedPath(letter.directory);
     drives.sources[i] = {DriveSource::Kind::EmulatorFile, letter.file, letter.line};

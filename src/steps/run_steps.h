@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "host/identity.h"
 #include "settings/command_line.h"
 #include "settings/drive_settings.h"
 #include "stats/age_buckets.h"
@@ -18,7 +19,6 @@ class Clock;
 class Environment;
 class FileSystem;
 class Identity;
-struct RunsAs;
 class Terminal;
 }  // namespace kestrl::host
 
@@ -106,6 +106,7 @@ struct StepFailure {
 
 // What the steps found, as far as they came.
 struct StepResults {
+  host::RunsAs runsAs;                      // whom the run goes as, from ReadConfiguration on
   std::optional<ConfigLines> config;        // from ReadConfiguration on
   std::optional<settings::Drives> drives;   // read in ReadConfiguration, when asked
   stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
@@ -120,8 +121,9 @@ struct StepResults {
   std::optional<StepFailure> failure;  // none when every step succeeded
 };
 
-// Runs the steps through `files` and `hooks`: reads the drive letters and the
-// configuration, takes the run date from host.clock, scans the user file into
+// Runs the steps through `files` and `hooks`: takes on the board's owner
+// (takeOnBoardOwner, at the start of the first step), reads the drive
+// letters and the configuration, takes the run date from host.clock, scans the user file into
 // the age groups, joins the progress name, places the further forms, writes
 // the display screen and then the further forms, and closes every file. Form
 // paths and drive directories are looked at through host.fileSystem. The
