@@ -74,9 +74,10 @@ void printFiles(const CheckFacts& facts, std::string& out) {
       out += "(beside the display file, which has no place)\n";
       continue;
     }
-    out += form.path;
-    out += form.directoryThere ? "  (its directory is there)"
-                               : "  (its directory " + form.directory + " is not there)";
+    out += text::visible(form.path);
+    out += form.directoryThere
+               ? "  (its directory is there)"
+               : "  (its directory " + text::visible(form.directory) + " is not there)";
     out += '\n';
   }
 }
@@ -134,7 +135,7 @@ void printFailure(const CheckFacts& facts, std::string& out) {
     if (!name.hostPath.empty()) {
       out += text::visible(name.hostPath) + (failure.hostText.empty() ? "" : ": ");
     }
-    out += failure.hostText;
+    out += text::visible(failure.hostText);
     if (!name.hostPath.empty() || !failure.hostText.empty()) out += "\n  ";
   }
   out += "error " + std::to_string(static_cast<int>(failure.number)) + ", " +

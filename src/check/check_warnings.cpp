@@ -108,7 +108,7 @@ void Warnings::aboutClock() {
 void Warnings::aboutDrives() {
   for (const dosbox::AutoexecMounts::Note& note : facts_.driveSources.notes) {
     warn(text::visible(note.file) + " line " + std::to_string(note.line) + ", " +
-         text::quoted(note.text) + ": " + note.words + ".");
+         text::quoted(note.text) + ": " + text::visible(note.words) + ".");
   }
 }
 

@@ -97,9 +97,9 @@ class TerminalRunGuard {
 // board unattended (cron mails it, the journal keeps it at warning
 // priority): "kestrl: <path>: <words> (error N)", or "kestrl: <words>
 // (error N)" without a path; the words are the host's, else the error's
-// message. Written in pieces, so that it needs no memory; the path as
-// visible() shows it: always one line, with nothing in it that a terminal
-// takes for a control.
+// message. Written in pieces, so that it needs no memory; the path and the
+// words as visible() shows them: always one line, with nothing in it that a
+// terminal takes for a control.
 void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunError& error) {
   const std::string_view words =
       error.hostText().empty() ? errorMessage(error.number()) : error.hostText();
@@ -111,7 +111,7 @@ void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunEr
     text::visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
     terminal.writeError(": ");
   }
-  terminal.writeError(words);
+  text::visiblePieces(words, [&terminal](std::string_view piece) { terminal.writeError(piece); });
   terminal.writeError(" (error ");
   terminal.writeError(std::string_view(number.data(), written.ptr));
   terminal.writeError(")\n");
@@ -229,7 +229,7 @@ void Run::failed(steps::Step step, const RunError& error) {
 int Run::execute() {
   const int status = consoleRun();
   if (!refusal_.empty()) {
-    host_.terminal.writeError("kestrl: " + refusal_ + " (error 2)\n");
+    host_.terminal.writeError("kestrl: " + text::visible(refusal_) + " (error 2)\n");
   } else if (failure_) {
     writeErrorLine(host_.terminal, failureInFile_ ? files_.lastName().hostPath : std::string_view(),
                    *failure_);
@@ -283,8 +283,9 @@ void Run::report(ErrorNumber number) {
 
 void Run::tellWhereConfigurationWasSought() {
   const auto working = host_.fileSystem.workingDirectory();
-  console_->printLine("No KESTRL.CFG in " +
-                      (working.ok() ? working.value : std::string("this directory")) + ".");
+  console_->printLine(
+      "No KESTRL.CFG in " +
+      (working.ok() ? text::visible(working.value) : std::string("this directory")) + ".");
   console_->printLine("Start kestrl in the board's directory: see README.txt.");
 }
 
@@ -304,7 +305,7 @@ int printed(host::Terminal& terminal, int status) {
   const host::HostError lost = terminal.outputFailure();
   if (!lost.failed()) return status;
   std::string line = "kestrl: the output could not be written";
-  if (!lost.text.empty()) line.append(": ").append(lost.text);
+  if (!lost.text.empty()) line.append(": ").append(text::visible(lost.text));
   line += '\n';
   terminal.writeError(line);
   return kOutputLost;

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "text/shown_text.h"
+
 namespace kestrl::settings {
 
 namespace {
@@ -164,7 +166,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
   const std::string_view first = arguments.front();
   if (standsAlone(first)) {
     if (arguments.size() > 1) {
-      return mistake("unexpected argument '" + std::string(arguments[1]) + "' after " +
+      return mistake("unexpected argument '" + text::visible(arguments[1]) + "' after " +
                      std::string(first));
     }
     line.command = first == "--version" ? Command::Version : Command::Help;
@@ -219,7 +221,8 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       // "-" would be a file of that name, not the standard output; a path
       // ending in a separator names a directory, not a file in it.
       if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
-        return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
+        return mistake(text::visible(argument) +
+                       " names no file: give the form's file name, as in " +
                        std::string(form.option) + "=AGES." + std::string(form.extension));
       }
       line.forms.push_back({form.kind, std::string(value)});
@@ -229,10 +232,10 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     if (taken) continue;
     const bool option = argument.starts_with('-') || argument.starts_with('/');
     if (option && !standsAlone(argument)) {
-      return mistake("unknown option '" + std::string(argument) + "'");
+      return mistake("unknown option '" + text::visible(argument) + "'");
     }
-    std::string text = "unexpected argument '" + std::string(argument) + "'";
-    if (i > 0) text += " after " + std::string(arguments[i - 1]);
+    std::string text = "unexpected argument '" + text::visible(argument) + "'";
+    if (i > 0) text += " after " + text::visible(arguments[i - 1]);
     return mistake(std::move(text));
   }
   return line;
