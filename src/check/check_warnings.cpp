@@ -147,7 +147,9 @@ void Warnings::aboutConfiguration() {
           : letter == 'C' ? "here is the root directory /"
                           : "stands for nothing here") +
          ". For a board run in a DOS emulator, set " + variable +
-         " to the directory that stands for its " + letter + ": drive.");
+         " to the directory that stands for its " + letter +
+         ": drive, or, in DOSBox, name DOSBox's configuration, whose mount lines set it, with "
+         "--dosbox-conf=FILE or KESTRL_DOSBOX_CONF.");
   }
   const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
   for (std::size_t i = 0; i < shown.size(); ++i) {

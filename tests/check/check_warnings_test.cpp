@@ -66,7 +66,8 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
        [](CheckFacts& f) { f.config->screenBase = "e:AGES"; },
        {"Line 4, the display screen's name, begins with the drive E:, which stands for nothing "
         "here. For a board run in a DOS emulator, set KESTRL_DRIVE_E to the directory that stands "
-        "for its E: drive."}},
+        "for its E: drive, or, in DOSBox, name DOSBox's configuration, whose mount lines set it, "
+        "with --dosbox-conf=FILE or KESTRL_DOSBOX_CONF."}},
       {"a drive that is set",
        [](CheckFacts& f) {
          f.config->screenBase = "E:AGES";
