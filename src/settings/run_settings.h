@@ -28,7 +28,8 @@ struct RunSettings {
     std::string hostPath;
   };
   std::vector<EmulatorFile> emulatorFiles;
-  // HOME: what "~" stands for in the emulator's mount lines; empty if unset.
+  // HOME: what "~" stands for in the emulator's mount lines, when the run
+  // takes on no other user; empty if unset.
   std::string home;
   // TERM is unset, "dumb" or a terminal without colours (vt100), where the
   // host goes by TERM: the terminal gets no escape sequences.
