@@ -126,7 +126,7 @@ void printFailure(const CheckFacts& facts, std::string& out) {
   const CheckedFile file = fileOf(failure.step);
   const bool form = failure.step == steps::Step::WriteFurtherForms;
   files::FileFacility::ResolvedName name = facts.names[file];
-  if (form) name = {{}, facts.formFailurePath, false};
+  if (form) name = {{}, facts.formFailurePath, false, {}};
   out += "\nThe run would fail while " +
          std::string(form ? "writing the further forms" : kStepNames[file]) + ":\n  ";
   if (!facts.formRefusal.empty()) {

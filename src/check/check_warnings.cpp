@@ -1,5 +1,6 @@
 #include "check/check_warnings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -185,14 +186,17 @@ void Warnings::aboutUserFile() {
 }
 
 void Warnings::aboutScreen() {
+  // Each name found only regardless of case once, though the files share
+  // directories; a name that is not there (a file a run creates) is none.
+  std::vector<std::string> warned;
   for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
-    const files::FileFacility::ResolvedName& name = facts_.names[file];
-    if (!name.foundIgnoringCase) continue;
-    const host::PathStyle style =
-        facts_.hostDriveLetters ? host::PathStyle::Windows : host::PathStyle::Posix;
-    warn(text::visible(names::lastComponent(name.hostPath, style)) + " was found for " +
-         text::visible(names::lastComponent(name.dosName, host::PathStyle::Windows)) +
-         " only regardless of the case of its letters.");
+    if (!facts_.reachedFile(file)) continue;
+    for (const files::CaseFound& found : facts_.names[file].foundByCase) {
+      if (std::find(warned.begin(), warned.end(), found.hostPath) != warned.end()) continue;
+      warned.push_back(found.hostPath);
+      warn(text::visible(found.hostPath) + " was found for " + text::visible(found.dosName) +
+           " only regardless of the case of its letters.");
+    }
   }
   if (!facts_.screen) return;
   std::string_view screen = *facts_.screen;

@@ -120,6 +120,7 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   const HostPathMatch match = matchHostPath(full, fileSystem_, openStep(mode));
   lastName_.hostPath = match.path;
   lastName_.foundIgnoringCase = match.foundIgnoringCase;
+  lastName_.foundByCase = match.foundByCase;
   lastShortNames_ = match.shortNames;
   return match.path;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/full_name.h"
+#include "files/host_path.h"
 #include "host/file_system.h"
 #include "names/short_names.h"
 
@@ -65,6 +66,9 @@ class FileFacility {
     std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
     std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
     bool foundIgnoringCase = false;
+    // Each component found only regardless of case: the name up to it, and
+    // where it was found.
+    std::vector<CaseFound> foundByCase;
   };
 
   explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});
