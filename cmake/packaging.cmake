@@ -73,6 +73,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The packaged binary is linked statically (KESTRL_STATIC): it needs nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# The maintainer scripts (packaging/maintainer-scripts): a removal stops and
+# disables every board's timer and service, an upgrade keeps them, and
+# systemd reloads its units after either.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_SOURCE_DIR}/packaging/maintainer-scripts/postinst
+    ${CMAKE_SOURCE_DIR}/packaging/maintainer-scripts/prerm
+    ${CMAKE_SOURCE_DIR}/packaging/maintainer-scripts/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_options.cmake.in
                ${CMAKE_BINARY_DIR}/cpack_options.cmake @ONLY)

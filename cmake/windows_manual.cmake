@@ -1,13 +1,15 @@
 # The manual for Windows: the sections about Linux's own ways of running
 # (SYSTEMD, EXAMPLES, SEE ALSO) give way to the Windows ones, where SYSTEMD
-# was; and each passage about Linux alone, between the comment lines
+# was, and LINKS (the rules of Linux's links and of a run by root) goes;
+# each passage about Linux alone, between the comment lines
 #   .\" Linux: NAME
 #   .\" Linux end
 # gives way to the Windows passage NAME of PASSAGES, between
 #   .\" Windows: NAME
 #   .\" Windows end
 # (which may be empty). A passage named in the one file and not the other
-# stops the build.
+# stops the build, and so does a word of Linux's alone left in the Windows
+# manual (kLinuxOnly below).
 #   cmake -DINPUT=kestrl.1 -DWINDOWS=windows_sections.man -DPASSAGES=windows_passages.man
 #         -DOUTPUT=file -P windows_manual.cmake
 cmake_policy(VERSION 3.25)
@@ -59,6 +61,8 @@ foreach(line IN LISTS lines)
         string(APPEND out "${windows}")
         set(placed TRUE)
       endif()
+    elseif(line MATCHES "^\\.SH LINKS$")
+      set(skipping TRUE)
     endif()
   endif()
   if(NOT skipping AND NOT in_passage)
@@ -71,6 +75,19 @@ endif()
 foreach(name IN LISTS passage_names)
   if(NOT name IN_LIST used)
     message(FATAL_ERROR "${PASSAGES}: the passage \"${name}\" is marked nowhere in ${INPUT}")
+  endif()
+endforeach()
+# What only Linux has, as the manual writes it: the LINKS section, a run by
+# root, symbolic links, the kernel's file systems, the new file's name, the
+# terminal's description and the locale.
+set(kLinuxOnly "LINKS" "root's" "by root" "as root" "stays root" "symbolic link" "/proc"
+    "/sys" ".kestrl-" "terminfo" "TERMINFO" "locale" "LC_ALL" "LC_CTYPE" "/dev/" "/etc/")
+foreach(word IN LISTS kLinuxOnly)
+  string(FIND "${out}" "${word}" at)
+  if(NOT at EQUAL -1)
+    string(SUBSTRING "${out}" ${at} 60 context)
+    string(REPLACE "\n" " " context "${context}")
+    message(FATAL_ERROR "the Windows manual says \"${word}\", which is Linux's alone: ${context}")
   endif()
 endforeach()
 file(WRITE ${OUTPUT} "${out}")

@@ -1,6 +1,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linux/board_directory.h"
 #include "linux/linux_clock.h"
 #include "linux/linux_environment.h"
 #include "linux/linux_file_system.h"
@@ -11,11 +12,15 @@
 
 int main(int argc, char** argv) {
   kestrl::linux::keepStandardDescriptorsOpen();
-  kestrl::linux::LinuxFileSystem fileSystem;
+  // Before anything else: the working directory and its configuration, on
+  // which the run decides whom it goes as, and through which it reads.
+  kestrl::linux::BoardDirectory board;
+  kestrl::linux::LinuxFileSystem fileSystem(board);
   kestrl::linux::LinuxClock clock;
-  kestrl::linux::LinuxTerminal terminal;
+  // The process ends when the run returns.
+  kestrl::linux::LinuxTerminal terminal(kestrl::linux::LinuxTerminal::AfterRun::ProcessEnds);
   kestrl::linux::LinuxEnvironment environment;
-  kestrl::linux::LinuxIdentity identity;
+  kestrl::linux::LinuxIdentity identity(board);
   kestrl::steps::Host host{fileSystem, clock, terminal, environment, &identity};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return kestrl::run::runProgram(host, arguments);

@@ -55,6 +55,7 @@ class Gathering : private steps::StepHooks {
     facts_.shortNames[facts_.reached] = files_.lastShortNames();
   }
   void placeForms();
+  void placeLog(const steps::StepResults& steps);
 
   steps::Host& host_;
   const settings::RunSettings& settings_;
@@ -102,6 +103,23 @@ void Gathering::run() {
   facts_.screen = dry_.written();
   facts_.failure = steps.failure;
   placeForms();
+  placeLog(steps);
+}
+
+// Where the log's line would go: placed by the steps with the forms, or
+// from the working directory when the steps did not come to that.
+void Gathering::placeLog(const steps::StepResults& steps) {
+  if (line_.log.empty()) return;
+  CheckFacts::Log log;
+  try {
+    log.path = steps.logPath ? *steps.logPath : steps::logPath(line_.log, host_.fileSystem);
+  } catch (const RunError&) {
+    return;
+  }
+  log.directory = names::parentPath(log.path, host_.fileSystem.pathStyle());
+  const auto kind = host_.fileSystem.kindOf(log.directory);
+  log.directoryThere = kind.ok() && kind.value == host::PathKind::Directory;
+  facts_.log = std::move(log);
 }
 
 // Where each form would go, and whether its directory is there. A form

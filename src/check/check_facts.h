@@ -84,6 +84,14 @@ struct CheckFacts {
     bool directoryThere = false;
   };
   std::vector<Form> forms;
+  // The log asked for (--log=FILE), where a run adds its line, and whether
+  // its directory is there; none without one, or where it has no place.
+  struct Log {
+    std::string path;
+    std::string directory;
+    bool directoryThere = false;
+  };
+  std::optional<Log> log;
 
   // Where and why the run would fail; when a form's place was refused, the
   // line that says why.

@@ -80,6 +80,13 @@ void printFiles(const CheckFacts& facts, std::string& out) {
                : "  (its directory " + text::visible(form.directory) + " is not there)";
     out += '\n';
   }
+  if (facts.log) {
+    out += roleColumn("log") + text::visible(facts.log->path);
+    out += facts.log->directoryThere
+               ? "  (a run adds its line)"
+               : "  (its directory " + text::visible(facts.log->directory) + " is not there)";
+    out += '\n';
+  }
 }
 
 // Each drive letter that stands for a directory, and where that came from.

@@ -1,5 +1,9 @@
 #include "check/dry_run_file_system.h"
 
+#include <memory>
+#include <span>
+#include <utility>
+
 #include "names/path_rules.h"
 
 namespace kestrl::check {
@@ -12,6 +16,31 @@ using host::HostFailure;
 constexpr host::HostError kNotFound{host::HostFailure::NotFound, "No such file or directory"};
 constexpr host::HostError kNotDirectory{host::HostFailure::PathNotFound, "Not a directory"};
 constexpr host::HostError kIsDirectory{host::HostFailure::NotRegularFile, "Is a directory"};
+
+// A file written anew in memory; finished, the first one's bytes are kept
+// in `written` (the display file; the forms after it keep nothing).
+class DryRunRewrite final : public host::Rewrite {
+ public:
+  explicit DryRunRewrite(std::optional<std::string>& written) : written_(written) {}
+  bool inPlace() const override { return false; }
+  host::HostResult<std::size_t> write(std::span<const std::byte> bytes) override {
+    bytes_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {bytes.size(), {}};
+  }
+  host::HostError truncate() override {
+    bytes_.clear();
+    return {};
+  }
+  host::HostError sync() override { return {}; }
+  host::HostError finish() override {
+    if (!written_) written_ = std::move(bytes_);
+    return {};
+  }
+
+ private:
+  std::optional<std::string>& written_;
+  std::string bytes_;
+};
 
 }  // namespace
 
@@ -80,7 +109,8 @@ host::HostResult<std::int64_t> DryRunFileSystem::readRecords(host::Handle handle
   return host_.readRecords(handle, buffer, firstOffset, count, sink);
 }
 
-host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string& path) {
+host::HostResult<std::unique_ptr<host::Rewrite>> DryRunFileSystem::openRewrite(
+    const std::string& path) {
   const auto parent = host_.kindOf(names::parentPath(path, host_.pathStyle()));
   if (!parent.ok()) return {{}, parent.error};
   if (parent.value == host::PathKind::Missing) return {{}, kNotFound};
@@ -91,28 +121,8 @@ host::HostResult<host::Rewrite> DryRunFileSystem::openRewrite(const std::string&
   if (const host::HostError refused = host_.probeRewrite(path); refused.failed()) {
     return {{}, refused};
   }
-  writing_.clear();
-  return {{makeUp(), false}, {}};
+  return {std::make_unique<DryRunRewrite>(written_), {}};
 }
-
-host::HostResult<std::size_t> DryRunFileSystem::write(host::Handle,
-                                                      std::span<const std::byte> bytes) {
-  writing_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return {bytes.size(), {}};
-}
-
-host::HostError DryRunFileSystem::truncate(host::Handle) {
-  writing_.clear();
-  return {};
-}
-
-host::HostError DryRunFileSystem::finishRewrite(host::Handle) {
-  // The display file is the first; the forms after it keep nothing.
-  if (!written_) written_ = writing_;
-  return {};
-}
-
-void DryRunFileSystem::abandonRewrite(host::Handle) { writing_.clear(); }
 
 host::HostResult<std::int64_t> DryRunFileSystem::length(host::Handle handle) {
   if (madeUp(handle)) return {0, {}};

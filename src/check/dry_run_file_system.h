@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,15 +64,13 @@ class DryRunFileSystem final : public host::FileSystem {
                                              host::RecordSink& sink) override;
   // A file written anew in memory, where its directory is there (else the
   // failure the host would give: not found, no directory, a directory).
-  host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
-  host::HostError finishRewrite(host::Handle handle) override;
-  void abandonRewrite(host::Handle handle) override;
-  host::HostResult<std::size_t> write(host::Handle handle,
-                                      std::span<const std::byte> bytes) override;
-  host::HostError truncate(host::Handle handle) override;
+  host::HostResult<std::unique_ptr<host::Rewrite>> openRewrite(const std::string& path) override;
+  // The check adds to no file: refused, as nothing of a dry run asks.
+  host::HostResult<std::unique_ptr<host::Appending>> openAppend(const std::string&) override {
+    return {nullptr, {host::HostFailure::AccessRefused, "A dry run writes nothing"}};
+  }
   host::HostResult<std::int64_t> length(host::Handle handle) override;
   host::HostResult<host::HandleKind> kindOfHandle(host::Handle handle) override;
-  host::HostError sync(host::Handle) override { return {}; }
   host::HostError close(host::Handle handle) override;
 
  private:
@@ -86,7 +85,6 @@ class DryRunFileSystem final : public host::FileSystem {
   std::map<std::string, LineTally> read_;      // by path
   std::optional<std::string> wouldCreate_;
   std::optional<std::string> written_;
-  std::string writing_;
   std::intptr_t nextMadeUp_ = kMadeUp;
 };
 

@@ -8,31 +8,9 @@
 
 namespace kestrl::console {
 
-namespace {
-
-// Keeps a resize from drawing while the model changes and is drawn.
-class HeldScreen {
- public:
-  explicit HeldScreen(host::Terminal& terminal) : terminal_(terminal) { terminal_.holdScreen(); }
-  ~HeldScreen() { terminal_.releaseScreen(); }
-  HeldScreen(const HeldScreen&) = delete;
-  HeldScreen& operator=(const HeldScreen&) = delete;
-
- private:
-  host::Terminal& terminal_;
-};
-
-}  // namespace
-
 ScreenConsole::ScreenConsole(host::Terminal& terminal, bool utf8)
     : terminal_(terminal), painter_(utf8), flow_(utf8) {
   takeSize();
-  terminal_.watchResizes([this] { resized(); });
-  watching_ = true;
-}
-
-ScreenConsole::~ScreenConsole() {
-  if (watching_) terminal_.watchResizes({});
 }
 
 host::TerminalSize ScreenConsole::fitted(host::TerminalSize size) {
@@ -58,8 +36,9 @@ void ScreenConsole::show() {
   terminal_.writeOut(out);
 }
 
-// Called with the screen held: the model drawn anew for the new size.
-void ScreenConsole::resized() {
+// The model drawn anew for the terminal's new size, once it has been drawn.
+void ScreenConsole::keepUp() {
+  if (!terminal_.resized()) return;
   takeSize();
   if (!begun_) return;
   if (flowing_) {
@@ -71,32 +50,30 @@ void ScreenConsole::resized() {
 }
 
 void ScreenConsole::clearScreen() {
-  const HeldScreen held(terminal_);
+  keepUp();
   model_.clear();
   show();
 }
 
 void ScreenConsole::setColours(int foreground, int background) {
-  const HeldScreen held(terminal_);
+  keepUp();
   model_.setColours(foreground, background);
 }
 
 void ScreenConsole::writeText(std::string_view bytes) {
-  const HeldScreen held(terminal_);
+  keepUp();
   model_.writeText(bytes);
   show();
 }
 
 void ScreenConsole::endLine() {
-  const HeldScreen held(terminal_);
+  keepUp();
   model_.endLine();
   show();
 }
 
 void ScreenConsole::finish() {
-  terminal_.watchResizes({});
-  watching_ = false;
-  const HeldScreen held(terminal_);
+  keepUp();
   terminal_.writeOut(flowing_ ? FlowPainter::end() : TerminalPainter::end(model_));
 }
 

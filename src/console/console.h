@@ -24,6 +24,12 @@ class Console {
   virtual void endLine() = 0;
   // Shows the cursor again where it stands; the last thing a run does.
   virtual void finish() = 0;
+  // Draws the console anew if the terminal was resized since it was last
+  // drawn (host::Terminal::resized()); each call above does this first, and
+  // whoever keeps the console waiting (a scan, a key wait) calls it.
+  virtual void keepUp() {}
+  // Whether keepUp() ever draws anything: the console follows resizes.
+  virtual bool followsResizes() const { return false; }
 
   void printLine(std::string_view bytes) {
     writeText(bytes);
@@ -32,15 +38,14 @@ class Console {
 };
 
 // The console drawn on a terminal from a ScreenModel, fitted to the
-// terminal's size, which it asks at the start and at every resize (a size
+// terminal's size, which it asks at the start and after every resize (a size
 // of 0 counts as 80x25). On 80x25 or larger the model's 25 rows of 80
 // columns at the top-left corner (TerminalPainter); on anything smaller the
 // model as a stream that the terminal wraps and scrolls (FlowPainter). A
-// resize draws the model anew, until finish().
+// resize draws the model anew at the console's next call, finish() included.
 class ScreenConsole final : public Console {
  public:
   ScreenConsole(host::Terminal& terminal, bool utf8);
-  ~ScreenConsole() override;
   ScreenConsole(const ScreenConsole&) = delete;
   ScreenConsole& operator=(const ScreenConsole&) = delete;
 
@@ -49,13 +54,14 @@ class ScreenConsole final : public Console {
   void writeText(std::string_view bytes) override;
   void endLine() override;
   void finish() override;
+  void keepUp() override;
+  bool followsResizes() const override { return true; }
 
   // The size the console fits, a terminal's size with 0 taken as 80x25.
   static host::TerminalSize fitted(host::TerminalSize size);
 
  private:
   void show();
-  void resized();
   void takeSize();
 
   host::Terminal& terminal_;
@@ -65,7 +71,6 @@ class ScreenConsole final : public Console {
   host::TerminalSize size_;
   bool flowing_ = false;  // the terminal is smaller than the model
   bool begun_ = false;
-  bool watching_ = false;
 };
 
 // The console as plain bytes: no colours, every line end (and every byte 10

@@ -56,6 +56,19 @@ bool contentAfterCursor(const ScreenModel& model) {
 // The terminal lines that `cells` cells take at a width of `columns`.
 int linesOf(int cells, int columns) { return cells == 0 ? 1 : (cells + columns - 1) / columns; }
 
+// After the cells of a row that wrapped, written up to `cells` (the
+// terminal's cursor behind them): the rest of that last line erased in the
+// model's black. The terminal scrolled that line in to wrap the row, and
+// may show its own default background there (white on a light theme). A
+// line the row fills leaves nothing to erase (and an erase there would take
+// the column its cursor waits behind); a row that did not wrap lies on a
+// line that the clearing or a line feed made in the current black.
+void eraseTail(std::string& out, const screen::Row& row, int cells, int columns) {
+  if (cells <= columns || cells % columns == 0) return;
+  if ((row[static_cast<std::size_t>(cells - 1)].background & 7) != 0) out += "\x1b[40m";
+  out += "\x1b[K";
+}
+
 void bells(std::string& out, ScreenModel& model) {
   for (int bell = model.takeBells(); bell > 0; --bell) out += '\a';
 }
@@ -71,7 +84,7 @@ void FlowPainter::takeState(const ScreenModel& model) {
 }
 
 std::string FlowPainter::paint(ScreenModel& model, int columns) {
-  if (!painted_) return repaint(model, columns);
+  if (!painted_ || columns <= 0) return repaint(model, columns);
   model.takeChangedRows();
   // The rows in the order they were written: those scrolled off the top,
   // then the model's; so a row keeps the number it had at the last call.
@@ -98,11 +111,14 @@ std::string FlowPainter::paint(ScreenModel& model, int columns) {
   std::string out;
   for (int row = frontierRow_; row < cursorRow; ++row) {
     const int from = row == frontierRow_ ? frontierColumn_ : 1;
-    appendCells(out, rowAt(row), from, contentEnd(rowAt(row)), utf8_);
+    const int end = contentEnd(rowAt(row));
+    appendCells(out, rowAt(row), from, end, utf8_);
+    if (end >= from) eraseTail(out, rowAt(row), end, columns);
     out += "\r\n";
   }
-  appendCells(out, rowAt(cursorRow), cursorRow == frontierRow_ ? frontierColumn_ : 1,
-              cursorColumn - 1, utf8_);
+  const int from = cursorRow == frontierRow_ ? frontierColumn_ : 1;
+  appendCells(out, rowAt(cursorRow), from, cursorColumn - 1, utf8_);
+  if (cursorColumn > from) eraseTail(out, rowAt(cursorRow), cursorColumn - 1, columns);
   bells(out, model);
   takeState(model);
   return out;
@@ -128,6 +144,7 @@ std::string FlowPainter::repaint(ScreenModel& model, int columns) {
       cursorCells = end;
     }
     appendCells(out, model.row(row), 1, end, utf8_);
+    eraseTail(out, model.row(row), end, columns);
     if (row > cursorRow) linesBelow += linesOf(end, columns);
     if (row < last) out += "\r\n";
   }

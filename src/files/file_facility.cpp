@@ -68,7 +68,7 @@ void FileFacility::readHostFile(const std::string& hostPath,
   lastName_ = {};
   lastShortNames_.clear();
   lastName_.hostPath = hostPath;
-  const host::Handle handle = openHost(hostPath, FileMode::ReadLines).handle;
+  const host::Handle handle = openToRead(hostPath, FileMode::ReadLines);
   ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
   std::array<std::byte, kHostFileBlock> buffer{};
   for (;;) {
@@ -77,6 +77,24 @@ void FileFacility::readHostFile(const std::string& hostPath,
     if (got.value == 0) break;
     if (!take(std::string_view(reinterpret_cast<const char*>(buffer.data()), got.value))) break;
   }
+}
+
+void FileFacility::appendToHostFile(const std::string& hostPath, std::string_view bytes) {
+  if (block_) throw std::logic_error("a file is already open");
+  lastName_ = {};
+  lastShortNames_.clear();
+  lastName_.hostPath = hostPath;
+  auto opened = fileSystem_.openAppend(hostPath);
+  if (!opened.ok()) hostFailure(opened.error, HostStep::OpenWriteLines);
+  // Destroyed on a failure below, the file is closed.
+  const std::unique_ptr<host::Appending> file = std::move(opened.value);
+  const auto written = file->write(std::as_bytes(std::span(bytes)));
+  if (written.ok() ? written.value != bytes.size() : meansMediumFull(written.error.failure)) {
+    throw RunError(ErrorNumber::DiskFull, written.ok() ? std::string_view() : written.error.text);
+  }
+  if (!written.ok()) hostFailure(written.error, HostStep::Write);
+  const host::HostError closed = file->close();
+  if (closed.failed()) hostFailure(closed, HostStep::Write);
 }
 
 bool FileFacility::isHostDirectory(const std::string& hostPath) {
@@ -88,24 +106,34 @@ void FileFacility::openBlock(const std::string& path, std::int16_t fileNumber, F
                              std::int16_t recordLength) {
   text::currentPool().takeFileBlock(kBlockCharge);
   ScopeGuard giveBack([] { text::currentPool().give(kBlockCharge); });
-  const host::Rewrite opened = openHost(path, mode);
+  std::unique_ptr<host::Rewrite> rewrite;
+  host::Handle handle;
+  if (mode == FileMode::WriteLines) {
+    rewrite = openRewrite(path);
+  } else {
+    handle = openToRead(path, mode);
+  }
   giveBack.dismiss();
 
   FileBlock& block = block_.emplace();
   block.fileNumber = fileNumber;
   block.mode = mode;
-  block.handle = opened.handle;
+  block.handle = handle;
   block.recordLength = recordLength;
-  block.inPlace = opened.inPlace;
   // A new file is empty already; only the old one written in place is cut.
-  block.cutPending = mode == FileMode::WriteLines && opened.inPlace;
+  block.cutPending = rewrite && rewrite->inPlace();
+  block.rewrite = std::move(rewrite);
 }
 
 std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode) {
   lastName_ = {};
   lastShortNames_.clear();
+  // Without its working directory's name (a removed directory has none)
+  // a run can name no file: the path is not found, whatever the file.
   const auto workingDirectory = fileSystem_.workingDirectory();
-  if (!workingDirectory.ok()) hostFailure(workingDirectory.error, openStep(mode));
+  if (!workingDirectory.ok()) {
+    throw RunError(ErrorNumber::PathNotFound, workingDirectory.error.text);
+  }
   const FullName full =
       formFullName(name.bytes(), workingDirectory.value, drives_, fileSystem_.pathStyle());
   lastName_.dosName = full.dosName();
@@ -125,13 +153,13 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   return match.path;
 }
 
-host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
-  if (mode == FileMode::WriteLines) {
-    const auto rewrite = fileSystem_.openRewrite(path);
-    if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
-    return rewrite.value;
-  }
+std::unique_ptr<host::Rewrite> FileFacility::openRewrite(const std::string& path) {
+  auto rewrite = fileSystem_.openRewrite(path);
+  if (!rewrite.ok()) hostFailure(rewrite.error, HostStep::OpenWriteLines);
+  return std::move(rewrite.value);
+}
 
+host::Handle FileFacility::openToRead(const std::string& path, FileMode mode) {
   // The user file is read by position, which a pipe or a device cannot be;
   // one is refused before it is opened, as opening a pipe would wait for a
   // writer.
@@ -162,7 +190,7 @@ host::Rewrite FileFacility::openHost(const std::string& path, FileMode mode) {
     fileSystem_.close(opened.value);
     throw RunError(ErrorNumber::PathFileAccessError);
   }
-  return {opened.value, true};
+  return opened.value;
 }
 
 FileBlock& FileFacility::blockFor(std::int16_t fileNumber, FileMode mode) {
@@ -250,13 +278,13 @@ void FileFacility::writeText(std::int16_t fileNumber, std::string_view bytes, bo
 
 void FileFacility::handOver(FileBlock& block) {
   if (block.cutPending) {
-    const host::HostError cut = fileSystem_.truncate(block.handle);
+    const host::HostError cut = block.rewrite->truncate();
     if (cut.failed()) hostFailure(cut, HostStep::Write);
     block.cutPending = false;
   }
   if (block.position == 0) return;
   const auto waiting = std::span(block.buffer).first(static_cast<std::size_t>(block.position));
-  const auto written = fileSystem_.write(block.handle, waiting);
+  const auto written = block.rewrite->write(waiting);
   if (written.ok() && written.value == waiting.size()) {
     block.position = 0;
     return;
@@ -271,8 +299,8 @@ void FileFacility::handOver(FileBlock& block) {
 }
 
 std::int64_t FileFacility::fileLength(std::int16_t fileNumber) {
-  if (!block_ || block_->fileNumber != fileNumber) {
-    throw std::logic_error("no file open under that number");
+  if (!block_ || block_->fileNumber != fileNumber || block_->mode == FileMode::WriteLines) {
+    throw std::logic_error("no file read under that number");
   }
   const auto length = fileSystem_.length(block_->handle);
   if (!length.ok()) hostFailure(length.error, HostStep::Read);
@@ -294,10 +322,10 @@ void FileFacility::close(std::int16_t fileNumber) {
     return;
   }
   handOver(*block_);
-  const host::HostError synced = fileSystem_.sync(block_->handle);
+  const host::HostError synced = block_->rewrite->sync();
   if (synced.failed()) hostFailure(synced, HostStep::Write);
   closeOnExit.dismiss();
-  const host::HostError finished = fileSystem_.finishRewrite(block_->handle);
+  const host::HostError finished = block_->rewrite->finish();
   discardBlock();
   if (finished.failed()) hostFailure(finished, HostStep::Write);
 }
@@ -306,7 +334,7 @@ host::HostError FileFacility::closeHost() noexcept {
   if (!block_) return {};
   host::HostError closed;
   if (block_->mode == FileMode::WriteLines) {
-    fileSystem_.abandonRewrite(block_->handle);
+    block_->rewrite.reset();
   } else {
     closed = fileSystem_.close(block_->handle);
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,13 +41,13 @@ struct FileBlock {
 
   std::int16_t fileNumber = 0;
   FileMode mode = FileMode::ReadLines;
-  host::Handle handle;
+  host::Handle handle;                     // ReadLines, Records: the file read
+  std::unique_ptr<host::Rewrite> rewrite;  // WriteLines: the file written anew
   std::int16_t recordLength = 0;
   std::array<std::byte, kBufferSize> buffer{};
   std::int16_t fill = 0;      // ReadLines: valid bytes in the buffer
   std::int16_t position = 0;  // ReadLines: next byte; WriteLines: bytes waiting
   bool atEnd = false;         // ReadLines: the end of the data was met
-  bool inPlace = false;       // WriteLines: the old file itself is written
   bool cutPending = false;    // WriteLines, in place: not yet cut to length zero
 };
 
@@ -102,6 +103,13 @@ class FileFacility {
   // reading a file of lines does (53, 75, 76 …), with the path as the last
   // name.
   void readHostFile(const std::string& hostPath, const std::function<bool(std::string_view)>& take);
+  // Adds `bytes` to the end of the host file `hostPath` (absolute), created
+  // when missing, without the board's name rules: for a file that the
+  // command line names (the log). No file may be open. The bytes go to the
+  // host in one write, and the file is closed; fails as opening, writing
+  // and closing a file written anew does (75, 76, 61 …), with the path as
+  // the last name.
+  void appendToHostFile(const std::string& hostPath, std::string_view bytes);
   // Whether the host path `hostPath` is a directory; false when the host
   // cannot tell.
   bool isHostDirectory(const std::string& hostPath);
@@ -152,12 +160,15 @@ class FileFacility {
   FileBlock& blockFor(std::int16_t fileNumber, FileMode mode);
   [[noreturn]] static void readFailed(const host::HostError& error);
   std::string resolveHostPath(const text::Text& name, FileMode mode);
-  host::Rewrite openHost(const std::string& path, FileMode mode);
+  // Opens a file to be read (ReadLines, Records), or to be written anew.
+  host::Handle openToRead(const std::string& path, FileMode mode);
+  std::unique_ptr<host::Rewrite> openRewrite(const std::string& path);
   bool nextByte(FileBlock& block, std::byte& byte);
   bool peekByte(FileBlock& block, std::byte& byte);
   void handOver(FileBlock& block);
-  // Closes the host file (dropping a WriteLines file not finished) and frees
-  // the number, reporting nothing; gives the host's answer to the close.
+  // Closes the host file (abandoning a WriteLines file not finished) and
+  // frees the number, reporting nothing; gives the host's answer to the
+  // close of a file read.
   host::HostError closeHost() noexcept;
   void discardBlock() noexcept;
 

@@ -22,7 +22,7 @@ struct HostErrorRow {
 // Every kind of host failure, in the order of HostFailure, and what it
 // becomes at each step.
 // clang-format off
-constexpr std::array<HostErrorRow, 21> kHostErrors = {{
+constexpr std::array<HostErrorRow, 22> kHostErrors = {{
     // failure           ReadLines open         WriteLines open        Records open           read                   write
     {F::None,             E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
     {F::NotFound,         E::FileNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
@@ -34,6 +34,7 @@ constexpr std::array<HostErrorRow, 21> kHostErrors = {{
     {F::Busy,             E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
     {F::WouldBlock,       E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
     {F::UnsafeLink,       E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
+    {F::UnsafeDirectory,  E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied,    E::PermissionDenied},
     {F::TooManyOpenFiles, E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
     {F::MediumFull,       E::FileNotFound,        E::TooManyFiles,        E::TooManyFiles,        E::PathFileAccessError, E::DiskFull},
     {F::FileTooLarge,     E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::DiskFull},

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/run_error.h"
+#include "host/name_lookup.h"
 #include "names/path_rules.h"
 #include "names/short_names.h"
-#include "text/ascii.h"
 
 namespace kestrl::files {
 
@@ -30,18 +30,14 @@ std::string matchComponent(const std::string& directory, const std::string& comp
     }
     throw RunError(errorForHost(failure, step), listing.error.text);
   }
-  // Short names follow the host's own listing order, which sorting loses.
-  std::vector<std::string> sorted = listing.value;
-  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::string>& entries = listing.value;
   // The exact name itself (a dangling link, which looks missing) is no
   // other spelling.
-  if (std::find(sorted.begin(), sorted.end(), component) != sorted.end()) return component;
-  for (const std::string& entry : sorted) {
-    if (text::equalIgnoringCase(entry, component)) {
-      match.foundIgnoringCase = true;
-      byCase = true;
-      return entry;
-    }
+  if (std::find(entries.begin(), entries.end(), component) != entries.end()) return component;
+  if (const auto other = host::otherSpellingOf(component, entries)) {
+    match.foundIgnoringCase = true;
+    byCase = true;
+    return entries[*other];
   }
   if (shortNames && names::looksLikeShortName(component)) {
     if (const auto found = names::findShortName(listing.value, component)) {

@@ -19,6 +19,7 @@ enum class HostFailure : std::uint8_t {
   Busy,              // the file is a running program's, or otherwise in use
   WouldBlock,        // another program holds a lock or lease on it
   UnsafeLink,        // a symbolic link that the running user may not follow to write
+  UnsafeDirectory,   // a directory on the way that another user than root may change
   TooManyOpenFiles,  // the process's or the system's limit
   MediumFull,        // no room (or no quota) left on the medium
   FileTooLarge,      // the file would grow past the size limit
@@ -33,7 +34,9 @@ enum class HostFailure : std::uint8_t {
 };
 
 // A failed call: its kind, and the host's own words for it ("No such file or
-// directory"), kept for diagnostics. The words are in static storage.
+// directory"), kept for diagnostics. The words are in static storage (some
+// are made by the host, and kept until the process ends); they may name a
+// file or directory, and are shown as any text from outside is.
 struct HostError {
   HostFailure failure = HostFailure::None;
   std::string_view text;

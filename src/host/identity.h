@@ -22,12 +22,13 @@ class Identity {
   virtual ~Identity() = default;
   // When the process runs as the superuser and the working directory, or
   // else the configuration file in it as found (a link or a file), belongs
-  // to another user, takes on that user for good: that user's supplementary
-  // groups (from its account; only the owner's group when it has none), its
-  // group, then the user. Gives whom it took on (with the home directory
-  // its account gives), or an empty RunsAs when the
-  // process stays as it is. A call that fails is AccessRefused, and the run
-  // must then read nothing of the board.
+  // to another user (the very directory and file that the run then reads
+  // through, not their names looked up again), takes on that user for
+  // good: that user's supplementary groups (from its account; only the
+  // owner's group when it has none), its group, then the user. Gives whom
+  // it took on (with the home directory its account gives), or an empty
+  // RunsAs when the process stays as it is. A call that fails is
+  // AccessRefused, and the run must then read nothing of the board.
   virtual HostResult<RunsAs> takeOnBoardOwner() = 0;
 };
 

@@ -47,27 +47,28 @@ class Terminal {
   // signal ends the process, `restoreBytes` (cursor shown, colours reset)
   // are written to the standard output first.
   virtual void beginRun(std::string_view restoreBytes) = 0;
-  // Puts the terminal modes and signal dispositions back as they were.
+  // Puts the terminal modes back as they were, and the signal dispositions
+  // too, unless the host was told that the process ends with the run (they
+  // would be set back in its last instant for nothing).
   virtual void endRun() = 0;
   // True when the console was made for this process alone (it was started
   // from a file manager, not a command prompt) and closes when it ends.
   virtual bool consoleOfItsOwn() { return false; }
   // A short pause, then every key typed so far is discarded and one key press
-  // is awaited, not echoed; all the bytes the key sends are taken.
-  virtual void waitForKey() = 0;
+  // is awaited, not echoed; all the bytes the key sends are taken. The pause
+  // and the wait wake when the terminal is resized (as resized() tells it):
+  // `onResize` is called, in this thread, and the wait goes on.
+  virtual void waitForKey(const std::function<void()>& onResize) = 0;
 
   // The size of the terminal the standard output shows on, as it is now;
   // {0, 0} when it is not a terminal or does not tell.
   virtual TerminalSize size() { return {}; }
-  // From now on, while the run lasts (beginRun to endRun), calls `resized`
-  // whenever the terminal's size changes, also while the run is busy or
-  // waits for its key; an empty function stops it. `resized` may be called
-  // from another thread, but never while the screen is held (below).
-  virtual void watchResizes(std::function<void()> resized) { static_cast<void>(resized); }
-  // Holds the screen: no call of `resized` begins until releaseScreen().
-  // Every change to what is drawn is made while it is held.
-  virtual void holdScreen() {}
-  virtual void releaseScreen() {}
+  // While the run lasts (beginRun to endRun): true once after each change of
+  // the terminal's size that the host has seen since the last call (it notes
+  // one when it happens, with no thread of its own), so that the caller
+  // draws anew for size(); a cheap call, made between the scan's records.
+  // Always false where the host sees no resizes.
+  virtual bool resized() { return false; }
 };
 
 }  // namespace kestrl::host

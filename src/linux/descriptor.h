@@ -12,6 +12,7 @@ class Descriptor {
   explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
   ~Descriptor() { reset(); }
   Descriptor(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : descriptor_(other.release()) {}
   Descriptor& operator=(const Descriptor&) = delete;
   Descriptor& operator=(Descriptor&& other) noexcept {
     reset(other.release());

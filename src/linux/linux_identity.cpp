@@ -1,72 +1,25 @@
 #include "linux/linux_identity.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "linux/account_files.h"
+#include "linux/board_directory.h"
 #include "linux/descriptor.h"
 
 namespace kestrl::linux {
 
 namespace {
 
-constexpr std::string_view kConfigurationName = "KESTRL.CFG";
-
 const host::HostError kNotTakenOn = {host::HostFailure::AccessRefused,
                                      "The board's owner could not be taken on"};
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// The configuration in `directory` as a run finds it (its exact
-// name, else one that differs only in case), not followed: a link's owner
-// is the one who made it.
-bool configurationStatus(int directory, struct stat& status) {
-  if (::fstatat(directory, kConfigurationName.data(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-    return true;
-  }
-  const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return false;
-  DIR* listing = ::fdopendir(listed);
-  if (listing == nullptr) {
-    ::close(listed);
-    return false;
-  }
-  bool found = false;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (sameIgnoringCase(entry->d_name, kConfigurationName) &&
-        ::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(listing);
-  return found;
-}
-
-std::string workingDirectoryName() {
-  char* path = ::getcwd(nullptr, 0);
-  if (path == nullptr) return ".";
-  std::string owned(path);
-  std::free(path);
-  return owned;
-}
 
 // The system's account file at `path` when it is root's alone: a regular
 // file owned by root that neither its group nor others may write, of at most
@@ -111,24 +64,25 @@ std::optional<Account> accountOf(uid_t uid) {
 
 host::HostResult<host::RunsAs> LinuxIdentity::takeOnBoardOwner() {
   if (::geteuid() != 0) return {{}, {}};
-  // Looked at without a descriptor: where none is left, the run fails
-  // opening its configuration as before.
   struct stat board {};
   struct stat configuration {};
-  if (::stat(".", &board) != 0) return {{}, kNotTakenOn};
-  const bool configured = board.st_uid == 0 && configurationStatus(AT_FDCWD, configuration);
+  if (!board_.status(board)) return {{}, kNotTakenOn};
+  const bool configured = board.st_uid == 0 && board_.configurationStatus(configuration);
 
   host::RunsAs runsAs;
   uid_t owner = board.st_uid;
   gid_t ownersGroup = board.st_gid;
-  runsAs.ownerOf = workingDirectoryName();
+  runsAs.ownerOf = board_.path().ok() ? board_.path().value : std::string(".");
   if (owner == 0) {
     if (!configured || configuration.st_uid == 0) return {{}, {}};
     owner = configuration.st_uid;
     ownersGroup = configuration.st_gid;
     runsAs.ownerOf += runsAs.ownerOf.ends_with('/') ? "" : "/";
-    runsAs.ownerOf += kConfigurationName;
+    runsAs.ownerOf += board_.configurationName();
   }
+  // Opened with the superuser's rights, it may be a file the owner could
+  // not read (a hard link made where links are not protected).
+  board_.releaseConfiguration();
 
   const std::optional<Account> account = accountOf(owner);
   const gid_t group = account ? account->group : ownersGroup;

@@ -132,13 +132,18 @@ void catchFatalSignals() {
   fatal.sa_handler = onFatalSignal;
   fatal.sa_flags = SA_ONSTACK;
   sigfillset(&fatal.sa_mask);
+  // Each signal is set with one call, which gives what it was before; one
+  // that was ignored from the start is ignored again (nohup works), with
+  // the signals held meanwhile, so that none reaches the handler there.
+  const HeldSignals held;
   auto catchOne = [&](int signalNumber) {
     struct sigaction previous {};
-    if (caughtCount == caught.size() || ::sigaction(signalNumber, nullptr, &previous) != 0) return;
-    // One that was ignored from the start stays ignored: nohup works.
-    if (previous.sa_handler == SIG_IGN) return;
-    if (::sigaction(signalNumber, &fatal, nullptr) == 0)
+    if (caughtCount == caught.size() || ::sigaction(signalNumber, &fatal, &previous) != 0) return;
+    if (previous.sa_handler == SIG_IGN) {
+      ::sigaction(signalNumber, &previous, nullptr);
+    } else {
       caught[caughtCount++] = {signalNumber, previous};
+    }
   };
   for (int signalNumber : kFatalSignals) catchOne(signalNumber);
   for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) catchOne(realTime);
@@ -150,15 +155,17 @@ void catchFatalSignals() {
   previousTerminate = std::set_terminate(onTerminate);
 }
 
-void releaseFatalSignals() {
+void releaseFatalSignals(bool putBack) {
   std::set_terminate(previousTerminate);
-  for (std::size_t i = 0; i < caughtCount; ++i) {
-    ::sigaction(caught[i].signalNumber, &caught[i].previous, nullptr);
+  setRunModes(nullptr);
+  if (putBack) {
+    for (std::size_t i = 0; i < caughtCount; ++i) {
+      ::sigaction(caught[i].signalNumber, &caught[i].previous, nullptr);
+    }
+    if (continueCaught) ::sigaction(SIGCONT, &continueBefore, nullptr);
   }
   caughtCount = 0;
-  if (continueCaught) ::sigaction(SIGCONT, &continueBefore, nullptr);
   continueCaught = false;
-  setRunModes(nullptr);
 }
 
 HeldSignals::HeldSignals() {

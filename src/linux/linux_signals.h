@@ -31,10 +31,15 @@ void undoForExit() noexcept;
 // action ends the process, unless it was ignored when the process started
 // (as under nohup), first undoes what is set above, then ends the process
 // as the signal's default would, so that the exit status still tells the
-// signal. std::terminate does the undoing too.
+// signal. std::terminate does the undoing too. Each signal is set with one
+// call (and one more for one found ignored).
 void catchFatalSignals();
-// Puts the dispositions back as they were before catchFatalSignals().
-void releaseFatalSignals();
+// Ends what catchFatalSignals() began: std::terminate undoes nothing more,
+// nor does a SIGCONT put the run's modes back. With `putBack`, the
+// dispositions are as they were before it; without, they stay as it set
+// them, for a process about to end (their handler then finds nothing to
+// undo, and ends the process as the default does).
+void releaseFatalSignals(bool putBack);
 
 // Keeps the catchable signals from being delivered while it lives: for a
 // few calls that must not be cut apart.

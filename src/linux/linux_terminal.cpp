@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <pthread.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,13 +10,14 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <string>
-#include <system_error>
 
+#include "base/scope_guard.h"
 #include "linux/key_sequence.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
@@ -36,12 +37,6 @@ struct sigaction shieldedBefore[std::size(kShieldedSignals)];
 // second: they come together, far faster than anyone types.
 constexpr cc_t kRestOfKeyTimeout = 1;
 
-void sleepMilliseconds(long milliseconds) {
-  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
 // One byte from the standard input; false at its end, on an error, or when
 // the terminal's read timeout passes.
 bool readByte(unsigned char& byte) {
@@ -53,8 +48,27 @@ bool readByte(unsigned char& byte) {
   }
 }
 
-// The resize signal only wakes the watcher; nothing else happens on it.
-void onResize(int) {}
+// A resize is noted for resized(), and wakes the key wait.
+volatile std::sig_atomic_t resizeSeen = 0;
+void onResize(int) { resizeSeen = 1; }
+
+timespec monotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
+}
+
+// How long is left until `deadline`; false when nothing is.
+bool timeLeft(const timespec& deadline, timespec& left) {
+  const timespec now = monotonicNow();
+  left.tv_sec = deadline.tv_sec - now.tv_sec;
+  left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+  if (left.tv_nsec < 0) {
+    left.tv_nsec += 1'000'000'000;
+    --left.tv_sec;
+  }
+  return left.tv_sec > 0 || (left.tv_sec == 0 && left.tv_nsec > 0);
+}
 
 // systemd names the journal's stream of a service's output in
 // JOURNAL_STREAM ("device:inode"); the standard error is that stream when
@@ -78,8 +92,9 @@ constexpr std::string_view kWarningPriority = "<4>";
 
 }  // namespace
 
-LinuxTerminal::LinuxTerminal()
-    : stdinIsTerminal_(::isatty(STDIN_FILENO) == 1),
+LinuxTerminal::LinuxTerminal(AfterRun afterRun)
+    : afterRun_(afterRun),
+      stdinIsTerminal_(::isatty(STDIN_FILENO) == 1),
       stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1),
       stderrIsJournal_(standardErrorIsJournal()) {}
 
@@ -149,6 +164,18 @@ void LinuxTerminal::beginRun(std::string_view restoreBytes) {
     setRunModes(&quiet);
   }
   catchFatalSignals();
+  // A screen follows its terminal's size: the signal's handler notes a
+  // resize (a handler of its own, so that the signal is not discarded where
+  // it was ignored) and restarts what it cuts into.
+  resizeSeen = 0;
+  watchingResizes_ = false;
+  if (stdoutIsTerminal_) {
+    struct sigaction wake {};
+    wake.sa_handler = onResize;
+    wake.sa_flags = SA_RESTART;
+    sigemptyset(&wake.sa_mask);
+    watchingResizes_ = ::sigaction(SIGWINCH, &wake, &resizeBefore_) == 0;
+  }
   running_ = true;
 }
 
@@ -158,92 +185,85 @@ host::TerminalSize LinuxTerminal::size() {
   return {window.ws_row, window.ws_col};
 }
 
-void LinuxTerminal::watchResizes(std::function<void()> resized) {
-  {
-    const std::lock_guard held(screen_);
-    resized_ = std::move(resized);
-  }
-  if (!resized_ || !running_ || watcher_.joinable()) return;
-
-  // A handler of its own, so that the signal is not discarded where it was
-  // ignored; it is taken by sigwait all the same.
-  struct sigaction wake {};
-  wake.sa_handler = onResize;
-  wake.sa_flags = SA_RESTART;
-  sigemptyset(&wake.sa_mask);
-  ::sigaction(SIGWINCH, &wake, &resizeBefore_);
-  // The watcher starts with every signal held (the fatal ones stay the main
-  // thread's); the main thread holds the resize signal from now on.
-  sigset_t all;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &maskBefore_);
-  stopWatcher_ = false;
-  try {
-    watcher_ = std::thread([this] {
-      sigset_t resize;
-      sigemptyset(&resize);
-      sigaddset(&resize, SIGWINCH);
-      for (;;) {
-        int taken = 0;
-        if (::sigwait(&resize, &taken) != 0) continue;
-        const std::lock_guard held(screen_);
-        if (stopWatcher_) return;
-        try {
-          if (resized_) resized_();
-        } catch (...) {
-          // No memory for drawing anew: the screen stays as it was drawn.
-        }
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the console keeps the size it started with.
-  }
-  sigset_t mask = maskBefore_;
-  sigaddset(&mask, SIGWINCH);
-  ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-}
-
-void LinuxTerminal::stopWatching() {
-  if (!watcher_.joinable()) return;
-  {
-    const std::lock_guard held(screen_);
-    stopWatcher_ = true;
-    resized_ = nullptr;
-  }
-  ::pthread_kill(watcher_.native_handle(), SIGWINCH);
-  watcher_.join();
-  // A resize still pending reaches the quiet handler, then the old one is back.
-  ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
-  ::sigaction(SIGWINCH, &resizeBefore_, nullptr);
+bool LinuxTerminal::resized() {
+  if (resizeSeen == 0) return false;
+  resizeSeen = 0;
+  return true;
 }
 
 void LinuxTerminal::endRun() {
   if (!running_) return;
   running_ = false;
-  stopWatching();
-  releaseFatalSignals();
+  // A process that ends with the run keeps the dispositions: they would be
+  // set back in the instant before it ends, for nothing.
+  const bool putBack = afterRun_ == AfterRun::ProcessGoesOn;
+  releaseFatalSignals(putBack);
   setTerminalUndo(nullptr, "");
   // TCSANOW: keys typed during the run stay for the shell.
   if (haveModes_) ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
   haveModes_ = false;
+  if (!putBack) return;
+  if (watchingResizes_) ::sigaction(SIGWINCH, &resizeBefore_, nullptr);
+  watchingResizes_ = false;
   for (std::size_t i = 0; i < std::size(kShieldedSignals); ++i) {
     ::sigaction(kShieldedSignals[i], &shieldedBefore[i], nullptr);
   }
 }
 
-void LinuxTerminal::waitForKey() {
-  sleepMilliseconds(kKeyWaitPauseMilliseconds);
+void LinuxTerminal::waitForKey(const std::function<void()>& onResize) {
+  // The resize signal is let in only while ppoll waits, so that one that
+  // comes after the flag was looked at still wakes the wait; a resize
+  // while the key's bytes are read is drawn after the wait.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigset_t outside;
+  ::sigprocmask(SIG_BLOCK, &resize, &outside);
+  sigset_t waiting = outside;
+  sigdelset(&waiting, SIGWINCH);
   termios current{};
   const bool haveModes = ::tcgetattr(STDIN_FILENO, &current) == 0;
+  bool modesChanged = false;
+  const ScopeGuard putBack([&] {
+    if (modesChanged) {
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
+      if (running_) setRunModes(&current);
+    }
+    ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+  });
+  auto keepUp = [&] {
+    if (resizeSeen != 0) onResize();
+  };
+
+  keepUp();
+  const timespec pauseEnd = [] {
+    timespec end = monotonicNow();
+    end.tv_sec += kKeyWaitPauseMilliseconds / 1000;
+    end.tv_nsec += (kKeyWaitPauseMilliseconds % 1000) * 1'000'000;
+    if (end.tv_nsec >= 1'000'000'000) {
+      end.tv_nsec -= 1'000'000'000;
+      ++end.tv_sec;
+    }
+    return end;
+  }();
+  for (timespec left{}; timeLeft(pauseEnd, left);) {
+    ::ppoll(nullptr, 0, &left, &waiting);
+    keepUp();
+  }
+
   termios oneKey = current;
   if (haveModes) {
     oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
     oneKey.c_cc[VMIN] = 1;
     oneKey.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    modesChanged = true;
     if (running_) setRunModes(&oneKey);
   }
   ::tcflush(STDIN_FILENO, TCIFLUSH);
+
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (::ppoll(&input, 1, nullptr, &waiting) < 0 && errno == EINTR) keepUp();
 
   // The whole key: the rest of an escape sequence or of a UTF-8 letter is
   // read too, so that none of it is left for the shell.
@@ -255,10 +275,6 @@ void LinuxTerminal::waitForKey() {
     oneKey.c_cc[VTIME] = kRestOfKeyTimeout;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
     while (more && readByte(byte)) more = key.add(byte);
-  }
-  if (haveModes) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &current);
-    if (running_) setRunModes(&current);
   }
 }
 

@@ -4,8 +4,6 @@
 #include <termios.h>
 
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "host/terminal.h"
 
@@ -16,8 +14,14 @@ namespace kestrl::linux {
 // priority, what goes to the standard output at the service's own.
 class LinuxTerminal final : public host::Terminal {
  public:
-  LinuxTerminal();
+  // What follows the run (endRun): a process that ends with it keeps the
+  // signal dispositions the run set, as the last thing it does; one that
+  // goes on gets them back as they were.
+  enum class AfterRun { ProcessGoesOn, ProcessEnds };
+  explicit LinuxTerminal(AfterRun afterRun = AfterRun::ProcessGoesOn);
   ~LinuxTerminal() override;
+  LinuxTerminal(const LinuxTerminal&) = delete;
+  LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
   bool stdinIsTerminal() override { return stdinIsTerminal_; }
   bool stdoutIsTerminal() override { return stdoutIsTerminal_; }
@@ -29,16 +33,18 @@ class LinuxTerminal final : public host::Terminal {
   host::HostError outputFailure() override;
   void writeError(std::string_view bytes) override;
   void writeControllingTerminal(std::string_view bytes) override;
+  // Each signal the run shields or catches is set with one call; SIGWINCH
+  // too, when the standard output is a terminal.
   void beginRun(std::string_view restoreBytes) override;
   void endRun() override;
-  void waitForKey() override;
+  // Waits in ppoll: SIGWINCH, whose handler only notes the resize, is held
+  // for the rest of the wait, so that none comes between a look at the note
+  // and the wait.
+  void waitForKey(const std::function<void()>& onResize) override;
   // TIOCGWINSZ on the standard output.
   host::TerminalSize size() override;
-  // SIGWINCH, taken by a thread of its own from the first watch until
-  // endRun(), the signal held in every other thread.
-  void watchResizes(std::function<void()> resized) override;
-  void holdScreen() override { screen_.lock(); }
-  void releaseScreen() override { screen_.unlock(); }
+  // What SIGWINCH's handler noted since the last call.
+  bool resized() override;
 
   // waitForKey first pauses this long, then drops what was typed before: a
   // key pressed while the report was being read is not taken. The terminal
@@ -46,6 +52,7 @@ class LinuxTerminal final : public host::Terminal {
   static constexpr long kKeyWaitPauseMilliseconds = 500;
 
  private:
+  AfterRun afterRun_;
   bool stdinIsTerminal_;
   bool stdoutIsTerminal_;
   // The standard error is the journal's stream (under systemd): each line
@@ -57,12 +64,7 @@ class LinuxTerminal final : public host::Terminal {
   bool haveModes_ = false;
   termios modes_{};  // the terminal's modes before the run
 
-  void stopWatching();
-  std::mutex screen_;              // held while the screen is drawn
-  std::function<void()> resized_;  // under screen_
-  std::thread watcher_;
-  bool stopWatcher_ = false;  // under screen_
-  sigset_t maskBefore_{};
+  bool watchingResizes_ = false;
   struct sigaction resizeBefore_ {};
 };
 

@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,8 +18,10 @@
 #include <string_view>
 
 #include "linux/descriptor.h"
+#include "linux/in_place_write.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
+#include "linux/trusted_path.h"
 
 namespace kestrl::linux {
 
@@ -63,102 +68,20 @@ bool sameAttributes(Attributes one, Attributes other) {
   return one == other;
 }
 
-// Writes the whole screen over the old file with one write at its start,
-// cuts the old one's longer tail, and pushes it to the medium, with the
-// catchable signals held: a kill leaves the old screen, the new one, or (only
-// between the write and the cut) the new one and the old one's tail; never
-// less. A pipe or device takes the bytes as they come, signals let
-// through. The first failure ends it: nothing more is written.
-host::HostError putWhole(int handle, std::string_view bytes) {
-  struct stat status {};
-  if (::fstat(handle, &status) != 0) return lastHostError();
-  const bool regular = S_ISREG(status.st_mode);
-  // A pipe's reader may keep it waiting: a signal may end the run there.
-  std::optional<HeldSignals> held;
-  if (regular) held.emplace();
-  for (std::size_t taken = 0; taken < bytes.size();) {
-    const ssize_t wrote = regular ? ::pwrite(handle, bytes.data() + taken, bytes.size() - taken,
-                                             static_cast<off_t>(taken))
-                                  : ::write(handle, bytes.data() + taken, bytes.size() - taken);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return lastHostError();
-    // A medium that takes part of the screen says why at the next write.
-    if (wrote == 0) return hostErrorFor(ENOSPC);
-    taken += static_cast<std::size_t>(wrote);
-  }
-  if (!regular) return {};
-  if (status.st_size > static_cast<off_t>(bytes.size()) &&
-      ::ftruncate(handle, static_cast<off_t>(bytes.size())) != 0) {
-    return lastHostError();
-  }
-  if (::fsync(handle) != 0) return lastHostError();
-  return {};
+bool isKernel(const struct statfs& medium) {
+  return medium.f_type == PROC_SUPER_MAGIC || medium.f_type == SYSFS_MAGIC;
 }
 
-host::HostError syncDirectory(const PendingRewrite& rewrite) {
-  // The new name reaches the medium too. On the way, what a run killed
-  // between naming its new file and renaming it left is removed: this
-  // user's "<NAME>.kestrl-XXXXXX" files older than a few minutes.
-  const int directory = ::openat(rewrite.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return {};
-  DIR* listing = ::fdopendir(directory);
-  if (listing == nullptr) {
-    ::close(directory);
-    return {};
-  }
-  const std::string prefix = rewrite.name + ".kestrl-";
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!isTemporaryName(entry->d_name, prefix)) continue;
-    struct stat status {};
-    if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-        now - status.st_mtime > kStaleSeconds) {
-      ::unlinkat(directory, entry->d_name, 0);
-    }
-  }
-  host::HostError synced;
-  if (::fsync(directory) != 0 && errno != EINVAL) synced = lastHostError();
-  ::closedir(listing);
-  return synced;
+// Whether the held `directory` is on a medium mounted read-only (a
+// sandbox's read-only view of it too): the kernel refuses a new file there
+// (EROFS) before it looks at the directory's permissions.
+bool onReadOnlyMedium(int directory) {
+  struct statvfs medium {};
+  return ::fstatvfs(directory, &medium) == 0 && (medium.f_flag & ST_RDONLY) != 0;
 }
 
-host::HostError writeInPlace(PendingRewrite& rewrite, int built) {
-  // The bytes already built are read back whole and the new file dropped
-  // before the old file is opened: no more descriptors open at once.
-  std::string bytes;
-  char block[4096];
-  for (off_t offset = 0;;) {
-    const ssize_t got = ::pread(built, block, sizeof block, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const host::HostError error = lastHostError();
-      dropReplacement(rewrite, built);
-      return error;
-    }
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-    offset += got;
-  }
-  dropReplacement(rewrite, built);
-
-  struct stat old {};
-  const auto opened = rewrite.existed ? openOld(rewrite, old) : createInPlace(rewrite);
-  if (!opened.ok()) return opened.error;
-  Descriptor file(opened.value);
-  // The old file must still be the one that was there when writing began.
-  if (rewrite.existed && (old.st_dev != rewrite.oldDevice || old.st_ino != rewrite.oldInode)) {
-    return hostErrorFor(EBUSY);
-  }
-  const host::HostError failure = putWhole(file.get(), bytes);
-  const host::HostError closed = closeReporting(file.release());
-  if (failure.failed()) return failure;
-  if (closed.failed()) return closed;
-  return syncDirectory(rewrite);
-}
-
-}  // namespace
-
+// Whether the host's refusal `code` of a new file's name, of linking it or
+// of the rename over the old one is one that writing in place gets round.
 bool refusesReplace(int code) {
   switch (code) {
     case EPERM:
@@ -175,6 +98,9 @@ bool refusesReplace(int code) {
   }
 }
 
+// Whether the old file must be written in place though it could be
+// replaced: a mount point, another user's file in a sticky directory, a
+// directory that takes no names away.
 // A mount point is a file handed into a container.
 bool mustWriteInPlace(int directory, const std::string& name, const struct stat& old) {
   struct stat place {};
@@ -195,65 +121,8 @@ bool mustWriteInPlace(int directory, const std::string& name, const struct stat&
   return false;
 }
 
-host::HostResult<int> openOld(const PendingRewrite& rewrite, struct stat& old) {
-  // A pipe opened for writing would wait for a reader: it fails at once
-  // instead.
-  Descriptor handle(::openat(rewrite.directory, rewrite.name.c_str(),
-                             O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!handle.isOpen()) return {-1, lastHostError()};
-  ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
-  if (::fstat(handle.get(), &old) != 0) return {-1, lastHostError()};
-  return {handle.release(), {}};
-}
-
-host::HostResult<int> createInPlace(const PendingRewrite& rewrite) {
-  const int handle =
-      ::openat(rewrite.directory, rewrite.name.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (handle < 0) return {-1, lastHostError()};
-  return {handle, {}};
-}
-
-host::HostResult<int> createReplacement(PendingRewrite& rewrite, mode_t mode, int& refusal) {
-  // An unnamed file, given a name only just before it replaces the old one,
-  // so that a process killed while writing leaves nothing behind. It is open
-  // for reading too: where its name is refused at the end, its bytes are
-  // read back and written in place.
-  const int unnamed = ::openat(rewrite.directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-  if (unnamed >= 0) return {unnamed, {}};
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    refusal = errno;
-    return {-1, lastHostError()};
-  }
-  // The file system has no unnamed files: a named one, created new.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    rewrite.temporaryName = temporaryNameFor(rewrite.name);
-    // A signal between the file's creation and its undo would leave it.
-    const HeldSignals held;
-    const int named = ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
-                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-    if (named >= 0) {
-      setTemporaryUndo(rewrite.directory, rewrite.temporaryName);
-      return {named, {}};
-    }
-    if (errno != EEXIST) break;
-  }
-  // Also where every name was taken: a file system that shortens names
-  // finds the screen's own under each.
-  refusal = errno;
-  rewrite.temporaryName.clear();
-  return {-1, lastHostError()};
-}
-
-void dropReplacement(PendingRewrite& rewrite, int handle) {
-  if (handle >= 0) ::close(handle);
-  if (!rewrite.temporaryName.empty()) {
-    ::unlinkat(rewrite.directory, rewrite.temporaryName.c_str(), 0);
-    clearTemporaryUndo();
-    rewrite.temporaryName.clear();
-  }
-}
-
+// The extended attributes of the file, its access list among them, but the
+// security labels; none where the file system has none.
 host::HostResult<Attributes> readAttributes(int handle) {
   // The security labels are the system's own to give.
   Attributes attributes;
@@ -262,6 +131,7 @@ host::HostResult<Attributes> readAttributes(int handle) {
     if (errno == ENOTSUP) return {{}, {}};
     return {{}, lastHostError()};
   }
+  if (size == 0) return {{}, {}};
   std::string names(static_cast<std::size_t>(size), '\0');
   size = ::flistxattr(handle, names.data(), names.size());
   if (size < 0) return {{}, lastHostError()};
@@ -281,6 +151,8 @@ host::HostResult<Attributes> readAttributes(int handle) {
   return {std::move(attributes), {}};
 }
 
+// Gives the new file the old one's owner, group, permissions and
+// `attributes`; false when it does not end with all of them.
 bool takeOver(int handle, const struct stat& old, const Attributes& attributes) {
   // The owner and group first (a change of owner clears the set-ID bits),
   // then what the new file got that the old one has not (an access list
@@ -297,7 +169,8 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
   }
   const auto inherited = readAttributes(handle);
   if (!inherited.ok()) return false;
-  for (const auto& [attribute, value] : inherited.value) {
+  for (const auto& inheritedOne : inherited.value) {
+    const std::string& attribute = inheritedOne.first;
     const bool kept = std::any_of(attributes.begin(), attributes.end(),
                                   [&](const auto& given) { return given.first == attribute; });
     if (!kept && ::fremovexattr(handle, attribute.c_str()) != 0) return false;
@@ -317,59 +190,374 @@ bool takeOver(int handle, const struct stat& old, const Attributes& attributes) 
          (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-host::HostError finishReplace(PendingRewrite& rewrite, int handle) {
-  const Descriptor directory(rewrite.directory);
-  if (rewrite.inPlace) {
-    const host::HostError failure =
-        rewrite.replacing ? putWhole(handle, rewrite.screen) : host::HostError{};
-    const host::HostError closed = closeReporting(handle);
-    if (failure.failed()) return failure;
-    if (closed.failed()) return closed;
-    return syncDirectory(rewrite);
-  }
+}  // namespace
 
+host::HostError refusedHardLink(const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || file.st_nlink <= 1) return {};
+  if (::geteuid() == 0) return {host::HostFailure::UnsafeLink, "File with several links"};
+  if (file.st_uid != ::geteuid()) {
+    return {host::HostFailure::UnsafeLink, "File with several links owned by another user"};
+  }
+  return {};
+}
+
+bool onKernelFileSystem(int directory, long& type) {
+  struct statfs medium {};
+  if (::fstatfs(directory, &medium) != 0 || !isKernel(medium)) return false;
+  type = static_cast<long>(medium.f_type);
+  return true;
+}
+
+host::HostError probeNewFileIn(int directory) {
+  if (long type = 0; onKernelFileSystem(directory, type)) {
+    return hostErrorFor(type == PROC_SUPER_MAGIC ? ENOENT : EACCES);
+  }
+  if (onReadOnlyMedium(directory)) return hostErrorFor(EROFS);
+  if (::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return lastHostError();
+  return {};
+}
+
+host::HostResult<std::unique_ptr<host::Rewrite>> LinuxRewrite::open(TrustedPlace place) {
+  std::unique_ptr<LinuxRewrite> rewrite(new LinuxRewrite(std::move(place)));
+  const int directory = rewrite->place_.directory();
+  // The kernel's own files take no screen (some of them act on what is
+  // written: /proc/sysrq-trigger), whoever runs it.
+  if (long type = 0; onKernelFileSystem(directory, type)) return {{}, hostErrorFor(EACCES)};
+  // The file to be written, and the directory with it, are kept until the
+  // rewrite is finished or abandoned.
+  auto keep = [&](int file, bool inPlace) -> host::HostResult<std::unique_ptr<host::Rewrite>> {
+    rewrite->file_.reset(file);
+    rewrite->inPlace_ = inPlace;
+    return {std::move(rewrite), {}};
+  };
+
+  struct stat old {};
+  const bool exists =
+      ::fstatat(directory, rewrite->place_.name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return {{}, lastHostError()};
+  rewrite->existed_ = exists;
+  if (exists) {
+    // Opening the old file for writing (it is neither cut nor changed) asks
+    // the host whether it may be written at all: a read-only file, a running
+    // program's or one that another program holds is refused as before.
+    const auto opened = rewrite->openOld(old);
+    if (!opened.ok()) return {{}, opened.error};
+    Descriptor oldFile(opened.value);
+    // A file with other names is written in place, but only the running
+    // user's own: another's may be a link to any file.
+    if (const host::HostError refused = refusedHardLink(old); refused.failed()) {
+      return {{}, refused};
+    }
+    // Devices, pipes and files with other names are written in place.
+    if (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
+        mustWriteInPlace(directory, rewrite->place_.name(), old)) {
+      return keep(oldFile.release(), true);
+    }
+    // What the new file takes over is read while the old one is open; then
+    // it is closed, so that the run needs few descriptors at once.
+    rewrite->oldDevice_ = old.st_dev;
+    rewrite->oldInode_ = old.st_ino;
+    auto attributes = readAttributes(oldFile.get());
+    // Attributes that cannot be read cannot be taken over either.
+    if (!attributes.ok()) return keep(oldFile.release(), true);
+    oldFile.reset();
+    rewrite->attributes_ = std::move(attributes.value);
+  }
+  int refusal = 0;
+  auto created = rewrite->createReplacement(exists ? 0600 : 0666, refusal);
+  if (created.ok() && exists && !takeOver(created.value, old, rewrite->attributes_)) {
+    // The new file could not be given the old one's owner, group,
+    // permissions or access lists: it would change who may read the screen.
+    rewrite->dropReplacement(created.value);
+    created = {-1, hostErrorFor(EPERM)};
+    refusal = EPERM;
+  }
+  if (created.ok()) return keep(created.value, false);
+  if (!refusesReplace(refusal)) return {{}, created.error};
+  // The directory refuses the new file: the file itself is written, as
+  // before the screen was replaced whole.
+  const auto opened = exists ? rewrite->openOld(old) : rewrite->createInPlace();
+  if (!opened.ok()) return {{}, opened.error};
+  return keep(opened.value, true);
+}
+
+host::HostError LinuxRewrite::probe(const TrustedPlace& found) {
+  // As open() refuses them.
+  if (long type = 0; onKernelFileSystem(found.directory(), type)) return hostErrorFor(EACCES);
+  // A new file in place, or a new one beside it: the directory must take it.
+  if (!found.exists()) return probeNewFileIn(found.directory());
+  const struct stat& status = found.status();
+  if (const host::HostError refused = refusedHardLink(status); refused.failed()) return refused;
+  // A pipe with no reader is found by opening it without waiting: that
+  // creates and writes nothing. Devices are not opened (that has effects).
+  if (S_ISFIFO(status.st_mode)) {
+    const auto opened = openTrusted(found, O_WRONLY | O_NONBLOCK);
+    if (!opened.ok()) return opened.error;
+    ::close(opened.value);
+    return {};
+  }
+  if (S_ISREG(status.st_mode) &&
+      ::faccessat(found.directory(), found.name().c_str(), W_OK, AT_EACCESS) != 0) {
+    return lastHostError();
+  }
+  // The permissions let root write an append-only file; opening it to
+  // write it anew does not.
+  struct statx attributes {};
+  if (S_ISREG(status.st_mode) &&
+      ::statx(found.directory(), found.name().c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
+              &attributes) == 0 &&
+      (attributes.stx_attributes & attributes.stx_attributes_mask &
+       (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0) {
+    return hostErrorFor(EPERM);
+  }
+  return {};
+}
+
+LinuxRewrite::~LinuxRewrite() {
+  file_.reset();
+  if (!temporaryName_.empty()) {
+    ::unlinkat(place_.directory(), temporaryName_.c_str(), 0);
+    clearTemporaryUndo();
+  }
+}
+
+host::HostResult<std::size_t> LinuxRewrite::write(std::span<const std::byte> bytes) {
+  if (inPlace_) {
+    screen_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    replacing_ = true;
+    return {bytes.size(), {}};
+  }
+  // A disk file takes a block whole or says why not; whatever came before
+  // an error counts as taken.
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    const ssize_t wrote = ::write(file_.get(), bytes.data() + taken, bytes.size() - taken);
+    if (wrote > 0) {
+      taken += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else if (wrote < 0 && taken == 0) {
+      return {0, lastHostError()};
+    } else {
+      break;
+    }
+  }
+  return {taken, {}};
+}
+
+host::HostError LinuxRewrite::truncate() {
+  if (inPlace_) {
+    screen_.clear();
+    replacing_ = true;
+    return {};
+  }
+  if (::ftruncate(file_.get(), 0) != 0) return lastHostError();
+  if (::lseek(file_.get(), 0, SEEK_SET) < 0) return lastHostError();
+  return {};
+}
+
+host::HostError LinuxRewrite::sync() {
+  if (inPlace_) return {};
+  return ::fsync(file_.get()) == 0 ? host::HostError{} : lastHostError();
+}
+
+host::HostResult<int> LinuxRewrite::openOld(struct stat& old) const {
+  // A pipe opened for writing would wait for a reader: it fails at once
+  // instead.
+  Descriptor handle(::openat(place_.directory(), place_.name().c_str(),
+                             O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!handle.isOpen()) return {-1, lastHostError()};
+  ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
+  if (::fstat(handle.get(), &old) != 0) return {-1, lastHostError()};
+  return {handle.release(), {}};
+}
+
+host::HostResult<int> LinuxRewrite::createInPlace() const {
+  const int handle =
+      ::openat(place_.directory(), place_.name().c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (handle < 0) return {-1, lastHostError()};
+  return {handle, {}};
+}
+
+host::HostResult<int> LinuxRewrite::createReplacement(mode_t mode, int& refusal) {
+  // An unnamed file, given a name only just before it replaces the old one,
+  // so that a process killed while writing leaves nothing behind. It is open
+  // for reading too: where its name is refused at the end, its bytes are
+  // read back and written in place.
+  const int directory = place_.directory();
+  const int unnamed = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (unnamed >= 0) return {unnamed, {}};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    refusal = errno;
+    return {-1, lastHostError()};
+  }
+  // The file system has no unnamed files: a named one, created new.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryName_ = temporaryNameFor(place_.name());
+    // A signal between the file's creation and its undo would leave it.
+    const HeldSignals held;
+    const int named = ::openat(directory, temporaryName_.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+    if (named >= 0) {
+      setTemporaryUndo(directory, temporaryName_);
+      return {named, {}};
+    }
+    if (errno != EEXIST) break;
+  }
+  // Also where every name was taken: a file system that shortens names
+  // finds the screen's own under each.
+  refusal = errno;
+  temporaryName_.clear();
+  return {-1, lastHostError()};
+}
+
+void LinuxRewrite::dropReplacement(int handle) {
+  if (handle >= 0) ::close(handle);
+  if (!temporaryName_.empty()) {
+    ::unlinkat(place_.directory(), temporaryName_.c_str(), 0);
+    clearTemporaryUndo();
+    temporaryName_.clear();
+  }
+}
+
+host::HostError LinuxRewrite::syncDirectory() const {
+  // The new name reaches the medium too. On the way, what a run killed
+  // between naming its new file and renaming it left is removed: this
+  // user's "<NAME>.kestrl-XXXXXX" files older than a few minutes.
+  const int directory = ::openat(place_.directory(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return {};
+  DIR* listing = ::fdopendir(directory);
+  if (listing == nullptr) {
+    ::close(directory);
+    return {};
+  }
+  const std::string prefix = place_.name() + ".kestrl-";
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isTemporaryName(entry->d_name, prefix)) continue;
+    struct stat status {};
+    if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+        now - status.st_mtime > kStaleSeconds) {
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+  }
+  host::HostError synced;
+  if (::fsync(directory) != 0 && errno != EINVAL) synced = lastHostError();
+  ::closedir(listing);
+  return synced;
+}
+
+host::HostError LinuxRewrite::putOver(int handle, std::string_view screen) {
+  Descriptor file(handle);
+  // The old bytes that the screen covers are read through a descriptor of
+  // their own (the old file is open for writing only), from the same file.
+  Descriptor reader;
+  struct stat written {};
+  if (::fstat(file.get(), &written) == 0 && S_ISREG(written.st_mode)) {
+    reader.reset(::openat(place_.directory(), place_.name().c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat read {};
+    if (reader.isOpen() && (::fstat(reader.get(), &read) != 0 || read.st_dev != written.st_dev ||
+                            read.st_ino != written.st_ino)) {
+      reader.reset();
+    }
+  }
+  const host::HostError failure = writeOver(file.get(), screen, reader.get());
+  reader.reset();
+  const host::HostError closed = closeReporting(file.release());
+  if (failure.failed()) return failure;
+  if (closed.failed()) return closed;
+  return syncDirectory();
+}
+
+host::HostError LinuxRewrite::writeInPlace(int built) {
+  // The bytes already built are read back whole and the new file dropped
+  // before the old file is opened: no more descriptors open at once.
+  std::string bytes;
+  char block[4096];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(built, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const host::HostError error = lastHostError();
+      dropReplacement(built);
+      return error;
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  dropReplacement(built);
+
+  struct stat old {};
+  const auto opened = existed_ ? openOld(old) : createInPlace();
+  if (!opened.ok()) return opened.error;
+  Descriptor file(opened.value);
+  // The old file must still be the one that was there when writing began.
+  if (existed_ && (old.st_dev != oldDevice_ || old.st_ino != oldInode_)) {
+    return hostErrorFor(EBUSY);
+  }
+  return putOver(file.release(), bytes);
+}
+
+host::HostError LinuxRewrite::finish() {
+  const int handle = file_.release();
+  if (inPlace_) {
+    if (!replacing_) {
+      const host::HostError closed = closeReporting(handle);
+      if (closed.failed()) return closed;
+      return syncDirectory();
+    }
+    return putOver(handle, screen_);
+  }
+  return renameOverOld(handle);
+}
+
+host::HostError LinuxRewrite::renameOverOld(int handle) {
   // No signal may come between naming the new file and putting it in place.
   HeldSignals held;
-  if (rewrite.temporaryName.empty()) {
+  if (temporaryName_.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
-    for (int attempt = 0; attempt < 100 && rewrite.temporaryName.empty(); ++attempt) {
-      const std::string name = temporaryNameFor(rewrite.name);
-      if (::linkat(AT_FDCWD, self.c_str(), rewrite.directory, name.c_str(), AT_SYMLINK_FOLLOW) ==
+    for (int attempt = 0; attempt < 100 && temporaryName_.empty(); ++attempt) {
+      const std::string name = temporaryNameFor(place_.name());
+      if (::linkat(AT_FDCWD, self.c_str(), place_.directory(), name.c_str(), AT_SYMLINK_FOLLOW) ==
               0 ||
           (errno == ENOENT &&
-           ::linkat(handle, "", rewrite.directory, name.c_str(), AT_EMPTY_PATH) == 0)) {
-        rewrite.temporaryName = name;
+           ::linkat(handle, "", place_.directory(), name.c_str(), AT_EMPTY_PATH) == 0)) {
+        temporaryName_ = name;
       } else if (errno != EEXIST) {
-        if (refusesReplace(errno)) return writeInPlace(rewrite, handle);
+        if (refusesReplace(errno)) return writeInPlace(handle);
         const host::HostError error = lastHostError();
         ::close(handle);
         return error;
       }
     }
-    if (rewrite.temporaryName.empty()) return writeInPlace(rewrite, handle);
-    setTemporaryUndo(rewrite.directory, rewrite.temporaryName);
+    if (temporaryName_.empty()) return writeInPlace(handle);
+    setTemporaryUndo(place_.directory(), temporaryName_);
   }
   // Closed before it takes the old name: a failure that closing reports
   // (a network file system's) leaves the old screen.
   if (const host::HostError closed = closeReporting(handle); closed.failed()) {
-    dropReplacement(rewrite, -1);
+    dropReplacement(-1);
     return closed;
   }
-  if (::renameat(rewrite.directory, rewrite.temporaryName.c_str(), rewrite.directory,
-                 rewrite.name.c_str()) != 0) {
+  if (::renameat(place_.directory(), temporaryName_.c_str(), place_.directory(),
+                 place_.name().c_str()) != 0) {
     const int code = errno;
     const host::HostError error = lastHostError();
     // The rename is refused: the new file's bytes go into the old one.
-    const int again = refusesReplace(code)
-                          ? ::openat(rewrite.directory, rewrite.temporaryName.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)
-                          : -1;
-    if (again >= 0) return writeInPlace(rewrite, again);
-    dropReplacement(rewrite, -1);
+    const int again = refusesReplace(code) ? ::openat(place_.directory(), temporaryName_.c_str(),
+                                                      O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)
+                                           : -1;
+    if (again >= 0) return writeInPlace(again);
+    dropReplacement(-1);
     return error;
   }
   clearTemporaryUndo();
-  return syncDirectory(rewrite);
+  temporaryName_.clear();
+  return syncDirectory();
 }
 
 }  // namespace kestrl::linux

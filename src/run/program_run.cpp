@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -14,8 +15,10 @@
 #include "host/terminal.h"
 #include "names/path_rules.h"
 #include "run/error_report.h"
+#include "run/run_log.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
+#include "steps/form_paths.h"
 #include "text/shown_text.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -100,21 +103,35 @@ class TerminalRunGuard {
 // message. Written in pieces, so that it needs no memory; the path and the
 // words as visible() shows them: always one line, with nothing in it that a
 // terminal takes for a control.
-void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunError& error) {
+template <typename Put>
+void errorLinePieces(std::string_view path, const RunError& error, Put put) {
   const std::string_view words =
       error.hostText().empty() ? errorMessage(error.number()) : error.hostText();
   std::array<char, 16> number{};
   const auto written =
       std::to_chars(number.data(), number.data() + number.size(), static_cast<int>(error.number()));
-  terminal.writeError("kestrl: ");
   if (!path.empty()) {
-    text::visiblePieces(path, [&terminal](std::string_view piece) { terminal.writeError(piece); });
-    terminal.writeError(": ");
+    text::visiblePieces(path, put);
+    put(": ");
   }
-  text::visiblePieces(words, [&terminal](std::string_view piece) { terminal.writeError(piece); });
-  terminal.writeError(" (error ");
-  terminal.writeError(std::string_view(number.data(), written.ptr));
-  terminal.writeError(")\n");
+  // The host's words may name a directory.
+  text::visiblePieces(words, put);
+  put(" (error ");
+  put(std::string_view(number.data(), written.ptr));
+  put(")");
+}
+
+void writeErrorLine(host::Terminal& terminal, std::string_view path, const RunError& error) {
+  terminal.writeError("kestrl: ");
+  errorLinePieces(path, error, [&terminal](std::string_view piece) { terminal.writeError(piece); });
+  terminal.writeError("\n");
+}
+
+// The same line as a text, without "kestrl: " and the line end.
+std::string errorLineText(std::string_view path, const RunError& error) {
+  std::string line;
+  errorLinePieces(path, error, [&line](std::string_view piece) { line += piece; });
+  return line;
 }
 
 // Whether a failure is one of the file the step last opened or tried: not
@@ -126,7 +143,7 @@ bool inFile(Site site, ErrorNumber number) {
          number != ErrorNumber::OutOfStringSpace;
 }
 
-class Run : private steps::StepHooks {
+class Run : private steps::StepHooks, private stats::BetweenRecords {
  public:
   Run(steps::Host& host, const settings::RunSettings& settings, const settings::CommandLine& line)
       : host_(host), settings_(settings), line_(line), files_(host.fileSystem, settings.drives) {}
@@ -137,10 +154,19 @@ class Run : private steps::StepHooks {
   int consoleRun();
   int reportedRun();
   void beginStep(steps::Step step) override;
+  void ownerTakenOn(const host::RunsAs& /*runsAs*/) override { ownerTaken_ = true; }
+  // A console that follows resizes is drawn anew during the scan too.
+  stats::BetweenRecords* betweenRecords() override {
+    return console_->followsResizes() ? this : nullptr;
+  }
+  void afterRecord() override { console_->keepUp(); }
   void progressName(const text::Text& name) override;
   void atForm(std::optional<settings::FormKind> form) override;
   void failed(steps::Step step, const RunError& error) override;
   void report(ErrorNumber number);
+  // Adds the run's line to the log, once the run has ended with `status`.
+  void writeLog(int status);
+  std::string logWhat(int status) const;
   void waitForKey();
   // The directory where KESTRL.CFG was not found, and what to do.
   void tellWhereConfigurationWasSought();
@@ -165,6 +191,12 @@ class Run : private steps::StepHooks {
   bool failureInFile_ = false;
   // The line that refused a form's path, when one was refused.
   std::string refusal_;
+  // What the steps came to, once they ended (kept off the stack: it holds
+  // the drive letters' settings).
+  std::unique_ptr<const steps::StepResults> results_;
+  // The board's owner was taken on (or there was none to take on): from
+  // then on, a file the run writes is written as that user.
+  bool ownerTaken_ = false;
 };
 
 Site siteOf(steps::Step step) {
@@ -234,7 +266,75 @@ int Run::execute() {
     writeErrorLine(host_.terminal, failureInFile_ ? files_.lastName().hostPath : std::string_view(),
                    *failure_);
   }
+  if (!line_.log.empty()) writeLog(status);
   return status;
+}
+
+std::string Run::logWhat(int status) const {
+  if (!refusal_.empty()) return text::visible(refusal_) + " (error 2)";
+  if (failure_) {
+    return errorLineText(failureInFile_ ? files_.lastName().hostPath : std::string_view(),
+                         *failure_);
+  }
+  if (status != 0 || !results_ || !results_->scan) {
+    return errorLineText({}, RunError(static_cast<ErrorNumber>(status)));
+  }
+  return countsForLog(results_->scan->records, results_->scan->leftOut,
+                      results_->buckets.unreadableBirthDates(), results_->buckets.counters(),
+                      line_.hideBelow);
+}
+
+// The log's place was looked at with the forms', before anything was
+// written; a run that ended before that looks at it now, with the board's
+// files it came to and KESTRL.CFG in the working directory (where it may
+// not have found one). A log refused (with status 2, or now) gets no line.
+// What keeps the line out of the log is said on the standard error; the
+// run's status stands.
+void Run::writeLog(int status) {
+  constexpr std::string_view kNotWritten = "kestrl: the log was not written: ";
+  if (results_ && results_->logPath && !results_->formRefusal.empty()) return;
+  if (!ownerTaken_) {
+    host_.terminal.writeError(kNotWritten);
+    host_.terminal.writeError("the run ended before it took on the board's owner\n");
+    return;
+  }
+  std::string path;
+  try {
+    const std::string line =
+        logLine(host_.clock.now(), status, logWhat(status)) +
+        (host_.fileSystem.pathStyle() == host::PathStyle::Windows ? "\r\n" : "\n");
+    if (results_ && results_->logPath) {
+      path = *results_->logPath;
+    } else {
+      path = steps::logPath(line_.log, host_.fileSystem);
+      steps::BoardFiles board = results_ ? results_->boardFiles : steps::BoardFiles{};
+      if (board.configuration.empty()) {
+        const auto working = host_.fileSystem.workingDirectory();
+        if (working.ok()) {
+          board.configuration =
+              names::childPath(working.value, "KESTRL.CFG", host_.fileSystem.pathStyle());
+        }
+      }
+      const std::vector<std::optional<std::string>> noForms;
+      if (const auto clash =
+              steps::logClash(line_.log, path, board, line_.forms,
+                              results_ ? results_->formPaths : noForms, host_.fileSystem)) {
+        host_.terminal.writeError(std::string(kNotWritten) + text::visible(*clash) + "\n");
+        return;
+      }
+    }
+    files_.closeAllAfterFailure();
+    files_.appendToHostFile(path, line);
+  } catch (const RunError& error) {
+    host_.terminal.writeError(kNotWritten);
+    errorLinePieces(path, error,
+                    [this](std::string_view piece) { host_.terminal.writeError(piece); });
+    host_.terminal.writeError("\n");
+  } catch (const std::bad_alloc&) {
+    host_.terminal.writeError(kNotWritten);
+    host_.terminal.writeError(errorMessage(ErrorNumber::OutOfMemory));
+    host_.terminal.writeError("\n");
+  }
 }
 
 int Run::consoleRun() {
@@ -259,8 +359,9 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  const steps::StepResults results =
-      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  results_ = std::make_unique<const steps::StepResults>(
+      steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_)));
+  const steps::StepResults& results = *results_;
   refusal_ = results.formRefusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
@@ -292,7 +393,7 @@ void Run::tellWhereConfigurationWasSought() {
 void Run::waitForKey() {
   console_->endLine();
   console_->writeText(kKeyPrompt);
-  host_.terminal.waitForKey();
+  host_.terminal.waitForKey([this] { console_->keepUp(); });
   console_->endLine();
 }
 
@@ -311,18 +412,35 @@ int printed(host::Terminal& terminal, int status) {
   return kOutputLost;
 }
 
+// A text of lines, each ended as the host's texts are: CR LF where paths
+// have drive letters (as Notepad and a redirected "> HELP.TXT" want them),
+// else LF as written.
+void printLines(host::Terminal& terminal, host::PathStyle style, std::string_view text) {
+  if (style != host::PathStyle::Windows) {
+    terminal.writeOut(text);
+    return;
+  }
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  terminal.writeOut(lines);
+}
+
 }  // namespace
 
 int runProgram(steps::Host& host, std::span<const std::string_view> arguments) {
   const settings::CommandLine line = settings::readCommandLine(arguments);
+  const host::PathStyle style = host.fileSystem.pathStyle();
   switch (line.command) {
     case settings::Command::Help:
-      host.terminal.writeOut(host.fileSystem.pathStyle() == host::PathStyle::Windows
-                                 ? settings::kWindowsUsage
-                                 : settings::kUsage);
+      printLines(host.terminal, style,
+                 style == host::PathStyle::Windows ? settings::kWindowsUsage : settings::kUsage);
       return printed(host.terminal, 0);
     case settings::Command::Version:
-      host.terminal.writeOut(settings::kVersion);
+      printLines(host.terminal, style, settings::kVersion);
       return printed(host.terminal, 0);
     case settings::Command::Mistake:
       host.terminal.writeError(line.mistake);

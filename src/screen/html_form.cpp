@@ -46,17 +46,17 @@ void appendShown(std::string& out, std::string_view bytes) {
 
 // The <pre>'s font is as large as lets 80 columns of a monospace font
 // (0.6 em or a little more a column) fit the window, and 16 px at most; its
-// rows are spaced wider than any such font's glyphs reach, and a coloured
-// background fills its row's box exactly, so that none is drawn over the
-// descenders of the row above. The table's text is light on black, far above
-// a contrast of 4.5:1.
+// rows are one em apart, less than a monospace font's box characters reach
+// (their lines overlap a little and join, as on the PC's screen), and a
+// coloured background fills its row's box exactly, joining the next row's.
+// The table's text is light on black, far above a contrast of 4.5:1.
 std::string styleSheet() {
   std::string css =
       "html{-webkit-text-size-adjust:100%;text-size-adjust:100%}"
       "body{margin:0;padding:16px 0;background:#000000;color:#aaaaaa;"
       "font:16px/1.5 \"DejaVu Sans Mono\",\"Liberation Mono\",monospace}"
       "\npre{width:80ch;margin:0 auto;font-family:\"DejaVu Sans Mono\",\"Liberation Mono\","
-      "monospace;font-size:min(16px,calc(100vw / 48.5));line-height:1.25}"
+      "monospace;font-size:min(16px,calc(100vw / 48.5));line-height:1}"
       "\ntable{min-width:20em;margin:24px auto 0;border-collapse:collapse;color:#ffffff}"
       "caption{padding-bottom:8px;font-weight:bold;color:#ffffff}"
       "th,td{padding:2px 12px;border-bottom:1px solid #555555}"
@@ -88,7 +88,8 @@ std::string htmlForm(const std::vector<Row>& rows, std::string_view title, std::
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += shownTitle;
-  out += "</title>\n<style>\n" + styleSheet() + "\n</style>\n</head>\n<body>\n<pre>";
+  out += "</title>\n<style>\n" + styleSheet() +
+         "\n</style>\n</head>\n<body>\n<pre aria-hidden=\"true\">";
   for (const Row& row : rows) {
     const int length = drawnLength(row);
     for (int column = 0; column < length;) {

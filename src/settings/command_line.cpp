@@ -26,9 +26,14 @@ constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
+constexpr std::string_view kLog = "--log";
+
+bool asksForHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
 
 bool standsAlone(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?" || argument == "--version";
+  return asksForHelp(argument) || argument == "--version";
 }
 
 std::string tryHelp() { return " (try 'kestrl --help')\n"; }
@@ -38,6 +43,12 @@ CommandLine mistake(std::string text) {
   line.command = Command::Mistake;
   line.mistake = "kestrl: " + std::move(text) + tryHelp();
   return line;
+}
+
+// "-" would be a file of that name, not the standard output; a path ending
+// in a separator names a directory, not a file in it.
+bool namesNoFile(std::string_view path) {
+  return path == "-" || path.ends_with('/') || path.ends_with('\\');
 }
 
 // "--ans" or "--ans=PATH" for `option`: true when `argument` is one of
@@ -58,11 +69,17 @@ bool takesOption(std::string_view argument, std::string_view option, std::string
 
 }  // namespace
 
-// The version is the build's, that of the latest changelog entry.
-constexpr std::string_view kVersionLine = "kestrl " KESTRL_VERSION "\n";
-static_assert(kVersionLine.starts_with(kProgramName));
+// The version is the build's, that of the latest changelog entry; the
+// copyright and licence are LICENSE's.
+constexpr std::string_view kVersionLines =
+    "kestrl " KESTRL_VERSION
+    "\n"
+    "Copyright 2026 The kestrl authors\n"
+    "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+static_assert(kVersionLines.starts_with(kProgramName));
 const std::string_view kVersionNumber = KESTRL_VERSION;
-const std::string_view kVersion = kVersionLine;
+const std::string_view kVersion = kVersionLines;
 
 namespace {
 
@@ -83,7 +100,7 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST]\n"
+    "              [--leave-out=LIST] [--log=FILE]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -117,6 +134,8 @@ constexpr std::string_view kUsageHead =
     "  --leave-out=LIST\n"
     "                  count no one in the records LIST numbers (from 1, as\n"
     "                  in 1,4-6): the sysop's own record, test users\n"
+    "  --log=FILE      add one line to FILE after the run: the date and time, the\n"
+    "                  exit status, and the counts or the error\n"
     "  -h, --help      show this help (also /?)\n"
     "  --version       show the version\n"
     "\n";
@@ -131,7 +150,10 @@ constexpr std::string_view kPosixUsageTail =
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
-    "1 with warnings, or the error number the run would end with. See kestrl(1).\n";
+    "1 with warnings, or the error number the run would end with. See kestrl(1).\n"
+    "\n"
+    "Report bugs to kestrl@packages.kestrl.org with what kestrl --version and\n"
+    "kestrl --check print (BUGS in kestrl(1) says what else helps).\n";
 
 constexpr std::string_view kWindowsUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
@@ -140,12 +162,15 @@ constexpr std::string_view kWindowsUsageTail =
     "gives them.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
-    "prompt (with kestrl.exe in C:\\BOARD or on the PATH):\n"
+    "prompt, with kestrl.exe in C:\\kestrl and each night's line in KESTRL.LOG:\n"
     "  schtasks /create /sc daily /st 04:30 /tn kestrl-board ^\n"
-    "    /tr \"cmd /c cd /d C:\\BOARD && kestrl.exe > NUL\"\n"
+    "    /tr \"cmd /c cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG > NUL\"\n"
     "\n"
     "Exit status: 0, or the number of the error that ended the run; --check: 0,\n"
-    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n";
+    "1 with warnings, or the error number the run would end with. See kestrl.txt.\n"
+    "\n"
+    "Report bugs to kestrl@packages.kestrl.org with what kestrl --version and\n"
+    "kestrl --check print (BUGS in kestrl.txt says what else helps).\n";
 
 }  // namespace
 
@@ -163,13 +188,21 @@ std::string_view extensionOf(FormKind kind) {
 CommandLine readCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   if (arguments.empty()) return line;
+  // --help wins wherever it stands, whatever else the line holds: one who
+  // asks for it is unsure of the rest.
+  for (const std::string_view argument : arguments) {
+    if (asksForHelp(argument)) {
+      line.command = Command::Help;
+      return line;
+    }
+  }
   const std::string_view first = arguments.front();
-  if (standsAlone(first)) {
+  if (first == "--version") {
     if (arguments.size() > 1) {
       return mistake("unexpected argument '" + text::visible(arguments[1]) + "' after " +
                      std::string(first));
     }
-    line.command = first == "--version" ? Command::Version : Command::Help;
+    line.command = Command::Version;
     return line;
   }
 
@@ -209,6 +242,16 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       line.leaveOut = *list;
       continue;
     }
+    if (takesOption(argument, kLog, value, hasValue)) {
+      if (!line.log.empty()) return mistake("--log given twice");
+      if (!hasValue || value.empty()) return mistake("--log needs a file, as in --log=KESTRL.LOG");
+      if (namesNoFile(value)) {
+        return mistake(text::visible(argument) +
+                       " names no file: give the log's file name, as in --log=KESTRL.LOG");
+      }
+      line.log = value;
+      continue;
+    }
     bool taken = false;
     for (const FormOption& form : kFormOptions) {
       if (!takesOption(argument, form.option, value, hasValue)) continue;
@@ -218,9 +261,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       if (hasValue && value.empty()) {
         return mistake(std::string(form.option) + "= needs a path after the =");
       }
-      // "-" would be a file of that name, not the standard output; a path
-      // ending in a separator names a directory, not a file in it.
-      if (hasValue && (value == "-" || value.ends_with('/') || value.ends_with('\\'))) {
+      if (hasValue && namesNoFile(value)) {
         return mistake(text::visible(argument) +
                        " names no file: give the form's file name, as in " +
                        std::string(form.option) + "=AGES." + std::string(form.extension));

@@ -39,14 +39,18 @@ struct CommandLine {
   std::vector<std::string> dosboxConfs;
   // --leave-out=LIST: the record numbers not counted; empty without it.
   stats::RecordList leaveOut;
+  // --log=FILE: the host path, relative to the working directory, of the
+  // file each run adds its one line to; empty without it.
+  std::string log;
   std::string mistake;  // for Mistake: the one line that explains it
 };
 
-// Reads the arguments (without the program's name). --help, -h, /? and
-// --version stand alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
+// Reads the arguments (without the program's name). --help, -h or /?
+// anywhere asks for the help, whatever else is there; --version stands
+// alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
 // --json[=PATH], --hide-below=K (2 to 100) and --leave-out=LIST (record
-// numbers and ranges, "1,4-6") may come together, each once; --dosbox-conf=FILE
-// as often as wanted.
+// numbers and ranges, "1,4-6") and --log=FILE may come together, each once;
+// --dosbox-conf=FILE as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file
@@ -62,7 +66,8 @@ extern const std::string_view kVersionNumber;
 // (its drive letters, its nightly task and its manual's name).
 extern const std::string_view kUsage;
 extern const std::string_view kWindowsUsage;
-// The text --version prints.
+// The text --version prints: the version, the copyright, the licence and
+// that there is no warranty.
 extern const std::string_view kVersion;
 
 }  // namespace kestrl::settings

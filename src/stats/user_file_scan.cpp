@@ -15,7 +15,7 @@ static_assert(kBirthDateOffset + AgeBuckets::kBirthDateWidth <= kRecordLength,
               "the birth date lies within the record");
 
 UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
-                          AgeBuckets& buckets, const RecordList& leftOut) {
+                          AgeBuckets& buckets, const RecordList& leftOut, BetweenRecords* between) {
   files.open(join(userDir, "USERS.DAT"), files::kFileNumber, files::FileMode::Records,
              kRecordLength);
   UserFileScan scan;
@@ -31,19 +31,27 @@ UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
   {
     std::optional<text::TextRoom> room;
     std::array<std::byte, kRecordLength> record;
+    auto count = [&buckets](std::span<const std::byte> read) {
+      buckets.countOneUserInRoom(read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
+    };
+    auto takeRoom = [&room] {
+      if (!room) room.emplace(AgeBuckets::kTextsOfOneUser);
+    };
     // The records between the left-out ones are read a stretch at a time,
-    // so that leaving some out costs nothing per record.
+    // so that leaving some out costs nothing per record; nor does a scan
+    // that is given nothing to call between its records.
     auto stretch = [&](std::int64_t first, std::int64_t last) {
       if (last < first) return true;
-      const std::int64_t visited = files.forEachRecord(
-          files::kFileNumber, first, last, record,
-          [&buckets](std::span<const std::byte> read) {
-            buckets.countOneUserInRoom(
-                read.subspan<kBirthDateOffset, AgeBuckets::kBirthDateWidth>());
-          },
-          [&room] {
-            if (!room) room.emplace(AgeBuckets::kTextsOfOneUser);
-          });
+      const std::int64_t visited =
+          between == nullptr
+              ? files.forEachRecord(files::kFileNumber, first, last, record, count, takeRoom)
+              : files.forEachRecord(
+                    files::kFileNumber, first, last, record,
+                    [&count, between](std::span<const std::byte> read) {
+                      count(read);
+                      between->afterRecord();
+                    },
+                    takeRoom);
       scan.records = first - 1 + visited;
       return visited == last - first + 1;
     };

@@ -29,11 +29,22 @@ struct UserFileScan {
   std::int64_t leftOut = 0;  // of them, those left out and not counted
 };
 
+// What a scan lets in between two of its records, so that it need not wait
+// for the scan's end (a console drawn anew for a resized terminal).
+class BetweenRecords {
+ public:
+  virtual ~BetweenRecords() = default;
+  // Called after each record that is counted; what it throws ends the scan.
+  virtual void afterRecord() = 0;
+};
+
 // Counts every whole record (kRecordLength bytes) of `userDir` + "USERS.DAT" in the age
 // buckets, by its birth date at kBirthDateOffset, but for the records `leftOut`
-// names, which are not read. A missing user file is created empty and counts
-// no one. Failures are those of the file facility.
+// names, which are not read; `between`, when given, is called after each
+// record counted. A missing user file is created empty and counts no one.
+// Failures are those of the file facility.
 UserFileScan scanUserFile(files::FileFacility& files, const text::Text& userDir,
-                          AgeBuckets& buckets, const RecordList& leftOut = {});
+                          AgeBuckets& buckets, const RecordList& leftOut = {},
+                          BetweenRecords* between = nullptr);
 
 }  // namespace kestrl::stats

@@ -57,18 +57,41 @@ std::string asked(const settings::FormRequest& form) {
   return text;
 }
 
+// The board's files, each with what it is.
+struct Known {
+  std::string_view role;
+  const std::string& path;
+};
+std::array<Known, 3> boardFilesOf(const BoardFiles& board) {
+  return {{{"the configuration", board.configuration},
+           {"the user file", board.userFile},
+           {"the display file", board.displayFile}}};
+}
+
+// `path` from the working directory, asked of the host once for `working`;
+// its failure is the RunError of the host's failure to open a file to be
+// written.
+std::string hostPathOf(const std::string& path, std::optional<std::string>& working,
+                       host::FileSystem& fileSystem) {
+  const host::PathStyle style = fileSystem.pathStyle();
+  if (names::isAbsoluteHostPath(path, style)) return path;
+  if (!working) {
+    const auto asked = fileSystem.workingDirectory();
+    if (!asked.ok()) {
+      throw RunError(files::errorForHost(asked.error.failure, files::HostStep::OpenWriteLines),
+                     asked.error.text);
+    }
+    working = asked.value;
+  }
+  return names::childPath(*working, path, style);
+}
+
 }  // namespace
 
 std::optional<FormClash> formClash(const std::vector<settings::FormRequest>& forms,
                                    const std::vector<std::optional<std::string>>& paths,
                                    const BoardFiles& board, host::FileSystem& fileSystem) {
-  struct Known {
-    std::string_view role;
-    std::string path;
-  };
-  const std::array<Known, 3> own = {{{"the configuration", board.configuration},
-                                     {"the user file", board.userFile},
-                                     {"the display file", board.displayFile}}};
+  const std::array<Known, 3> own = boardFilesOf(board);
   std::vector<std::optional<Place>> earlier;
   for (std::size_t i = 0; i < forms.size() && i < paths.size(); ++i) {
     if (!paths[i]) {
@@ -100,19 +123,7 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
   paths.reserve(forms.size());
   for (const settings::FormRequest& form : forms) {
     if (!form.path.empty()) {
-      if (names::isAbsoluteHostPath(form.path, style)) {
-        paths.emplace_back(form.path);
-        continue;
-      }
-      if (!working) {
-        const auto asked = fileSystem.workingDirectory();
-        if (!asked.ok()) {
-          throw RunError(files::errorForHost(asked.error.failure, files::HostStep::OpenWriteLines),
-                         asked.error.text);
-        }
-        working = asked.value;
-      }
-      paths.emplace_back(names::childPath(*working, form.path, style));
+      paths.emplace_back(hostPathOf(form.path, working, fileSystem));
       continue;
     }
     if (display == nullptr || display->dosName.empty()) {
@@ -125,6 +136,31 @@ std::vector<std::optional<std::string>> formPaths(const std::vector<settings::Fo
                                         style));
   }
   return paths;
+}
+
+std::string logPath(const std::string& given, host::FileSystem& fileSystem) {
+  std::optional<std::string> working;
+  return hostPathOf(given, working, fileSystem);
+}
+
+std::optional<std::string> logClash(const std::string& given, const std::string& path,
+                                    const BoardFiles& board,
+                                    const std::vector<settings::FormRequest>& forms,
+                                    const std::vector<std::optional<std::string>>& formPaths,
+                                    host::FileSystem& fileSystem) {
+  const std::string option = "--log=" + given;
+  const Place place = placeOf(path, fileSystem);
+  for (const Known& file : boardFilesOf(board)) {
+    if (file.path.empty() || !place.sameAs(placeOf(file.path, fileSystem))) continue;
+    return option + " names " + std::string(file.role) + ", " + file.path +
+           ": the log is never written over it";
+  }
+  for (std::size_t i = 0; i < forms.size() && i < formPaths.size(); ++i) {
+    if (!formPaths[i] || !place.sameAs(placeOf(*formPaths[i], fileSystem))) continue;
+    return option + " names the file of " + asked(forms[i]) + ", " + path +
+           ": the log needs a file of its own";
+  }
+  return std::nullopt;
 }
 
 }  // namespace kestrl::steps

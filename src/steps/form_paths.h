@@ -41,11 +41,25 @@ struct FormClash {
 
 // The first form (in `forms`, at `paths`) that would be written over one of
 // `board`'s files or over an earlier form's file: the same file (device and
-// number), or the same name once resolved (the directory's links followed),
-// its letters of either case, where one of them is not there yet. None
-// when each form has a place of its own.
+// number), or the same name once resolved (the directory's links followed,
+// its short names spelled long), its letters of either case, where one of
+// them is not there yet. None when each form has a place of its own.
 std::optional<FormClash> formClash(const std::vector<settings::FormRequest>& forms,
                                    const std::vector<std::optional<std::string>>& paths,
                                    const BoardFiles& board, host::FileSystem& fileSystem);
+
+// The log's host path: `given` (--log=FILE), taken from the working
+// directory when relative, which fails as formPaths() does.
+std::string logPath(const std::string& given, host::FileSystem& fileSystem);
+
+// Whether the log (`given` on the command line, at `path`) would be written
+// into one of `board`'s files or into a form's file (`forms` at
+// `formPaths`), compared as formClash() compares: the one line that names
+// both, or none.
+std::optional<std::string> logClash(const std::string& given, const std::string& path,
+                                    const BoardFiles& board,
+                                    const std::vector<settings::FormRequest>& forms,
+                                    const std::vector<std::optional<std::string>>& formPaths,
+                                    host::FileSystem& fileSystem);
 
 }  // namespace kestrl::steps

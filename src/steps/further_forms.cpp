@@ -14,15 +14,24 @@ void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
   const files::FileFacility::ResolvedName name =
       files.resolveName(display, files::FileMode::WriteLines);
   results.boardFiles.displayFile = name.hostPath;
-  hooks.atForm(options.forms.front().kind);
-  results.formPaths = formPaths(options.forms, &name, fileSystem);
-  if (const auto clash =
-          formClash(options.forms, results.formPaths, results.boardFiles, fileSystem)) {
-    hooks.atForm(options.forms[clash->form].kind);
-    results.formRefusal = clash->line;
+  if (!options.forms.empty()) {
+    hooks.atForm(options.forms.front().kind);
+    results.formPaths = formPaths(options.forms, &name, fileSystem);
+    if (const auto clash =
+            formClash(options.forms, results.formPaths, results.boardFiles, fileSystem)) {
+      hooks.atForm(options.forms[clash->form].kind);
+      results.formRefusal = clash->line;
+      throw RunError(ErrorNumber::SyntaxError);
+    }
+    hooks.atForm(std::nullopt);
+  }
+  if (options.log.empty()) return;
+  results.logPath = logPath(options.log, fileSystem);
+  if (auto clash = logClash(options.log, *results.logPath, results.boardFiles, options.forms,
+                            results.formPaths, fileSystem)) {
+    results.formRefusal = std::move(*clash);
     throw RunError(ErrorNumber::SyntaxError);
   }
-  hooks.atForm(std::nullopt);
 }
 
 void writeFurtherForms(files::FileFacility& files, const StepOptions& options,

@@ -28,8 +28,10 @@ struct StepResults;
 // before anything of the screen is written: each form of `options.forms`
 // gets its host path (beside the display file `display`, or its own), and
 // none may be one of the board's files (`results.boardFiles`) or another
-// form's: the paths go to results.formPaths, and a clash ends the steps with
-// RunError 2 (SyntaxError), its line in results.formRefusal. write(), after
+// form's; then the log (`options.log`, if any) gets its host path, which
+// may be none of those. The paths go to results.formPaths and
+// results.logPath, and a clash ends the steps with RunError 2
+// (SyntaxError), its line in results.formRefusal. write(), after
 // the display file: each form is made from what the steps found and written
 // whole, put in place before the next one begins. Before each form is
 // placed or written, hooks.atForm() is told its kind. The first failure (a

@@ -21,7 +21,7 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  return {line.hideBelow, line.leaveOut, line.forms, &settings};
+  return {line.hideBelow, line.leaveOut, line.forms, &settings, line.log};
 }
 
 namespace {
@@ -38,6 +38,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   // Before anything of the board is read: from here on, every file is
   // reached with the board's owner's rights.
   results.runsAs = takeOnBoardOwner(host);
+  hooks.ownerTakenOn(results.runsAs);
   if (options.driveSettings != nullptr) {
     const settings::RunSettings& driveSettings = *options.driveSettings;
     files.setDrives(results.drives
@@ -61,7 +62,8 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut);
+  results.scan =
+      scanUserFile(files, config.userDir, results.buckets, options.leftOut, hooks.betweenRecords());
   results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 
@@ -70,7 +72,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
 
   begin(Step::WriteDisplayScreen);
   const bool furtherForms = !options.forms.empty();
-  if (furtherForms) {
+  if (furtherForms || !options.log.empty()) {
     placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
                       hooks);
   }

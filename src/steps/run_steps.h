@@ -50,7 +50,8 @@ enum class Step {
   TakeRunDate,         // the date, for the ages
   ScanUserFile,        // USERS.DAT, counted in the age groups
   ProgressName,        // the display file's name, joined for the progress line
-  WriteDisplayScreen,  // the .BBS display file (and, before it, the further forms placed)
+  WriteDisplayScreen,  // the .BBS display file (and, before it, the further forms and the log
+                       // placed)
   WriteFurtherForms,   // the further forms of the screen, when any are asked for
   CloseAll,            // every file still open
 };
@@ -65,6 +66,13 @@ class StepHooks {
   virtual ~StepHooks() = default;
   // The step begins: a failure from here on is the failure of `step`.
   virtual void beginStep(Step /*step*/) {}
+  // The board's owner was taken on (or there was none to take on), at the
+  // start of the first step: from here on, every file is reached as
+  // `runsAs` (or as the run's own user when it took on no one).
+  virtual void ownerTakenOn(const host::RunsAs& /*runsAs*/) {}
+  // What the scan calls between its records, if anything (none by default,
+  // so that the scan costs nothing more per record); asked as it begins.
+  virtual stats::BetweenRecords* betweenRecords() { return nullptr; }
   // The display file's name, joined as the progress line shows it.
   virtual void progressName(const text::Text& /*name*/) {}
   // The host name that the file of `step` resolved to: after the step that
@@ -92,6 +100,9 @@ struct StepOptions {
   // configuration files), read at the start of the first step; none: the
   // file facility keeps the drives it has.
   const settings::RunSettings* driveSettings = nullptr;
+  // The log as the command line gives it (--log=FILE): placed with the
+  // further forms; empty without one. The steps write nothing to it.
+  std::string log;
 };
 
 // The options that the command line and the settings give a run or a check.
@@ -114,9 +125,11 @@ struct StepResults {
   std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;
-  // Each further form's host path, once placed (WriteDisplayScreen), and
-  // the line that refused a place (the failure is then error 2).
+  // Each further form's host path and the log's, once placed
+  // (WriteDisplayScreen), and the line that refused a form's or the log's
+  // place (the failure is then error 2).
   std::vector<std::optional<std::string>> formPaths;
+  std::optional<std::string> logPath;
   std::string formRefusal;
   std::optional<StepFailure> failure;  // none when every step succeeded
 };

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/name_lookup.h"
+
 namespace kestrl::text {
 
 // The rules of ASCII letters and digits that names and codes go by: bytes
@@ -26,13 +28,8 @@ inline std::string asciiUpper(std::string_view text) {
   return upper;
 }
 
-// Whether two texts are the same but for the case of ASCII letters.
-constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
+// Whether two texts are the same but for the case of ASCII letters: the
+// seam's rule, which the hosts' lookups of a name keep too.
+using host::equalIgnoringCase;
 
 }  // namespace kestrl::text

@@ -4,10 +4,12 @@
 
 namespace kestrl::windows {
 
-host::CivilDate WindowsClock::today() {
+host::CivilDate WindowsClock::today() { return now().date; }
+
+host::LocalTime WindowsClock::now() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay};
+  return {{now.wYear, now.wMonth, now.wDay}, now.wHour, now.wMinute, now.wSecond};
 }
 
 }  // namespace kestrl::windows

@@ -155,16 +155,21 @@ void WindowsTerminal::beginRun(std::string_view restoreBytes) {
 
   ::SetConsoleCtrlHandler(onControl, TRUE);
   // Typed keys are neither echoed nor gathered into lines; Ctrl-C comes as a
-  // key, Ctrl-Break to the handler, which ignores it.
+  // key, Ctrl-Break to the handler, which ignores it. A change of the
+  // buffer's size comes as an input record, which wakes the key wait.
   if (undo.haveInputMode) {
     ::SetConsoleMode(input_,
-                     undo.inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
-                                                          ENABLE_PROCESSED_INPUT));
+                     (undo.inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
+                                                           ENABLE_PROCESSED_INPUT)) |
+                         ENABLE_WINDOW_INPUT);
   }
   if (undo.haveOutputMode && outputTakesEscapes_) {
     ::SetConsoleMode(
         output_, undo.outputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
+  seenSize_ = size();
+  resizePending_ = false;
+  nextLook_ = ::GetTickCount64() + kLookEveryMilliseconds;
   running_ = true;
 }
 
@@ -175,54 +180,25 @@ host::TerminalSize WindowsTerminal::size() {
           info.srWindow.Right - info.srWindow.Left + 1};
 }
 
-void WindowsTerminal::watchResizes(std::function<void()> resized) {
-  holdScreen();
-  resized_ = std::move(resized);
-  const bool start = resized_ && running_ && watcher_ == nullptr;
-  releaseScreen();
-  if (!start) return;
-  stopWatcher_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (stopWatcher_ == nullptr) return;
-  watcher_ = ::CreateThread(nullptr, 0, watch, this, 0, nullptr);
-  if (watcher_ == nullptr) {
-    // No thread to be had: the console keeps the size it started with.
-    ::CloseHandle(stopWatcher_);
-    stopWatcher_ = nullptr;
-  }
+void WindowsTerminal::lookAtSize() {
+  nextLook_ = ::GetTickCount64() + kLookEveryMilliseconds;
+  const host::TerminalSize now = size();
+  if (now == seenSize_) return;
+  seenSize_ = now;
+  resizePending_ = true;
 }
 
-DWORD WINAPI WindowsTerminal::watch(void* self) {
-  auto& terminal = *static_cast<WindowsTerminal*>(self);
-  host::TerminalSize seen = terminal.size();
-  while (::WaitForSingleObject(terminal.stopWatcher_, 100) == WAIT_TIMEOUT) {
-    const host::TerminalSize now = terminal.size();
-    if (now == seen) continue;
-    seen = now;
-    terminal.holdScreen();
-    try {
-      if (terminal.resized_) terminal.resized_();
-    } catch (...) {
-      // No memory for drawing anew: the screen stays as it was drawn.
-    }
-    terminal.releaseScreen();
-  }
-  return 0;
-}
-
-void WindowsTerminal::stopWatching() {
-  if (watcher_ == nullptr) return;
-  ::SetEvent(stopWatcher_);
-  ::WaitForSingleObject(watcher_, INFINITE);
-  ::CloseHandle(watcher_);
-  ::CloseHandle(stopWatcher_);
-  watcher_ = nullptr;
-  stopWatcher_ = nullptr;
+bool WindowsTerminal::resized() {
+  if (!running_) return false;
+  if (!resizePending_ && ::GetTickCount64() >= nextLook_) lookAtSize();
+  const bool pending = resizePending_;
+  resizePending_ = false;
+  return pending;
 }
 
 void WindowsTerminal::endRun() {
   if (!running_) return;
   running_ = false;
-  stopWatching();
   restoreConsole(false);
   ::SetConsoleCtrlHandler(onControl, FALSE);
 }
@@ -232,11 +208,27 @@ bool WindowsTerminal::consoleOfItsOwn() {
   return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
-void WindowsTerminal::waitForKey() {
-  ::Sleep(500);
+void WindowsTerminal::waitForKey(const std::function<void()>& onResize) {
+  auto keepUp = [&] {
+    if (running_) lookAtSize();
+    if (resizePending_) onResize();
+  };
+  // The pause: what is typed meanwhile is dropped after it, so the input
+  // cannot wake it; the window's size is looked at as it goes.
+  for (DWORD paused = 0; paused < kKeyWaitPauseMilliseconds; paused += kLookEveryMilliseconds) {
+    ::Sleep(kLookEveryMilliseconds);
+    keepUp();
+  }
   if (!inputConsole_) return;
   ::FlushConsoleInputBuffer(input_);
+  // Woken by an input record (a key, a change of the buffer's size), and
+  // every tenth of a second for a change of the window alone, which the
+  // console tells no record of.
   for (;;) {
+    const DWORD woken = ::WaitForSingleObject(input_, kLookEveryMilliseconds);
+    keepUp();
+    if (woken == WAIT_TIMEOUT) continue;
+    if (woken != WAIT_OBJECT_0) return;
     INPUT_RECORD record{};
     DWORD got = 0;
     if (!::ReadConsoleInputW(input_, &record, 1, &got)) return;

@@ -37,25 +37,26 @@ class WindowsTerminal final : public host::Terminal {
   // GetConsoleProcessList finds this process alone on the console.
   bool consoleOfItsOwn() override;
   // Waits for one key press (an arrow or function key is one), then drops
-  // what is left in the console's input, its release among it.
-  void waitForKey() override;
+  // what is left in the console's input, its release among it. A change of
+  // the buffer's size wakes it as an input record (ENABLE_WINDOW_INPUT,
+  // set for the run); one of the window alone is seen within a tenth of a
+  // second.
+  void waitForKey(const std::function<void()>& onResize) override;
   // The console window's size (GetConsoleScreenBufferInfo).
   host::TerminalSize size() override;
-  // A thread of its own looks at the window's size ten times a second from
-  // the first watch until endRun(): a console tells a resize of the window
-  // only as an input event, which only the key wait reads.
-  void watchResizes(std::function<void()> resized) override;
-  void holdScreen() override { ::AcquireSRWLockExclusive(&screen_); }
-  void releaseScreen() override { ::ReleaseSRWLockExclusive(&screen_); }
+  // Whether the window's size differs from the one seen last: looked at
+  // once a tenth of a second at most, so that a call between the scan's
+  // records costs a tick count.
+  bool resized() override;
 
  private:
-  static DWORD WINAPI watch(void* terminal);
-  void stopWatching();
+  static constexpr DWORD kLookEveryMilliseconds = 100;
+  static constexpr DWORD kKeyWaitPauseMilliseconds = 500;
+  void lookAtSize();
 
-  SRWLOCK screen_ = SRWLOCK_INIT;  // held while the screen is drawn
-  std::function<void()> resized_;  // under screen_
-  HANDLE watcher_ = nullptr;
-  HANDLE stopWatcher_ = nullptr;  // an event: the watcher ends
+  host::TerminalSize seenSize_;
+  bool resizePending_ = false;
+  ULONGLONG nextLook_ = 0;
 
   HANDLE input_;
   HANDLE output_;

@@ -104,7 +104,6 @@ std::string runLines(FakeTerminal& terminal, host::TerminalSize size) {
   console.setColours(10, 0);
   console.printLine("AGES.BBS");
   console.finish();
-  EXPECT_EQ(terminal.holds, 0);
   return terminal.out;
 }
 
@@ -166,16 +165,47 @@ TEST(ScreenConsole, AResizeDrawsTheModelAnewForTheNewSize) {
   for (const Step& step : steps) {
     terminal.out.clear();
     terminal.resize(step.size);
+    EXPECT_EQ(terminal.out, "") << "drawn before the console is called";
+    console.keepUp();
     EXPECT_EQ(terminal.out.substr(0, step.drawnFrom.size()), step.drawnFrom) << step.size.columns;
     const std::string text = withoutColours(terminal.out);
     EXPECT_LT(text.find("Report"), text.find("Hit any key")) << step.size.columns;
+    // Once drawn, a call without a resize draws nothing anew.
+    terminal.out.clear();
+    console.keepUp();
+    EXPECT_EQ(terminal.out, "");
   }
   // A small terminal: the cursor stays behind the prompt.
   terminal.out.clear();
   terminal.resize({15, 50});
+  console.keepUp();
   EXPECT_EQ(withoutColours(terminal.out), "\x1b[?25l\x1b[H\x1b[2J\r\nReport\r\n\r\nHit any key");
+  // A resize before the next line: the console drawn anew, then the line.
+  terminal.out.clear();
+  terminal.resize({40, 100});
+  console.writeText("!");
+  const std::string anew = "\x1b[?25l\x1b[H\x1b[2J\x1b[1;1H";
+  EXPECT_EQ(withoutColours(terminal.out).substr(0, anew.size()), anew);
+  EXPECT_NE(terminal.out.find("Hit any key!"), std::string::npos);
+  EXPECT_EQ(terminal.out.substr(terminal.out.size() - 7), "\x1b[4;13H");
+  terminal.out.clear();
+  terminal.resize({15, 50});
   console.finish();
-  EXPECT_FALSE(terminal.resized);
+  EXPECT_EQ(withoutColours(terminal.out),
+            "\x1b[?25l\x1b[H\x1b[2J\r\nReport\r\n\r\nHit any key!\x1b[?25h");
+}
+
+// Before anything is drawn, a resize only changes the size the console fits.
+TEST(ScreenConsole, AResizeBeforeTheFirstDrawingDrawsNothingOfItsOwn) {
+  FakeTerminal terminal;
+  terminal.stdoutTerminal = true;
+  terminal.windowSize = {25, 80};
+  ScreenConsole console(terminal, true);
+  terminal.resize({12, 40});
+  console.keepUp();
+  EXPECT_EQ(terminal.out, "");
+  console.clearScreen();
+  EXPECT_EQ(terminal.out, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J");
 }
 
 }  // namespace

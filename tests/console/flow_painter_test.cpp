@@ -68,6 +68,41 @@ TEST(FlowPainter, WritesWhatTheModelGainedAsAStreamOfRowsWithoutTheirTrailingBla
   for (const Case& c : cases) EXPECT_EQ(painted(c.steps), c.expected) << c.name;
 }
 
+// A row longer than the terminal's width wraps onto a line the terminal
+// scrolls in, in its own background: the rest of the row's last line is
+// erased in black, once, after the cells written on it.
+TEST(FlowPainter, TheTailOfAWrappedRowIsErasedInBlack) {
+  const std::string x45(45, 'x');
+  auto onBlue = [](ScreenModel& model) { model.setColours(15, 1); };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(ScreenModel&)>> steps;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a row of one line", {text("ab"), endLine}, kGrey + "ab\r\n"},
+      {"a row that wraps", {text(x45), endLine}, kGrey + x45 + "\x1b[K\r\n"},
+      {"a row that fills its two lines",
+       {text(std::string(80, 'x')), endLine},
+       kGrey + std::string(80, 'x') + "\r\n"},
+      {"the cursor's row, written on",
+       {text(x45), text("y"), endLine},
+       kGrey + x45 + "\x1b[K" + kGrey + "y\x1b[K\r\n"},
+      {"a row that ends on blue",
+       {onBlue, text(x45), endLine},
+       "\x1b[97;44m" + x45 + "\x1b[40m\x1b[K\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(painted(c.steps), c.expected) << c.name;
+
+  ScreenModel model;
+  model.clear();
+  model.writeText(x45);
+  model.endLine();
+  model.writeText("ab");
+  FlowPainter painter(true);
+  EXPECT_EQ(painter.repaint(model, 40), kCleared + kGrey + x45 + "\x1b[K\r\n" + kGrey + "ab");
+}
+
 TEST(FlowPainter, RowsThatScrollOffTheModelInOneTextAreStillWritten) {
   std::string name;
   for (int i = 0; i < 2000; ++i) name += static_cast<char>('a' + i % 26);

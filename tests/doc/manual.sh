@@ -1,10 +1,12 @@
 # The manual page: the options of its OPTIONS section are those --help
-# lists, its title names this version, its NAME line says BBS (for apropos),
-# and mandoc finds nothing to warn about.
+# lists, its BUGS section's address the one --help gives, its title names
+# this version, its NAME line says BBS (for apropos),
+# and mandoc's lint finds nothing to say, not even of style.
 #   manual.sh MANUAL KESTRL
 MANUAL=$(realpath "$1")
 KESTRL=$2
 source "$(dirname "$0")/../e2e/common.sh"
+needs_tools python3
 
 # --help: the first column of its option lines ("  -h, --help  ..."), and
 # "/?" where it says "(also /?)".
@@ -34,11 +36,17 @@ PYTHON
 expect_bytes "the manual's options are those of --help" "$WORK/help.options" "$WORK/manual.options"
 [ "$failures" -eq 0 ] || diff "$WORK/help.options" "$WORK/manual.options"
 
+# --help says where bugs go: to the address of the manual's BUGS section.
+address=$(sed -n '/^\.SH BUGS$/,/^\.SH /s/^\.MT //p' "$MANUAL")
+[ -n "$address" ] || fail "no address in the manual's BUGS section"
+grep -q "^Report bugs to $address " "$WORK/help" ||
+  fail "--help does not send bugs to $address: $(grep -i 'bug' "$WORK/help")"
+
 version=${KESTRL_VERSION:-$(sed -n '1s/^kestrl (\([^)]*\)).*/\1/p' "$(dirname "$0")/../../packaging/changelog")}
 grep -qE "^\.TH KESTRL 1 (\"[^\"]*\"|[^ ]+) \"kestrl $version\"" "$MANUAL" ||
   fail "the manual's title does not name kestrl $version: $(grep '^\.TH' "$MANUAL")"
 sed -n '/^\.SH NAME$/,/^\.SH /p' "$MANUAL" | grep -qw BBS || fail "the NAME line does not say BBS"
 if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning "$MANUAL" > "$WORK/lint" 2>&1 || fail "mandoc -T lint: $(cat "$WORK/lint")"
+  mandoc -T lint "$MANUAL" > "$WORK/lint" 2>&1 || fail "mandoc -T lint: $(cat "$WORK/lint")"
 fi
 finish

@@ -3,7 +3,8 @@
 # options: --help, --version, -h, /? and a mistake, in tmux on the demo
 #   board: the earlier lines stay, the cursor shows, the status is 0 (2 for
 #   the mistake), the board's tree is unchanged and strace sees no board
-#   file opened.
+#   file opened; --version's lines (LICENSE's copyright, the licence, no
+#   warranty); --help wins after other options and before them.
 # check_preview: --check in tmux on the demo board: each cell of its
 #   preview is what ansilove draws for the display file that a run writes;
 #   the tree is unchanged.
@@ -55,6 +56,21 @@ case "$CASE" in
         *) expect_equal "$option: the usage" \
              "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]" "$(row 3)" ;;
       esac
+    done
+    # --version's lines: the version, LICENSE's copyright, the licence, no
+    # warranty.
+    "$KESTRL" --version > "$WORK/version" < /dev/null
+    expect_equal "--version: its first line" "kestrl $KESTRL_VERSION" "$(sed -n 1p "$WORK/version")"
+    expect_equal "--version: the copyright, LICENSE's" "$(grep -m1 '^Copyright ' "$HERE/../../LICENSE")" \
+      "$(sed -n 2p "$WORK/version")"
+    grep -q '^Licence MIT' "$WORK/version" || fail "--version names no licence"
+    grep -q 'NO WARRANTY' "$WORK/version" || fail "--version does not say there is no warranty"
+    # --help wins wherever it stands.
+    for line in '--check --help' '--ans -h --bogus' '--version --help'; do
+      # shellcheck disable=SC2086 # the options are words
+      (cd "$board" && "$KESTRL" $line > "$WORK/out" 2> "$WORK/err" < /dev/null)
+      expect_equal "$line: exit status" 0 "$?"
+      grep -q '^Usage: kestrl ' "$WORK/out" && [ ! -s "$WORK/err" ] || fail "$line: no help"
     done
     snapshot "$board" > "$WORK/after"
     expect_bytes "the board's tree" "$WORK/before" "$WORK/after"

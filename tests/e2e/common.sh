@@ -90,6 +90,16 @@ fail() {
   failures=$((failures + 1))
 }
 
+# reference_screen DIR: the screen that a plain run writes for DIR's
+# KESTRL.CFG and USERS.DAT, made from copies of them in $WORK/reference
+# (its AGES.BBS) and copied to $WORK/new.BBS.
+reference_screen() {
+  mkdir -p "$WORK/reference"
+  cp "$1/USERS.DAT" "$1/KESTRL.CFG" "$WORK/reference/"
+  (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
+  cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+}
+
 # expect_bytes LABEL EXPECTED_FILE ACTUAL_FILE
 expect_bytes() {
   if ! cmp -s "$2" "$3"; then

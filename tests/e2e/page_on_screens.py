@@ -6,14 +6,18 @@
 #
 # At 390 x 844 (a phone's, by mobile emulation) and at 1280 x 800: all 80
 # columns of the <pre> inside the window and nothing wider than it, its text
-# at least 8 or 16 CSS px; every glyph's box inside its own row, and every
-# coloured background's, so that nothing of one row is drawn over by the
-# next; the tail of the first "y" of the title drawn (pixels of its colour
-# below the baseline, where the "a" has none). The page's language is
-# English; its table has the caption TITLE and, below a row of headings, a
-# row for each of the summary's groups: its label and its count ("<K" where
-# hidden); the text outside the <pre> is at least 4.5:1 against its
-# background. The page asks for nothing. The screenshots are kept as
+# at least 8 or 16 CSS px; the rows one em apart, every glyph's box centred
+# on its own row and every coloured background filling its row, no more;
+# the box's vertical lines continuous (every pixel row between two box
+# characters, one above the other, in the line's colour); the tail of the
+# first "y" of the title drawn (pixels of its colour below the baseline and
+# in its row, where the "a" has none). The page's language is English; its
+# table has the caption TITLE and, below a row of headings, a row for each
+# of the summary's groups: its label and its count ("<K" where hidden); the
+# text outside the <pre> is at least 4.5:1 against its background. What a
+# screen reader reads (the accessibility tree) is that table and not the
+# box art: no box character, no row of the art but the title. The page asks
+# for nothing. The screenshots are kept as
 # SCREENSHOTS-390.png and SCREENSHOTS-1280.png. Prints the differences;
 # exits 1 when there are any.
 import json
@@ -49,7 +53,8 @@ MEASURE = '''
       range.setStart(node, i);
       range.setEnd(node, i + 1);
       const box = range.getBoundingClientRect();
-      boxes.push([row, node.data[i], box.left, box.top, box.right, box.bottom]);
+      boxes.push([row, node.data[i], box.left, box.top, box.right, box.bottom,
+                  getComputedStyle(node.parentElement).color]);
     }
   }
   const backgrounds = [];
@@ -79,6 +84,7 @@ MEASURE = '''
     fontSize: parseFloat(style.fontSize), line: line, top: top,
     pre: [pre.getBoundingClientRect().left, pre.getBoundingClientRect().right],
     columns: pre.textContent.split('\\n').reduce((m, r) => Math.max(m, r.length), 0),
+    art: pre.textContent.split('\\n'),
     boxes: boxes, backgrounds: backgrounds, texts: texts,
     caption: table && table.caption ? table.caption.textContent : null,
     heads: table ? [...table.querySelectorAll('thead th')].map(c => c.getAttribute('scope')) : [],
@@ -126,6 +132,53 @@ def ink(picture, ratio, box, background):
     return found
 
 
+# Box characters whose vertical line reaches the bottom of the cell, and
+# those whose line reaches its top: one of the first above one of the
+# second is a line that must not break.
+DOWN = set('\u2502\u250c\u2510\u252c\u251c\u2524\u253c')
+UP = set('\u2502\u2514\u2518\u2534\u251c\u2524\u253c')
+
+
+def broken_lines(picture, ratio, boxes, line):
+    """The joins of vertical lines with a pixel row not in the line's colour,
+    and the number of joins looked at. Between the lowest part of the upper
+    cell and the highest part of the lower one (away from any horizontal
+    line), each pixel row of the cell must hold the line: its pixels, each
+    a shade of the line's colour on black (as smoothed edges are), must add
+    up to at least half of what the median pixel row holds."""
+    width, height, data = picture
+    pixel = lambda x, y: data[(y * width + x) * 3:(y * width + x) * 3 + 3]
+    cells = {(b[0], round(b[2] * 4)): b for b in boxes}
+    broken, joins = [], 0
+    for (r, column), upper in cells.items():
+        lower = cells.get((r + 1, column))
+        if upper[1] not in DOWN or lower is None or lower[1] not in UP:
+            continue
+        colour, _ = rgb(upper[6])
+        strength = sum(c * c for c in colour)
+        start = int((upper[3] + upper[5]) / 2 * ratio + line * ratio * 0.3)
+        end = int((lower[3] + lower[5]) / 2 * ratio - line * ratio * 0.3)
+        xs = range(int(upper[2] * ratio), int(upper[4] * ratio) + 1)
+        held, stray = [], 0
+        for y in range(start, end + 1):
+            total = 0.0
+            for x in xs:
+                p = pixel(x, y)
+                share = sum(p[k] * colour[k] for k in range(3)) / strength
+                if any(abs(p[k] - share * colour[k]) > 48 for k in range(3)):
+                    stray += 1
+                total += min(share, 1.0)
+            held.append(total)
+        joins += 1
+        middle = sorted(held)[len(held) // 2]
+        gaps = [h for h in held if h < middle / 2]
+        if middle < 0.5 or gaps or stray:
+            broken.append('rows %d and %d, column at %.1f: %d of %d pixel rows without the line '
+                          '(%.2f px of it in the median row), %d pixels not of its colour %s'
+                          % (r + 1, r + 2, upper[2], len(gaps), len(held), middle, stray, upper[6]))
+    return broken, joins
+
+
 def look(name, options, least, window):
     profile = tempfile.TemporaryDirectory()
     for argument in ('--headless', '--disable-gpu', '--no-first-run', '--disable-extensions',
@@ -138,6 +191,7 @@ def look(name, options, least, window):
     try:
         driver.get('file://' + os.path.abspath(page))
         found = driver.execute_script(MEASURE)
+        tree = driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
         driver.save_screenshot(shot)
         if driver.title != title:
             problems.append('%s: title %r, not %r' % (name, driver.title, title))
@@ -169,19 +223,28 @@ def look(name, options, least, window):
         problem('the screen spans %.1f to %.1f, the page %d, in a window of %d'
                 % (left, right, found['scrollWidth'], found['width']))
     line, top = found['line'], found['top']
-    for r, glyph, x0, y0, x1, y1 in found['boxes']:
+    if abs(line - found['fontSize']) > 0.01:
+        problem('the rows are %.2f px apart, the text is %.2f px' % (line, found['fontSize']))
+    for r, glyph, x0, y0, x1, y1, _ in found['boxes']:
         if x1 > found['width'] + 0.5:
             problem('row %d: %r ends at %.1f, outside the window' % (r + 1, glyph, x1))
-        if y0 < top + r * line - 0.5 or y1 > top + (r + 1) * line + 0.5:
-            problem('row %d: %r reaches from %.2f to %.2f, out of its row (%.2f to %.2f)'
+        if abs((y0 + y1) / 2 - (top + (r + 0.5) * line)) > 1:
+            problem('row %d: %r reaches from %.2f to %.2f, not centred on its row (%.2f to %.2f)'
                     % (r + 1, glyph, y0, y1, top + r * line, top + (r + 1) * line))
     for y0, y1 in found['backgrounds']:
         r = round((y0 - top) / line)
-        if y0 < top + r * line - 0.5 or y1 > top + (r + 1) * line + 0.5:
-            problem('a background from %.2f to %.2f is out of its row' % (y0, y1))
+        if abs(y0 - (top + r * line)) > 0.5 or abs(y1 - (top + (r + 1) * line)) > 0.5:
+            problem('a background from %.2f to %.2f does not fill its row (%.2f to %.2f)'
+                    % (y0, y1, top + r * line, top + (r + 1) * line))
     # The tail of the title's first "y": ink below its baseline, in the
     # lowest fifth of its box, where the "a" beside it has none.
     picture = pixels_of(shot)
+    broken, joins = broken_lines(picture, found['ratio'], found['boxes'], line)
+    if not joins:
+        problem('no vertical line of the box to look at')
+    for text in broken:
+        problem('the box\'s line breaks between %s' % text)
+    found['joins'] = joins
     by_row = {}
     for box in found['boxes']:
         by_row.setdefault(box[0], []).append(box)
@@ -195,7 +258,8 @@ def look(name, options, least, window):
         def tail(letter):
             cell = title_row[start + title.index(letter)]
             x0, y0, x1, y1 = cell[2:6]
-            return ink(picture, found['ratio'], (x0, y1 - (y1 - y0) / 5, x1, y1), (0, 0, 0))
+            bottom = min(y1, top + (cell[0] + 1) * line)
+            return ink(picture, found['ratio'], (x0, y1 - (y1 - y0) / 5, x1, bottom), (0, 0, 0))
         if tail('y') == 0:
             problem('the tail of the "y" in the title is not drawn')
         if tail('a') != 0:
@@ -218,6 +282,22 @@ def look(name, options, least, window):
             problem('%s %r: %s on %s, contrast %.2f' % (tag, text, colour, back, ratio))
     if not found['texts']:
         problem('no text outside the screen')
+    # What a screen reader reads: the table, and nothing of the box art.
+    read = [n for n in tree if not n.get('ignored')]
+    def named(role):
+        return [n.get('name', {}).get('value', '') for n in read if n.get('role', {}).get('value') == role]
+    if named('table') != [title]:
+        problem('the tables a screen reader finds: %r, not one named %r' % (named('table'), title))
+    cells = list(zip(named('rowheader'), named('cell')))
+    if [list(c) for c in cells] != expected_rows or named('columnheader') != ['Ages', 'Users']:
+        problem('a screen reader reads the table as %r, %r' % (named('columnheader'), cells))
+    said = '\n'.join(named('StaticText'))
+    box_characters = sorted(set(c for c in said if '\u2500' <= c <= '\u259f'))
+    if box_characters:
+        problem('a screen reader reads the box art: %r' % ''.join(box_characters))
+    for row in found['art']:
+        if row.strip() and row.strip() != title and row.strip() in said:
+            problem('a screen reader reads the art\'s row %r' % row.strip())
     return found
 
 
@@ -231,6 +311,7 @@ desktop = Options()
 desktop.add_argument('--window-size=1280,800')
 large = look('1280', desktop, 16, 1280)
 print('\n'.join(problems[:40]))
-print('390: %d px window, %.2f px text; 1280: %d px window, %.2f px text; %d differences'
-      % (small['width'], small['fontSize'], large['width'], large['fontSize'], len(problems)))
+print('390: %d px window, %.2f px text, %d joins; 1280: %d px window, %.2f px text, %d joins; '
+      '%d differences' % (small['width'], small['fontSize'], small.get('joins', 0), large['width'],
+                          large['fontSize'], large.get('joins', 0), len(problems)))
 sys.exit(1 if problems else 0)

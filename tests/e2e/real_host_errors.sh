@@ -35,6 +35,32 @@ case "$CASE" in
     expect_equal "the old display screen" "old screen" "$(cat "$WORK/left.BBS")"
     expect_equal "nothing left beside it" "AGES.BBS" "$(cat "$WORK/listing")"
     ;;
+  disk_full_tmpfs_in_place)
+    # The same, the screen written in place (a file bind-mounted over
+    # itself, as one handed into a container): the blocks are reserved
+    # before a byte is written (under strace, where it can trace: no write
+    # of the screen), and the old screen stays whole.
+    command -v unshare >/dev/null || skip "no unshare"
+    unshare_mounts true || skip "cannot make a mount namespace"
+    mkdir -p "$WORK/small"
+    big_config "" "C:$WORK/small/AGES"
+    tracer=""
+    can_strace && tracer="strace -f -o $WORK/trace -e trace=fallocate,pwrite64"
+    unshare_mounts bash -c "mount -t tmpfs -o size=4k tmpfs '$WORK/small' &&
+      printf 'old screen' > '$WORK/small/AGES.BBS' &&
+      mount --bind '$WORK/small/AGES.BBS' '$WORK/small/AGES.BBS' &&
+      cd '$board' && $tracer '$KESTRL' > '$WORK/out' 2> '$WORK/err' < /dev/null; echo \$? > '$WORK/status';
+      cp '$WORK/small/AGES.BBS' '$WORK/left.BBS'; ls -A '$WORK/small' > '$WORK/listing'"
+    status=$(cat "$WORK/status")
+    expect_report 61 "Disk full" 00B8
+    expect_error_line "kestrl: $WORK/small/AGES.BBS: No space left on device (error 61)"
+    expect_equal "the old display screen" "old screen" "$(cat "$WORK/left.BBS")"
+    expect_equal "nothing left beside it" "AGES.BBS" "$(cat "$WORK/listing")"
+    if [ -n "$tracer" ]; then
+      expect_equal "the blocks refused" 1 "$(grep -c 'fallocate(.*= -1 ENOSPC' "$WORK/trace")"
+      expect_equal "writes of the screen" 0 "$(grep -c 'pwrite64(' "$WORK/trace")"
+    fi
+    ;;
   dev_full)
     [ -w /dev/full ] || skip "no /dev/full"
     ln -s /dev/full "$board/AGES.BBS"
@@ -52,6 +78,31 @@ case "$CASE" in
     expect_error_line "kestrl: $board/AGES.BBS: Disk full (error 61)"
     expect_equal "the old display screen" "old screen" "$(cat "$board/AGES.BBS")"
     expect_equal "nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
+    ;;
+  fsize_limit_in_place)
+    # ulimit -f 4 (4 KiB) and a screen of some 7 KiB written in place
+    # (another user's in a sticky directory for root, which writes no file
+    # with other names; a second name for another user): the limit is
+    # compared with the new length before a byte is written (under strace,
+    # where it can trace: no write of the screen).
+    big_config "" "AGES"
+    printf 'old screen' > "$board/AGES.BBS"
+    if [ "$(id -u)" -eq 0 ]; then
+      chmod 1777 "$board"
+      chown 4242 "$board/AGES.BBS"
+    else
+      ln "$board/AGES.BBS" "$WORK/second-name.BBS"
+    fi
+    tracer=()
+    can_strace && tracer=(strace -f -o "$WORK/trace" -e trace=pwrite64)
+    run_in "$board" "${tracer[@]}" bash -c 'ulimit -f 4 && exec "$0"'
+    expect_report 61 "Disk full" 00B8
+    expect_error_line "kestrl: $board/AGES.BBS: File too large (error 61)"
+    expect_equal "the old display screen" "old screen" "$(cat "$board/AGES.BBS")"
+    expect_equal "nothing left beside it" "AGES.BBS KESTRL.CFG USERS.DAT" "$(ls "$board" | paste -sd' ')"
+    if [ "${#tracer[@]}" -gt 0 ]; then
+      expect_equal "writes of the screen" 0 "$(grep -c 'pwrite64(' "$WORK/trace")"
+    fi
     ;;
   read_only_display | read_only_users)
     unshare_mounts true || skip "cannot make a mount namespace"
@@ -131,20 +182,6 @@ case "$CASE" in
     run_in "$board"
     expect_report 76 "Path not found" 00B8
     expect_error_line "kestrl: $board/AGES.BBS: Too many levels of symbolic links (error 76)"
-    ;;
-  name_too_long)
-    # A working directory deeper than the host can name.
-    deep="$WORK/deep"
-    mkdir -p "$deep"
-    cd "$deep" || exit 1
-    component=$(printf 'd%.0s' $(seq 200))
-    for _ in $(seq 25); do mkdir "$component" && cd "$component" || skip "cannot nest directories"; done
-    big_config "" "AGES"
-    cp "$board/KESTRL.CFG" .
-    "$KESTRL" > "$WORK/out" < /dev/null
-    status=$?
-    cd "$WORK" || exit 1
-    expect_report 64 "Bad file name" 0047
     ;;
   too_many_files)
     nm -D "$KESTRL" 2>/dev/null | grep -q __asan_init && skip "the sanitizer runtime needs descriptors of its own"

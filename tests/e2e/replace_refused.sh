@@ -18,10 +18,7 @@ board() {
   mkdir -p "$1"
   "$MAKE_USERS" "$1/USERS.DAT" 40 7
   write_config "$1/KESTRL.CFG" "" AGES
-  mkdir -p "$WORK/reference"
-  cp "$1/USERS.DAT" "$1/KESTRL.CFG" "$WORK/reference/"
-  (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
-  cp "$WORK/reference/AGES.BBS" "$WORK/new.BBS"
+  reference_screen "$1"
 }
 
 # expect_new DIR STATUS: the run's status was 0, the new screen is in place
@@ -98,9 +95,7 @@ case "$CASE" in
     # files refuses the new file's name: the screen is written in place.
     dir="$WORK/fuse"
     mount_short_name_board "$dir"
-    mkdir -p "$WORK/reference"
-    cp "$dir/USERS.DAT" "$dir/KESTRL.CFG" "$WORK/reference/"
-    (cd "$WORK/reference" && "$KESTRL" > /dev/null < /dev/null) || fail "the reference run failed"
+    reference_screen "$dir"
     for run in 1 2; do
       (cd "$dir" && timeout 20 "$KESTRL" > /dev/null < /dev/null)
       expect_equal "$CASE: run $run: exit status" 0 "$?"

@@ -26,10 +26,11 @@
 #   The screenshot is kept in ARTIFACTS (4th argument).
 # page_sizes: headless Chromium shows the page of a small board with hidden
 #   counts as a phone (390 x 844) and a desktop window (1280 x 800) do: the
-#   80 columns in the window at 8 and 16 px or more, no glyph out of its row,
-#   the title's "y" whole, lang, the table's caption and its rows as the
-#   JSON's groups, contrast of 4.5:1 or more (page_on_screens.py).
-#   Screenshots kept in ARTIFACTS.
+#   80 columns in the window at 8 and 16 px or more, the rows one em apart,
+#   the box's vertical lines without a gap, the title's "y" whole, lang, the
+#   table's caption and its rows as the JSON's groups, contrast of 4.5:1 or
+#   more, and the table, not the box art, what a screen reader reads
+#   (page_on_screens.py). Screenshots kept in ARTIFACTS.
 CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -236,7 +237,7 @@ bbs = re.sub(r'@X[0-9A-F]{2}', '', open(base + '.BBS', encoding='cp437', newline
 ans = re.sub(r'\x1b\[[0-9;]*m', '', open(base + '.ANS', encoding='cp437', newline='').read())
 asc = open(base + '.ASC', encoding='ascii', newline='').read()
 page = open(base + '.HTML', encoding='utf-8').read()
-pre = html.unescape(re.sub(r'<[^>]*>', '', page[page.index('<pre>'):page.index('</pre>')]))
+pre = html.unescape(re.sub(r'<[^>]*>', '', page[page.index('<pre'):page.index('</pre>')]))
 summary = json.load(open(base + '.JSON'))
 print('BBS', *counts(bbs, '\u2502'))
 print('ANS', *counts(ans, '\u2502'))

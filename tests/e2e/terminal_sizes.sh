@@ -4,7 +4,9 @@
 # Smaller than 80x25, every row of the console is on the screen or in the
 # pane's history, whole and in order (wrapped by the terminal, never cut or
 # padded); 80x25 or larger, the rows of 80x25 at the top left. A resize
-# draws the console anew; the terminal's modes are as before afterwards.
+# draws the console anew, every cell of it in the console's black also on a
+# terminal whose own background is another; the terminal's modes are as
+# before afterwards.
 CASE=$1
 KESTRL=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
@@ -201,6 +203,38 @@ case "$CASE" in
         expect_modes "slow scan"
       fi
     fi
+    ;;
+  light_theme)
+    # A terminal whose default background is white: after a shrink, the
+    # repaint leaves no cell of the screen in it, the tails of the rows
+    # that the terminal wrapped included. The pane is shown through a
+    # client of its own, attached from a second tmux whose terminal takes no
+    # erase in colour (TERM=screen): the first draws every cell it shows
+    # there, so the second's pane holds each cell's background.
+    printf 'set -g window-style bg=white\nset -g status off\n' > "$WORK/light.conf"
+    OUTER="$WORK/outer.sock"
+    trap 'tmux -S "$OUTER" kill-server 2>/dev/null; tmux -S "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+    for board in scrolls missing; do
+      PANE_CONFIG="$WORK/light.conf" start "$WORK/$board" "$(run_kept)"
+      wait_for_text "Hit any key" || continue
+      tmux -S "$OUTER" kill-server 2>/dev/null
+      tmux -u -S "$OUTER" -f /dev/null new-session -d -s o -x 80 -y 25 \
+        "unset TMUX; TERM=screen tmux -u -S '$SOCK' attach -t t; exec sleep 3600"
+      sleep 0.5
+      for size in 60x20 40x12 79x25; do
+        tmux -S "$OUTER" resize-window -t o -x "${size%x*}" -y "${size#*x}"
+        sleep 0.5
+        expect_equal "$board at $size: the inner pane's size" "$size" "$(size)"
+        backgrounds=$(tmux -S "$OUTER" capture-pane -p -e -N | perl "$HERE/pane_colours.pl" | cut -f2)
+        expect_equal "$board at $size: every cell black" \
+          "$(for _ in $(seq "${size#*x}"); do repeat k "${size%x*}"; echo; done)" "$backgrounds"
+      done
+      tmux -S "$OUTER" kill-server 2>/dev/null
+      sleep_past_key_wait 100
+      tmux -S "$SOCK" send-keys -t t x
+      finished || fail "$board: the key did not end the run"
+      expect_modes "$board on a light terminal"
+    done
     ;;
   check_width)
     # --check's preview: at 60 columns no row wraps and one line names the

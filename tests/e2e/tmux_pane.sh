@@ -6,7 +6,7 @@ panes=0
 trap 'tmux -S "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
 # start DIR COMMAND [ROWS [COLUMNS]]: runs COMMAND in a fresh pane; its
-# status goes to $WORK/rc.
+# status goes to $WORK/rc. The server reads $PANE_CONFIG, if set.
 start() {
   rm -f "$WORK/rc"
   [ -n "$SOCK" ] && tmux -S "$SOCK" kill-server 2>/dev/null
@@ -14,7 +14,7 @@ start() {
   # new session with it.
   panes=$((panes + 1))
   SOCK="$WORK/tmux-$panes.sock"
-  tmux -u -S "$SOCK" -f /dev/null new-session -d -s t -x "${4:-80}" -y "${3:-25}" -c "$1" \
+  tmux -u -S "$SOCK" -f "${PANE_CONFIG:-/dev/null}" new-session -d -s t -x "${4:-80}" -y "${3:-25}" -c "$1" \
     "export LANG=C.UTF-8 TERM=screen; $2; echo \$? > '$WORK/rc'; tmux -S '$SOCK' wait-for -S done; exec sleep 3600"
 }
 finished() { timeout 20 tmux -S "$SOCK" wait-for done; }

@@ -139,6 +139,79 @@ TEST_F(FileFacilityTest, AFileWrittenInPlaceIsCutAtTheFirstHandOver) {
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
+// The rewrite the host hands back gets its calls in order, each full block
+// as one write, and is ended once: finished after sync() at close, or
+// abandoned (a Close) at the first failure, with nothing called after it.
+TEST_F(FileFacilityTest, ARewriteGetsItsCallsInOrderAndIsEndedOnce) {
+  struct Case {
+    std::string name;
+    bool inPlace;
+    std::optional<Op> failing;
+    std::vector<Op> calls;  // on the screen, after its Open
+    bool newScreen;         // else the old one
+  };
+  using O = Op;
+  const std::vector<Case> cases = {
+      {"replaced", false, std::nullopt, {O::Write, O::Write, O::Sync, O::Finish}, true},
+      {"in place", true, std::nullopt, {O::Truncate, O::Write, O::Write, O::Sync, O::Close}, true},
+      {"a write fails", false, O::Write, {O::Write, O::Close}, false},
+      {"the sync fails", false, O::Sync, {O::Write, O::Write, O::Sync, O::Close}, false},
+      {"the finish fails", false, O::Finish, {O::Write, O::Write, O::Sync, O::Finish}, false},
+      {"the cut fails", true, O::Truncate, {O::Truncate, O::Close}, false},
+  };
+  const std::string screen = std::string(598, 's') + "\r\n";
+  for (const Case& c : cases) {
+    FakeFileSystem board("/BOARD");
+    board.addFile("/BOARD/OUT.BBS", "old screen");
+    if (c.inPlace) board.writeInPlace("/BOARD/OUT.BBS");
+    {
+      FileFacility facility(board);
+      facility.open(text::Text("OUT.BBS"), 1, FileMode::WriteLines);
+      if (c.failing) board.failNext(*c.failing, F::IoError);
+      const auto failure = failureOf([&] {
+        facility.writeText(1, std::string_view(screen).substr(0, 598), true);
+        facility.close(1);
+      });
+      EXPECT_EQ(failure, c.failing ? std::optional(ErrorNumber::DeviceFault) : std::nullopt)
+          << c.name;
+      // As at the end of a failed run.
+      facility.closeAllAfterFailure();
+      EXPECT_FALSE(facility.isOpen()) << c.name;
+      EXPECT_EQ(board.openHandles(), 0) << c.name;
+    }
+    std::vector<Op> calls;
+    std::vector<std::size_t> sizes;
+    for (const auto& call : board.calls()) {
+      if (call.op == Op::Open) continue;
+      calls.push_back(call.op);
+      if (call.op == Op::Write) sizes.push_back(call.size);
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+    // The full block, then the rest at the close.
+    const std::vector<std::size_t> blocks = {512, 88};
+    EXPECT_EQ(sizes, std::vector(blocks.begin(),
+                                 blocks.begin() + static_cast<std::ptrdiff_t>(sizes.size())))
+        << c.name;
+    EXPECT_EQ(board.contents("/BOARD/OUT.BBS"), c.newScreen ? screen : "old screen") << c.name;
+  }
+}
+
+// A facility that ends with a file being written abandons it: the old file
+// stays, nothing is left open.
+TEST_F(FileFacilityTest, AFacilityGoneWithAFileBeingWrittenAbandonsIt) {
+  FakeFileSystem board("/BOARD");
+  board.addFile("/BOARD/OUT.BBS", "old screen");
+  {
+    FileFacility facility(board);
+    facility.open(text::Text("OUT.BBS"), 1, FileMode::WriteLines);
+    facility.writeText(1, std::string(600, 'n'), true);
+    EXPECT_EQ(board.openHandles(), 1);
+  }
+  EXPECT_EQ(board.openHandles(), 0);
+  EXPECT_EQ(board.calls().back().op, Op::Close);
+  EXPECT_EQ(board.contents("/BOARD/OUT.BBS"), "old screen");
+}
+
 TEST_F(FileFacilityTest, AFailedRunDropsTheNewFileAndKeepsTheOld) {
   fs.addFile("/BOARD/OUT.BBS", "old screen");
   open("OUT.BBS", FileMode::WriteLines);
@@ -326,6 +399,34 @@ TEST_F(FileFacilityTest, AShortWriteIsDiskFullAndClosesTheFileAtOnce) {
     facility.closeAllAfterFailure();
     EXPECT_EQ(board.callsOf(Op::Write), 1);
   }
+}
+
+TEST_F(FileFacilityTest, AppendingAddsTheBytesInOneWriteAndFailsAsWritingDoes) {
+  files.appendToHostFile("/BOARD/K.LOG", "first\n");
+  fs.addFile("/BOARD/OLD.LOG", "old\n");
+  files.appendToHostFile("/BOARD/OLD.LOG", "second\n");
+  EXPECT_EQ(fs.contents("/BOARD/K.LOG"), "first\n");
+  EXPECT_EQ(fs.contents("/BOARD/OLD.LOG"), "old\nsecond\n");
+  EXPECT_EQ(fs.callsOf(Op::Write), 2);
+  EXPECT_EQ(files.lastName().hostPath, "/BOARD/OLD.LOG");
+
+  fs.shortWriteNext(2);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "third\n"); }),
+            ErrorNumber::DiskFull);
+  fs.failNext(Op::Write, F::IoError);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "x\n"); }),
+            ErrorNumber::DeviceFault);
+  fs.failNext(Op::Close, F::IoError);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/OLD.LOG", "y\n"); }),
+            ErrorNumber::DeviceFault);
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/NODIR/K.LOG", "z\n"); }),
+            ErrorNumber::PathNotFound);
+  fs.addDirectory("/BOARD/LOGS");
+  EXPECT_EQ(failureOf([&] { files.appendToHostFile("/BOARD/LOGS", "z\n"); }),
+            ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(fs.contents("/BOARD/OLD.LOG"), "old\nsecond\nthy\n");
+  EXPECT_EQ(fs.openHandles(), 0);
+  EXPECT_FALSE(files.isOpen());
 }
 
 TEST_F(FileFacilityTest, AWriteErrorAtCloseIsReportedAndTheFileClosed) {

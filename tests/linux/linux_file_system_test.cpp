@@ -1,9 +1,13 @@
 #include "linux/linux_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,8 @@
 #include <vector>
 
 #include "files/file_facility.h"
+#include "linux/board_directory.h"
+#include "linux/in_place_write.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 
@@ -21,24 +27,30 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary directory tree that is the working directory while it lives.
-class LinuxFileSystemTest : public ::testing::Test {
- protected:
+struct ScratchDirectory {
   fs::path root;
-  fs::path previous;
-  text::TextPool pool;
-  text::ScopedTextPool scope{pool};
-  linux::LinuxFileSystem host;
+  fs::path previous = fs::current_path();
 
-  void SetUp() override {
+  ScratchDirectory() {
     char pattern[] = "/tmp/kXXXXXX";  // short enough for a given 8.3 name
     root = ::mkdtemp(pattern);
-    previous = fs::current_path();
     fs::current_path(root);
   }
-  void TearDown() override {
+  ~ScratchDirectory() {
     fs::current_path(previous);
     fs::remove_all(root);
   }
+};
+
+// The host in the scratch directory, which it holds as a run holds its own.
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch;
+  const fs::path root = scratch.root;
+  text::TextPool pool;
+  text::ScopedTextPool scope{pool};
+  BoardDirectory board;
+  linux::LinuxFileSystem host{board};
   void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -66,6 +78,45 @@ TEST_F(LinuxFileSystemTest, NamesMatchHostFilesRegardlessOfCase) {
   EXPECT_EQ(read(root / "Board" / "main" / "AGES.BBS"), "x\r\n");
 }
 
+// A path under the working directory's name is reached from the directory
+// held, whatever is put at that name since: swapping the board for another
+// directory changes nothing of what the run reads or writes.
+TEST_F(LinuxFileSystemTest, PathsInTheWorkingDirectoryAreReachedFromItsDescriptor) {
+  write(root / "KESTRL.CFG", "held\r\n");
+  write(root / "sub" / "USERS.DAT", std::string(256, 'u'));
+  ASSERT_EQ(host.workingDirectory().value, root.string());
+  const fs::path moved = root.string() + ".moved";
+  fs::rename(root, moved);
+  write(root / "KESTRL.CFG", "planted\r\n");
+  write(root / "sub" / "USERS.DAT", std::string(512, 'p'));
+
+  files::FileFacility files(host);
+  files.open(text::Text("KESTRL.CFG"), 1, files::FileMode::ReadLines);
+  EXPECT_EQ(files.readLine(1).bytes(), "held");
+  files.close(1);
+  EXPECT_EQ(files.lastName().hostPath, (root / "KESTRL.CFG").string());
+  files.open(text::Text("SUB\\USERS.DAT"), 1, files::FileMode::Records, 256);
+  EXPECT_EQ(files.fileLength(1), 256);
+  files.close(1);
+  files.open(text::Text("C:" + (root / "SUB" / "AGES.BBS").string()), 1,
+             files::FileMode::WriteLines);
+  files.writeText(1, "new", true);
+  files.close(1);
+  EXPECT_EQ(read(moved / "sub" / "AGES.BBS"), "new\r\n");
+  EXPECT_FALSE(fs::exists(root / "sub" / "AGES.BBS"));
+
+  auto listed = host.listDirectory((root / "sub").string()).value;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"AGES.BBS", "USERS.DAT"}));
+  struct stat users {};
+  ASSERT_EQ(::stat((moved / "sub" / "USERS.DAT").c_str(), &users), 0);
+  EXPECT_EQ(host.identityOf((root / "sub" / "USERS.DAT").string())->number, users.st_ino);
+  EXPECT_EQ(host.kindOf((root / "sub" / "AGES.BBS").string()).value, host::PathKind::RegularFile);
+  EXPECT_EQ(host.resolvedPath((root / "sub" / ".." / "KESTRL.CFG").string()),
+            (root / "KESTRL.CFG").string());
+  fs::remove_all(moved);
+}
+
 TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {
   write(root / "AGES.BBS", std::string(3000, 'o'));
   fs::permissions(root / "AGES.BBS",
@@ -83,12 +134,12 @@ TEST_F(LinuxFileSystemTest, ANewFileReplacesTheOldWholeWhenFinished) {
 
 TEST_F(LinuxFileSystemTest, AnAbandonedNewFileLeavesTheOldAndNothingBeside) {
   write(root / "AGES.BBS", "old");
-  const auto rewrite = host.openRewrite((root / "AGES.BBS").string());
+  auto rewrite = host.openRewrite((root / "AGES.BBS").string());
   ASSERT_TRUE(rewrite.ok());
-  EXPECT_FALSE(rewrite.value.inPlace);
+  EXPECT_FALSE(rewrite.value->inPlace());
   const std::string bytes = "new";
-  host.write(rewrite.value.handle, std::as_bytes(std::span(bytes)));
-  host.abandonRewrite(rewrite.value.handle);
+  EXPECT_EQ(rewrite.value->write(std::as_bytes(std::span(bytes))).value, 3u);
+  rewrite.value.reset();
   EXPECT_EQ(read(root / "AGES.BBS"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
@@ -104,8 +155,8 @@ TEST_F(LinuxFileSystemTest, DevicesAndFilesWithOtherNamesAreWrittenInPlace) {
   for (const std::string& path : paths) {
     const auto rewrite = host.openRewrite(path);
     ASSERT_TRUE(rewrite.ok()) << path;
-    EXPECT_TRUE(rewrite.value.inPlace) << path;
-    EXPECT_FALSE(host.finishRewrite(rewrite.value.handle).failed()) << path;
+    EXPECT_TRUE(rewrite.value->inPlace()) << path;
+    EXPECT_FALSE(rewrite.value->finish().failed()) << path;
   }
   if (asRoot) {
     const std::string path = (root / "AGES.BBS").string();
@@ -161,6 +212,42 @@ TEST_F(LinuxFileSystemTest, AFileWrittenInPlaceGetsTheWholeScreenOnlyWhenItIsFin
   }
 }
 
+// The screen goes over the old file whole, its longer tail cut, whether the
+// old bytes could be read or not; a screen longer than the process may
+// write is refused before a byte of it is written.
+TEST_F(LinuxFileSystemTest, AScreenWrittenOverTheOldFileIsWholeOrNotWrittenAtAll) {
+  const std::string screen(1300, 'n');
+  for (const std::string& old : {std::string(3000, 'o'), std::string("old"), std::string()}) {
+    for (const bool readable : {true, false}) {
+      write(root / "AGES.BBS", old);
+      const int file = ::open((root / "AGES.BBS").c_str(), O_WRONLY | O_CLOEXEC);
+      const int reader = readable ? ::open((root / "AGES.BBS").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+      ASSERT_GE(file, 0);
+      EXPECT_FALSE(writeOver(file, screen, reader).failed()) << old.size() << readable;
+      ::close(file);
+      if (reader >= 0) ::close(reader);
+      EXPECT_EQ(read(root / "AGES.BBS"), screen) << old.size() << readable;
+    }
+  }
+
+  write(root / "AGES.BBS", "old screen");
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 1024;
+  const auto disposition = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int file = ::open((root / "AGES.BBS").c_str(), O_WRONLY | O_CLOEXEC);
+  const int reader = ::open((root / "AGES.BBS").c_str(), O_RDONLY | O_CLOEXEC);
+  const host::HostError refused = writeOver(file, screen, reader);
+  ::close(file);
+  ::close(reader);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, disposition);
+  EXPECT_EQ(refused.failure, host::HostFailure::FileTooLarge);
+  EXPECT_EQ(read(root / "AGES.BBS"), "old screen");
+}
+
 TEST_F(LinuxFileSystemTest, ALinkOfTheRunningUserIsFollowedAndStays) {
   write(root / "screens" / "AGES.BBS", "old");
   fs::create_symlink("screens/AGES.BBS", root / "AGES.BBS");
@@ -184,12 +271,13 @@ TEST_F(LinuxFileSystemTest, ReportsTheKindOfEachFailureWithTheHostsWords) {
   EXPECT_EQ(host.kindOf((root / "none").string()).value, host::PathKind::Missing);
   const auto opened = host.openRewrite("/dev/null");
   ASSERT_TRUE(opened.ok());
-  EXPECT_TRUE(opened.value.inPlace);
-  const host::Handle device = opened.value.handle;
-  EXPECT_FALSE(host.truncate(device).failed());  // nothing to cut on a device
-  EXPECT_FALSE(host.sync(device).failed());
-  EXPECT_EQ(host.kindOfHandle(device).value, host::HandleKind::CharacterDevice);
-  EXPECT_FALSE(host.finishRewrite(device).failed());
+  host::Rewrite& device = *opened.value;
+  EXPECT_TRUE(device.inPlace());
+  EXPECT_FALSE(device.truncate().failed());  // nothing to cut on a device
+  const std::string bytes = "gone";
+  EXPECT_EQ(device.write(std::as_bytes(std::span(bytes))).value, 4u);
+  EXPECT_FALSE(device.sync().failed());
+  EXPECT_FALSE(device.finish().failed());
 }
 
 }  // namespace

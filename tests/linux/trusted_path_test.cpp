@@ -107,6 +107,137 @@ TEST_F(TrustedPathTest, RootFollowsOnlyItsOwnLinks) {
   EXPECT_TRUE(walkTrusted(root.string() + "/a/b/FILE").ok());
 }
 
+// A root run goes only through directories that no one else may change:
+// each refusal names the directory. In a sticky directory the entry must be
+// root's, but for the last name of a walk for writing.
+TEST_F(TrustedPathTest, RootPassesOnlyThroughDirectoriesNoOneElseMayChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root (to give a directory to another user)";
+  constexpr uid_t kNobody = 65534;
+  const fs::path a = root / "a";
+  const fs::path b = a / "b";
+  struct Case {
+    const char* what;
+    void (*set)(const fs::path& a, const fs::path& b);
+    std::string path;  // under the scratch tree
+    WalkFor purpose;
+    std::string refused;  // the directory named, under the scratch tree; empty: it goes
+  };
+  const Case cases[] = {
+      {"plain", [](const fs::path&, const fs::path&) {}, "/a/b/FILE", WalkFor::Reading, ""},
+      {"another's directory",
+       [](const fs::path& dir, const fs::path&) { ASSERT_EQ(::chown(dir.c_str(), kNobody, 0), 0); },
+       "/a/b/FILE", WalkFor::Reading, "/a"},
+      {"group-writable",
+       [](const fs::path& dir, const fs::path&) { fs::permissions(dir, fs::perms(0775)); },
+       "/a/b/FILE", WalkFor::Reading, "/a"},
+      {"the file's own directory world-writable",
+       [](const fs::path&, const fs::path& dir) { fs::permissions(dir, fs::perms(0777)); },
+       "/a/b/FILE", WalkFor::Writing, "/a/b"},
+      {"a new name in it",
+       [](const fs::path&, const fs::path& dir) { fs::permissions(dir, fs::perms(0777)); },
+       "/a/b/NEW", WalkFor::Writing, "/a/b"},
+      {"sticky, root's entry",
+       [](const fs::path& dir, const fs::path&) { fs::permissions(dir, fs::perms(01777)); },
+       "/a/b/FILE", WalkFor::Reading, ""},
+      {"sticky, another's entry",
+       [](const fs::path& dir, const fs::path& entry) {
+         fs::permissions(dir, fs::perms(01777));
+         ASSERT_EQ(::chown(entry.c_str(), kNobody, 0), 0);
+       },
+       "/a/b/FILE", WalkFor::Reading, "/a"},
+      {"sticky, another's file read",
+       [](const fs::path&, const fs::path& dir) {
+         fs::permissions(dir, fs::perms(01777));
+         ASSERT_EQ(::chown((dir / "FILE").c_str(), kNobody, 0), 0);
+       },
+       "/a/b/FILE", WalkFor::Reading, "/a/b"},
+      {"sticky, another's file written",
+       [](const fs::path&, const fs::path& dir) {
+         fs::permissions(dir, fs::perms(01777));
+         ASSERT_EQ(::chown((dir / "FILE").c_str(), kNobody, 0), 0);
+       },
+       "/a/b/FILE", WalkFor::Writing, ""},
+      {"sticky, a new name",
+       [](const fs::path&, const fs::path& dir) { fs::permissions(dir, fs::perms(01777)); },
+       "/a/b/NEW", WalkFor::Reading, ""},
+      {"through a root link to another's directory",
+       [](const fs::path&, const fs::path& dir) { ASSERT_EQ(::chown(dir.c_str(), kNobody, 0), 0); },
+       "/absolute/FILE", WalkFor::Reading, "/a/b"},
+  };
+  for (const Case& c : cases) {
+    c.set(a, b);
+    const auto place = walkTrusted(root.string() + c.path, c.purpose);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(place.ok()) << c.what << ": " << place.error.text;
+    } else {
+      EXPECT_EQ(place.error.failure, F::UnsafeDirectory) << c.what;
+      EXPECT_EQ(place.error.text,
+                "Directory that another user may change: " + root.string() + c.refused)
+          << c.what;
+    }
+    fs::permissions(a, fs::perms(0755));
+    fs::permissions(b, fs::perms(0755));
+    ASSERT_EQ(::chown(a.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(b.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown((b / "FILE").c_str(), 0, 0), 0);
+  }
+}
+
+// From a held directory: its name starts what a refusal says, and a place
+// in it holds it without owning it.
+TEST_F(TrustedPathTest, AWalkFromAHeldDirectoryLeavesItToItsHolder) {
+  const int held = ::open((root / "a").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  {
+    const auto here = walkTrusted(held, "/named/a", "relative");
+    ASSERT_TRUE(here.ok()) << here.error.text;
+    EXPECT_EQ(here.value.path(), "/named/a/b/FILE");
+    EXPECT_TRUE(here.value.ownsDirectory());  // the link went into b
+    const auto back = walkTrusted(held, "/named/a", "b/../NEW");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value.path(), "/named/a/NEW");
+    const auto file = walkTrusted(held, "/named/a", "NEW");
+    ASSERT_TRUE(file.ok());
+    EXPECT_FALSE(file.value.exists());
+    EXPECT_EQ(file.value.path(), "/named/a/NEW");
+    EXPECT_FALSE(file.value.ownsDirectory());
+    EXPECT_EQ(file.value.directory(), held);
+  }
+  struct stat status {};
+  EXPECT_EQ(::fstat(held, &status), 0);  // still open
+  ::close(held);
+}
+
+TEST(RootMayPassTest, SaysWhichDirectoriesARootRunGoesThrough) {
+  struct Case {
+    uid_t owner;
+    mode_t mode;
+    bool entryRoots;  // the entry is root's
+    bool anyOwner;    // the last name of a walk for writing
+    bool passes;
+  };
+  const Case cases[] = {
+      {0, 0755, true, false, true},     {0, 0755, false, false, true},
+      {0, 0775, true, false, false},    {0, 0757, true, false, false},
+      {1000, 0755, true, false, false}, {1000, 01777, true, false, false},
+      {0, 01777, true, false, true},    {0, 01777, false, false, false},
+      {0, 01777, false, true, true},    {0, 0777, true, true, false},
+      {0, 01770, false, false, false},
+  };
+  for (const Case& c : cases) {
+    struct stat directory {};
+    directory.st_uid = c.owner;
+    directory.st_mode = S_IFDIR | c.mode;
+    struct stat entry {};
+    entry.st_uid = c.entryRoots ? 0 : 1000;
+    EXPECT_EQ(rootMayPass(directory, &entry, c.anyOwner), c.passes)
+        << c.owner << " " << std::oct << c.mode << " " << c.entryRoots << c.anyOwner;
+  }
+  struct stat sticky {};
+  sticky.st_mode = S_IFDIR | 01777;
+  EXPECT_TRUE(rootMayPass(sticky, nullptr, false));  // a name not there yet
+}
+
 TEST(TrustedLinkTest, SaysWhoseLinksTheRunningUserFollows) {
   const uid_t self = ::geteuid();
   struct stat link {};

@@ -6,9 +6,10 @@
 # board (under qemu-user for another architecture) writing the screen that
 # this machine's build writes.
 #   check_package.sh DEB ARCHITECTURE REFERENCE_KESTRL MAKE_DEMO_USERS
-# With KESTRL_PACKAGE_INSTALL=1 (in CI, as root) a package of this machine's
-# architecture is also installed with dpkg -i, run, found by apropos, and
-# purged, dpkg warning of nothing.
+# Its maintainer scripts are there and parse. With KESTRL_PACKAGE_INSTALL=1
+# (in CI, as root) a package of this machine's architecture is also
+# installed with dpkg -i, run, found by apropos, a board's timer enabled,
+# and purged, dpkg warning of nothing and the timer's link gone with it.
 DEB=$(realpath "$1")
 ARCH=$2
 REFERENCE=$(realpath "$3")
@@ -43,6 +44,15 @@ dpkg-deb --contents "$DEB" | awk '$1 !~ /^d/ { print $6 }' | sort > "$WORK/files
 expect_bytes "the files of the package" "$WORK/files.expected" "$WORK/files"
 dpkg-deb --contents "$DEB" | awk '$2 != "root/root" { bad++ } END { exit bad > 0 }' ||
   fail "files not owned by root"
+
+# The maintainer scripts: executable, shell that parses.
+dpkg-deb --ctrl-tarfile "$DEB" | tar -tvf - | awk '$1 ~ /^-rwx/ { print $6 }' | sort > "$WORK/scripts"
+printf './postinst\n./postrm\n./prerm\n' > "$WORK/scripts.expected"
+expect_bytes "the maintainer scripts" "$WORK/scripts.expected" "$WORK/scripts"
+dpkg-deb -e "$DEB" "$WORK/control"
+for script in postinst postrm prerm; do
+  sh -n "$WORK/control/$script" || fail "$script does not parse"
+done
 
 unpacked="$WORK/unpacked"
 dpkg-deb -x "$DEB" "$unpacked"
@@ -132,9 +142,17 @@ if [ "${KESTRL_PACKAGE_INSTALL:-}" = 1 ] && [ "$ARCH" = "$(dpkg --print-architec
     if command -v apropos >/dev/null; then
       apropos bbs 2>/dev/null | grep -q '^kestrl ' || fail "apropos bbs does not find kestrl"
     fi
+    # A board's timer, enabled as the sysop enables it, goes with the package.
+    timer='kestrl@srv-package\x2dcheck.timer'
+    wanted="/etc/systemd/system/timers.target.wants/$timer"
+    if ! systemctl enable "$timer" > /dev/null 2>&1; then
+      mkdir -p "${wanted%/*}" && ln -s /lib/systemd/system/kestrl@.timer "$wanted"
+    fi
+    [ -L "$wanted" ] || fail "the board's timer was not enabled"
     dpkg --purge kestrl > "$WORK/dpkg.out" 2>&1 || fail "dpkg --purge: $(cat "$WORK/dpkg.out")"
     grep -i warning "$WORK/dpkg.out" && fail "dpkg --purge warns"
     [ -e /usr/bin/kestrl ] && fail "dpkg --purge left /usr/bin/kestrl"
+    [ -L "$wanted" ] && { fail "dpkg --purge left the board's timer enabled"; rm -f "$wanted"; }
   fi
 fi
 finish

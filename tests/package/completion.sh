@@ -1,5 +1,7 @@
-# The bash completion: the options --help lists, a file name after the
-# options that take a path, a number after --hide-below=.
+# The bash completion: the options --help lists (after the first word only
+# those not given yet, --dosbox-conf= again, and neither --help nor
+# --version), a file name after the options that take a path (--log= among
+# them), a number after --hide-below=.
 #   completion.sh COMPLETION_FILE KESTRL
 COMPLETION=$(realpath "$1")
 KESTRL=$(realpath "$2")
@@ -7,7 +9,7 @@ source "$(dirname "$0")/../e2e/common.sh"
 
 mkdir -p "$WORK/bin" "$WORK/board/FORMS"
 ln -s "$KESTRL" "$WORK/bin/kestrl"
-touch "$WORK/board/AGES.BBS" "$WORK/board/dosbox.conf"
+touch "$WORK/board/AGES.BBS" "$WORK/board/dosbox.conf" "$WORK/board/KESTRL.LOG"
 cd "$WORK/board"
 PATH="$WORK/bin:$PATH"
 source "$COMPLETION"
@@ -24,9 +26,21 @@ cases=(
   'kestrl --ans = A|AGES.BBS'
   'kestrl --check --json = F|FORMS'
   'kestrl --html=A|AGES.BBS'
+  'kestrl --lo|--log='
+  'kestrl --log = K|KESTRL.LOG'
+  'kestrl --check --log=F|FORMS'
   'kestrl --hide-below = 9|9 90 91 92 93 94 95 96 97 98 99'
   'kestrl --hide-below = 10|10 100'
   'kestrl --hide-below = 1|10 100 11 12 13 14 15 16 17 18 19'
+  # After the first word, what is given is not offered again, nor --help.
+  'kestrl --check --|--ans --ans= --asc --asc= --dosbox-conf= --hide-below= --html --html= --json --json= --leave-out= --log='
+  'kestrl --check --c|'
+  'kestrl --check --h|--hide-below= --html --html='
+  'kestrl --ans = A --a|--asc --asc='
+  'kestrl --json=X --j|'
+  'kestrl --dosbox-conf = d --dos|--dosbox-conf='
+  'kestrl --hide-below = 5 --hide|'
+  'kestrl --check --v|'
 )
 # Options that a build has take their value as the others do.
 for option in --dosbox-conf; do

@@ -6,8 +6,9 @@
 # directory (skipped when debootstrap or the archive is not there). The
 # committed sources are cloned from SOURCE_DIR (REPOSITORY in README), and
 # each command below must stand in README.md as it is run: from nothing to
-# the demo, the package, a board of one's own made from the example, and the
-# whole suite (its test command). Every other command of README must be one
+# the sources, the package, a board of one's own made from the example, its
+# timer and crontab line, the demo, the Linux build's own tests and the whole
+# suite (its test command). Every other command of README must be one
 # of those known not to run here. KESTRL_README_SUITE=0 leaves the suite out;
 # KESTRL_README_LOG names the log.
 SOURCE=$(realpath "$1")
@@ -32,21 +33,18 @@ git clone -q --no-hardlinks "$SOURCE" "$ROOT/srv/kestrl.git" || { fail "cannot c
 # clone); "~ TEXT" stands in README and is run as the next line says;
 # anything else is the newcomer's own doing (an editor, a board of their own).
 steps=(
-  # A Debian machine has systemd; a minimal root has not.
-  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq systemd < /dev/null'
+  # A Debian machine has systemd and cron; a minimal root has not.
+  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq systemd cron < /dev/null'
   '= apt-get update'
-  '= apt-get install -y git'
+  '= apt-get install -y git cmake ninja-build g++'
   '= git clone REPOSITORY kestrl'
   '= cd kestrl'
-  '= apt-get install -y cmake ninja-build g++'
-  '= cmake --workflow --preset demo'
-  'test -s build/demo/demo-board/AGES.BBS'
-  'test -z "$(git status --porcelain)"'
   '= cmake --workflow --preset package'
   "= dpkg -i build/package/packages/kestrl_${version}_amd64.deb"
   'test -x /usr/bin/kestrl && test -s /usr/share/man/man1/kestrl.1.gz'
-  # The sysop's board, with its user file: the demo's.
-  'mkdir -p /srv/board && cp build/demo/demo-board/USERS.DAT /srv/board/'
+  # The sysop's board, with a user file of its own: three callers.
+  'mkdir -p /srv/board'
+  "for born in 03-15-61 08-20-93 12-01-04; do printf '%-91s%-9s%156s' USER \"\$born\" ''; done > /srv/board/USERS.DAT"
   '= cp /usr/share/doc/kestrl/examples/KESTRL.CFG /srv/board/'
   # Lines 3 and 4 edited, their CR LF kept: the user file in the board's
   # directory, the screen NIGHTLY.BBS.
@@ -59,16 +57,21 @@ steps=(
   '~ systemctl enable --now kestrl@$(systemd-escape --path /srv/board).timer'
   'systemctl enable kestrl@$(systemd-escape --path /srv/board).timer'
   'test -L /etc/systemd/system/timers.target.wants/kestrl@srv-board.timer'
+  "= crontab -l 2>/dev/null | { cat; echo '30 4 * * * cd /srv/board && kestrl > /dev/null'; } | crontab -"
+  "crontab -l | grep -qxF '30 4 * * * cd /srv/board && kestrl > /dev/null'"
   'cd /root/kestrl'
+  '= cmake --workflow --preset demo'
+  'test -s build/demo/demo-board/AGES.BBS'
+  'test -z "$(git status --porcelain)"'
   'command -v sudo && exit 98 || true'
+  # The Linux build's own tests, then the whole suite.
+  '= apt-get install -y libgtest-dev faketime tmux strace python3'
+  '= cmake --workflow --preset ci'
 )
 [ "${KESTRL_README_SUITE:-1}" = 1 ] && steps+=('= bash .ci/run')
-# README's commands that are not run here: the package one has at hand, the
-# alternative to the package, and the crontab line.
+# README's commands that are not run here: the alternative to the package.
 not_run=(
-  "dpkg -i kestrl_${version}_amd64.deb"
   'cmake --install build/demo --prefix /usr/local'
-  '30 4 * * * cd /srv/board && kestrl > /dev/null'
 )
 [ "${KESTRL_README_SUITE:-1}" = 1 ] || not_run+=('bash .ci/run')
 

@@ -71,8 +71,15 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, 0, "kestrl " KESTRL_VERSION "\n", ""},
+      {{"--version"},
+       0,
+       "kestrl " KESTRL_VERSION "\n"
+       "Copyright 2026 The kestrl authors\n"
+       "Licence MIT: you may use, copy, change and pass on kestrl as its LICENSE says.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--help"}, 0, std::string(settings::kUsage), ""},
+      {{"--check", "--ans", "--help"}, 0, std::string(settings::kUsage), ""},
       {{"-h"}, 0, std::string(settings::kUsage), ""},
       {{"/?"}, 0, std::string(settings::kUsage), ""},
       {{"-v"}, 2, "", "kestrl: unknown option '-v' (try 'kestrl --help')\n"},
@@ -89,6 +96,30 @@ TEST_F(ProgramRunTest, OptionsPrintTheirTextAndTouchNothing) {
     EXPECT_EQ(console.controllingTerminal, "");
   }
   EXPECT_TRUE(fs.calls().empty());
+}
+
+// Where paths have drive letters, the help's and the version's lines end in
+// CR LF, as Windows' texts do.
+TEST_F(ProgramRunTest, TheHelpOfWindowsEndsItsLinesInCrLf) {
+  struct WindowsPaths final : FakeFileSystem {
+    host::PathStyle pathStyle() const override { return host::PathStyle::Windows; }
+  } windows;
+  const auto crlfOf = [](std::string_view text) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+  };
+  const std::string usage = crlfOf(settings::kWindowsUsage);
+  const std::string version = crlfOf(settings::kVersion);
+  EXPECT_TRUE(version.starts_with("kestrl " KESTRL_VERSION "\r\n"));
+  for (const auto& [option, out] : std::vector<std::pair<std::string_view, std::string>>{
+           {"--help", usage}, {"/?", usage}, {"--version", version}}) {
+    FakeTerminal console;
+    steps::Host host{windows, clock, console, environment};
+    const std::vector<std::string_view> arguments = {option};
+    EXPECT_EQ(runProgram(host, arguments), 0) << option;
+    EXPECT_EQ(console.out, out) << option;
+  }
 }
 
 TEST_F(ProgramRunTest, ADumbOrColourlessTerminalOrNoColourGetsThePlainStreamAndIsNotCleared) {
@@ -156,6 +187,36 @@ TEST_F(ProgramRunTest, TheKeyIsAwaitedOnlyWhenInputAndOutputAreTheConsole) {
     EXPECT_EQ(runProgram(host), 53);
     EXPECT_EQ(fresh.keyWaits, waits);
   }
+}
+
+// A screen follows a resize at the console's next call, between two of the
+// scan's records and while the key is awaited; a stream is never drawn anew.
+TEST_F(ProgramRunTest, AScreenIsDrawnAnewBetweenTheScansRecordsAndAtTheKeyWait) {
+  const std::string flowAnew = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\r\n";
+  const std::string screenAnew = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;1H";
+  fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+  fs.addFile("/BOARD/USERS.DAT", std::string(3 * 256, ' '));
+  terminal.stdoutTerminal = true;
+  terminal.ownConsole = true;  // the key is awaited after a good run too
+  terminal.windowSize = {25, 80};
+  bool drawnBeforeTheLastRecord = false;
+  terminal.onAsk = [&] {
+    const int records = fs.callsOf(Op::ReadRecord);
+    if (records == 1 && terminal.windowSize.columns == 80) terminal.resize({15, 50});
+    if (records == 3) drawnBeforeTheLastRecord = terminal.out.find(flowAnew) != std::string::npos;
+  };
+  terminal.resizesAtKeyWait = {{40, 100}};
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(drawnBeforeTheLastRecord);
+  EXPECT_LT(terminal.out.find(flowAnew), terminal.out.find("Creating Display Screen"));
+  EXPECT_GT(terminal.out.rfind(screenAnew), terminal.out.find("Hit any key"));
+  EXPECT_EQ(terminal.out.substr(terminal.out.size() - 6), "\x1b[?25h");
+
+  FakeTerminal stream;
+  stream.ownConsole = true;
+  steps::Host host{fs, clock, stream, environment};
+  EXPECT_EQ(runProgram(host), 0);
+  EXPECT_EQ(stream.resizeAsks, 0);
 }
 
 TEST_F(ProgramRunTest, AConsoleOfItsOwnKeepsWhatTheRunSaidUntilAKey) {
@@ -324,17 +385,33 @@ TEST_F(ProgramRunTest, AFailedRunSaysOneLineOnStandardErrorAndAGoodRunNone) {
   EXPECT_EQ(console.error, "kestrl: /BOARD/KESTRL.CFG: No such file or directory (error 53)\n");
 }
 
+// With a drive setting to make absolute, before the console; without, at
+// the configuration, whose name cannot be formed either.
 TEST_F(ProgramRunTest, AWorkingDirectoryThatCannotBeToldIsPathNotFoundForTheRunAndTheCheck) {
   fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
   fs.loseWorkingDirectory(F::NotFound);
-  environment.variables["KESTRL_DRIVE_C"] = "dos/c";
-  for (const std::vector<std::string_view>& arguments :
-       {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
-    FakeTerminal console;
-    steps::Host host{fs, clock, console, environment};
-    EXPECT_EQ(runProgram(host, arguments), 76);
-    EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n");
-    EXPECT_EQ(console.out, "");
+  for (const bool driveSet : {true, false}) {
+    if (driveSet) {
+      environment.variables["KESTRL_DRIVE_C"] = "dos/c";
+    } else {
+      environment.variables.erase("KESTRL_DRIVE_C");
+    }
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view>{}, std::vector<std::string_view>{"--check"}}) {
+      FakeTerminal console;
+      steps::Host host{fs, clock, console, environment};
+      EXPECT_EQ(runProgram(host, arguments), 76) << driveSet;
+      if (driveSet || arguments.empty()) {
+        EXPECT_EQ(console.error, "kestrl: No such file or directory (error 76)\n") << driveSet;
+      } else {
+        EXPECT_NE(console.out.find("No such file or directory\n  error 76, Path not found"),
+                  std::string::npos)
+            << console.out;
+      }
+      if (driveSet) {
+        EXPECT_EQ(console.out, "");
+      }
+    }
   }
   EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS"));
 }

@@ -80,8 +80,9 @@ TEST(HtmlForm, ColourRunsAsSpansTextsEscapedNothingOutside) {
                                     "@X0FOur <callers> & \xE9", "2026-12-23", counts, 0);
   EXPECT_NE(page.find("<title>Our &lt;callers&gt; &amp; \u0398</title>"), std::string::npos);
   EXPECT_NE(page.find("<caption>Our &lt;callers&gt; &amp; \u0398</caption>"), std::string::npos);
-  // A black background is the page's own.
-  EXPECT_NE(page.find("<pre><span class=\"f15\">&lt;b&gt;&amp;</span>"
+  // A black background is the page's own; the art is hidden from screen
+  // readers, which read the table.
+  EXPECT_NE(page.find("<pre aria-hidden=\"true\"><span class=\"f15\">&lt;b&gt;&amp;</span>"
                       "<span class=\"f14 b1\">&quot;&#39;\u2502</span>\n\n</pre>"),
             std::string::npos)
       << page;

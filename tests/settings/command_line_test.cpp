@@ -47,6 +47,25 @@ TEST(CommandLine, ReadsTheOptionsAndNamesEveryMistake) {
   }
 }
 
+TEST(CommandLine, HelpWinsWhereverItStands) {
+  const std::vector<std::vector<std::string_view>> lines = {
+      {"--ans", "--help"},
+      {"--check", "-h"},
+      {"--help", "--check"},
+      {"--version", "/?"},
+      {"--bogus", "--help"},
+      {"AGES", "--hide-below=1", "-h"},
+      {"--check", "--check", "--json=-", "--help"},
+  };
+  for (const auto& arguments : lines) {
+    const CommandLine line = readCommandLine(arguments);
+    EXPECT_EQ(line.command, Command::Help) << arguments[0] << " " << arguments[1];
+    EXPECT_EQ(line.mistake, "");
+  }
+  // A value that only looks like it is no help.
+  EXPECT_EQ(readCommandLine(std::vector<std::string_view>{"--html=--help"}).command, Command::Run);
+}
+
 TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -112,16 +131,16 @@ TEST(CommandLine, FormsInTheirOrderWithOrWithoutPathsAndTheHidingThreshold) {
            help},
       {{"--check", "--check"}, Command::Mistake, {}, 0, "kestrl: --check given twice" + help},
       {{"--answer"}, Command::Mistake, {}, 0, "kestrl: unknown option '--answer'" + help},
-      {{"--ans", "--help"},
-       Command::Mistake,
-       {},
-       0,
-       "kestrl: unexpected argument '--help' after --ans" + help},
       {{"--version", "--ans"},
        Command::Mistake,
        {},
        0,
        "kestrl: unexpected argument '--ans' after --version" + help},
+      {{"--check", "--version"},
+       Command::Mistake,
+       {},
+       0,
+       "kestrl: unexpected argument '--version' after --check" + help},
   };
   for (const Case& c : cases) {
     const CommandLine line = readCommandLine(c.arguments);
@@ -177,6 +196,35 @@ TEST(CommandLine, TheRecordsLeftOutAsAListOfNumbersAndRanges) {
   EXPECT_TRUE(readCommandLine({}).leaveOut.empty());
 }
 
+TEST(CommandLine, TheLogIsOneFileGivenOnce) {
+  const std::string help = " (try 'kestrl --help')\n";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string log;
+    std::string mistake;
+  };
+  const std::vector<Case> cases = {
+      {{"--log=KESTRL.LOG"}, "KESTRL.LOG", ""},
+      {{"--check", "--log=C:\\BOARD\\K.LOG", "--json"}, "C:\\BOARD\\K.LOG", ""},
+      {{"--log"}, "", "kestrl: --log needs a file, as in --log=KESTRL.LOG" + help},
+      {{"--log="}, "", "kestrl: --log needs a file, as in --log=KESTRL.LOG" + help},
+      {{"--log=A", "--log=B"}, "", "kestrl: --log given twice" + help},
+      {{"--log=-"},
+       "",
+       "kestrl: --log=- names no file: give the log's file name, as in --log=KESTRL.LOG" + help},
+      {{"--log=logs/"},
+       "",
+       "kestrl: --log=logs/ names no file: give the log's file name, as in --log=KESTRL.LOG" +
+           help},
+      {{"--logfile=A"}, "", "kestrl: unknown option '--logfile=A'" + help},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = readCommandLine(c.arguments);
+    EXPECT_EQ(line.mistake, c.mistake) << c.arguments.back();
+    EXPECT_EQ(line.log, c.log) << c.arguments.back();
+  }
+}
+
 TEST(CommandLine, TheUsageFitsAnEightyColumnTerminal) {
   for (std::string_view usage : {kUsage, kWindowsUsage}) {
     while (!usage.empty()) {
@@ -198,8 +246,9 @@ TEST(CommandLine, EachUsageSpeaksOfItsOwnPlatform) {
     EXPECT_NE(posix.find(posixOnly), std::string_view::npos) << posixOnly;
     EXPECT_EQ(windows.find(posixOnly), std::string_view::npos) << posixOnly;
   }
-  for (std::string_view own : {"a letter is this computer's own drive", "schtasks /create",
-                               "cd /d C:\\BOARD && kestrl.exe", "See kestrl.txt."}) {
+  for (std::string_view own :
+       {"a letter is this computer's own drive", "schtasks /create",
+        "cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG", "See kestrl.txt."}) {
     EXPECT_NE(windows.find(own), std::string_view::npos) << own;
   }
 }

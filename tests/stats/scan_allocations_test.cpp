@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/file_facility.h"
+#include "linux/board_directory.h"
 #include "linux/linux_file_system.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
@@ -48,14 +49,15 @@ long allocationsToScan(int records) {
   }
   text::TextPool pool;
   text::ScopedTextPool scope(pool);
-  linux::LinuxFileSystem fileSystem;
+  // From the working directory, so that finding the file lists no directory.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  linux::BoardDirectory board;
+  linux::LinuxFileSystem fileSystem(board);
   files::FileFacility files(fileSystem);
   AgeBuckets buckets;
   buckets.reset();
   buckets.takeRunDate(runDateFrom(text::Text("12-23-2026")));
-  // From the working directory, so that finding the file lists no directory.
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
   const text::Text userDir("");
 
   const long before = allocations;

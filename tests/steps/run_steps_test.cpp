@@ -286,5 +286,44 @@ TEST(RunStepsTest, TheHomeOfAMountLineIsThatOfTheUserTheRunGoesAs) {
   }
 }
 
+// The log is placed with the forms (with none of them too), never over a
+// board's file or a form's; the steps write nothing to it.
+TEST(RunStepsTest, TheLogIsPlacedWithTheFormsAndNotWritten) {
+  struct Case {
+    std::string log;
+    std::vector<settings::FormRequest> forms;
+    std::string refusal;  // empty: placed
+  };
+  const std::vector<Case> cases = {
+      {"KESTRL.LOG", {}, ""},
+      {"/ELSEWHERE/K.LOG", {{settings::FormKind::Json, ""}}, ""},
+      {"kestrl.cfg", {}, "--log=kestrl.cfg names the configuration, /BOARD/KESTRL.CFG"},
+      {"SUB/../USERS.DAT", {}, "--log=SUB/../USERS.DAT names the user file, /BOARD/USERS.DAT"},
+      {"/BOARD/AGES.BBS", {}, "--log=/BOARD/AGES.BBS names the display file, /BOARD/AGES.BBS"},
+      {"AGES.JSON",
+       {{settings::FormKind::Json, ""}},
+       "--log=AGES.JSON names the file of --json, /BOARD/AGES.JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    Board board;
+    board.options.log = c.log;
+    board.options.forms = c.forms;
+    const StepResults results = board.run();
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(results.failure);
+      ASSERT_TRUE(results.logPath);
+      EXPECT_EQ(*results.logPath, c.log.starts_with('/') ? c.log : "/BOARD/" + c.log);
+      EXPECT_FALSE(board.fs.exists(*results.logPath));
+      EXPECT_TRUE(board.fs.exists("/BOARD/AGES.BBS"));
+    } else {
+      ASSERT_TRUE(results.failure);
+      EXPECT_EQ(results.failure->number, ErrorNumber::SyntaxError);
+      EXPECT_TRUE(results.formRefusal.starts_with(c.refusal)) << results.formRefusal;
+      EXPECT_EQ(board.fs.callsOf(Op::Write), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrl::steps

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "files/host_path.h"
 #include "names/path_rules.h"
@@ -28,6 +29,7 @@ std::string_view fakeFailureText(host::HostFailure failure) {
       "Text file busy",
       "Resource temporarily unavailable",
       "Symbolic link owned by another user",
+      "Directory that another user may change: /BOARD",
       "Too many open files",
       "No space left on device",
       "File too large",
@@ -163,28 +165,134 @@ host::HostResult<host::Handle> FakeFileSystem::openOrCreate(const std::string& p
   return open(path, Opening::Read, true);
 }
 
-host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, Opening opening,
-                                                    bool create) {
-  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
+host::HostError FakeFileSystem::refusalOfOpening(const std::string& path, Opening opening,
+                                                 bool create) {
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return error;
   if (const auto refusal = refusals_.find({path, opening}); refusal != refusals_.end()) {
-    return {{}, failed(refusal->second)};
+    return failed(refusal->second);
   }
   if (directories_.count(path)) {
-    if (opening != Opening::Read) return {{}, failed(host::HostFailure::NotRegularFile)};
+    if (opening != Opening::Read) return failed(host::HostFailure::NotRegularFile);
   } else if (!files_.count(path)) {
     const std::string parent = names::parentPath(path, pathStyle());
-    if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
-    if (!create || !directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
+    if (files_.count(parent)) return failed(host::HostFailure::PathNotFound);
+    if (!create || !directories_.count(parent)) return failed(host::HostFailure::NotFound);
     files_[path] = "";
   }
-  return {newHandle(OpenFile{path, opening, 0, std::nullopt}), {}};
+  return {};
 }
 
-host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& path) {
+host::HostResult<host::Handle> FakeFileSystem::open(const std::string& path, Opening opening,
+                                                    bool create) {
+  if (const auto error = refusalOfOpening(path, opening, create); error.failed()) {
+    return {{}, error};
+  }
+  return {newHandle(OpenFile{path, opening, 0}), {}};
+}
+
+// A file written anew: in place, the fake's file itself, written as the
+// bytes come; else a new file that takes the old one's place at the finish.
+class FakeRewrite final : public host::Rewrite {
+ public:
+  FakeRewrite(FakeFileSystem& fs, std::string path, bool inPlace)
+      : fs_(fs), path_(std::move(path)) {
+    if (!inPlace) replacement_.emplace();
+    ++fs_.openRewrites_;
+  }
+  ~FakeRewrite() override {
+    if (finished_) return;
+    --fs_.openRewrites_;
+    fs_.plannedFailure(Op::Close, path_);
+  }
+  FakeRewrite(const FakeRewrite&) = delete;
+  FakeRewrite& operator=(const FakeRewrite&) = delete;
+
+  bool inPlace() const override { return !replacement_; }
+  host::HostResult<std::size_t> write(std::span<const std::byte> bytes) override {
+    if (const auto error = fs_.plannedFailure(Op::Write, path_, bytes.size()); error.failed()) {
+      return {0, error};
+    }
+    std::size_t count = bytes.size();
+    if (fs_.shortWrite_) {
+      count = std::min(count, *fs_.shortWrite_);
+      fs_.shortWrite_.reset();
+    }
+    std::string& contents = this->contents();
+    if (contents.size() < position_ + count) contents.resize(position_ + count);
+    std::memcpy(contents.data() + position_, bytes.data(), count);
+    position_ += count;
+    return {count, {}};
+  }
+  host::HostError truncate() override {
+    if (const auto error = fs_.plannedFailure(Op::Truncate, path_); error.failed()) return error;
+    contents().clear();
+    position_ = 0;
+    return {};
+  }
+  host::HostError sync() override { return fs_.plannedFailure(Op::Sync, path_); }
+  host::HostError finish() override {
+    finished_ = true;
+    --fs_.openRewrites_;
+    if (!replacement_) return fs_.plannedFailure(Op::Close, path_);
+    if (const auto error = fs_.plannedFailure(Op::Finish, path_); error.failed()) return error;
+    fs_.files_[path_] = std::move(*replacement_);
+    return {};
+  }
+
+ private:
+  std::string& contents() { return replacement_ ? *replacement_ : fs_.files_.at(path_); }
+
+  FakeFileSystem& fs_;
+  std::string path_;
+  std::optional<std::string> replacement_;  // a new file's bytes so far
+  std::size_t position_ = 0;
+  bool finished_ = false;
+};
+
+// A file opened to be added to: each write goes to its end.
+class FakeAppending final : public host::Appending {
+ public:
+  FakeAppending(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    ++fs_.openRewrites_;
+  }
+  ~FakeAppending() override {
+    if (!closed_) close();
+  }
+  FakeAppending(const FakeAppending&) = delete;
+  FakeAppending& operator=(const FakeAppending&) = delete;
+
+  host::HostResult<std::size_t> write(std::span<const std::byte> bytes) override {
+    if (const auto error = fs_.plannedFailure(Op::Write, path_, bytes.size()); error.failed()) {
+      return {0, error};
+    }
+    std::size_t count = bytes.size();
+    if (fs_.shortWrite_) {
+      count = std::min(count, *fs_.shortWrite_);
+      fs_.shortWrite_.reset();
+    }
+    fs_.files_.at(path_).append(reinterpret_cast<const char*>(bytes.data()), count);
+    return {count, {}};
+  }
+  host::HostError close() override {
+    closed_ = true;
+    --fs_.openRewrites_;
+    return fs_.plannedFailure(Op::Close, path_);
+  }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+host::HostResult<std::unique_ptr<host::Rewrite>> FakeFileSystem::openRewrite(
+    const std::string& path) {
   const bool inPlace = inPlace_.count(path) != 0 || path.rfind("/dev/", 0) == 0;
   if (inPlace) {
-    const auto opened = open(path, Opening::Rewrite, true);
-    return {{opened.value, true}, opened.error};
+    if (const auto error = refusalOfOpening(path, Opening::Rewrite, true); error.failed()) {
+      return {{}, error};
+    }
+    return {std::make_unique<FakeRewrite>(*this, path, true), {}};
   }
   if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
   if (const auto refusal = refusals_.find({path, Opening::Rewrite}); refusal != refusals_.end()) {
@@ -194,22 +302,23 @@ host::HostResult<host::Rewrite> FakeFileSystem::openRewrite(const std::string& p
   const std::string parent = names::parentPath(path, pathStyle());
   if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
   if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
-  return {{newHandle(OpenFile{path, Opening::Rewrite, 0, std::string()}), false}, {}};
+  return {std::make_unique<FakeRewrite>(*this, path, false), {}};
 }
 
-host::HostError FakeFileSystem::finishRewrite(host::Handle handle) {
-  OpenFile file = fileOf(handle);
-  if (!file.replacement) return close(handle);
-  handles_.erase(handle.value());
-  if (const auto error = plannedFailure(Op::Finish, file.path); error.failed()) return error;
-  files_[file.path] = *file.replacement;
-  return {};
-}
-
-void FakeFileSystem::abandonRewrite(host::Handle handle) {
-  const std::string path = fileOf(handle).path;
-  handles_.erase(handle.value());
-  plannedFailure(Op::Close, path);
+host::HostResult<std::unique_ptr<host::Appending>> FakeFileSystem::openAppend(
+    const std::string& path) {
+  if (const auto error = plannedFailure(Op::Open, path); error.failed()) return {{}, error};
+  if (const auto refusal = refusals_.find({path, Opening::Append}); refusal != refusals_.end()) {
+    return {{}, failed(refusal->second)};
+  }
+  if (directories_.count(path)) return {{}, failed(host::HostFailure::NotRegularFile)};
+  if (!files_.count(path)) {
+    const std::string parent = names::parentPath(path, pathStyle());
+    if (files_.count(parent)) return {{}, failed(host::HostFailure::PathNotFound)};
+    if (!directories_.count(parent)) return {{}, failed(host::HostFailure::NotFound)};
+    files_[path] = "";
+  }
+  return {std::make_unique<FakeAppending>(*this, path), {}};
 }
 
 host::HostResult<std::size_t> FakeFileSystem::read(host::Handle handle,
@@ -251,36 +360,10 @@ host::HostResult<std::int64_t> FakeFileSystem::readRecords(host::Handle handle,
   return {taken, {}};
 }
 
-host::HostResult<std::size_t> FakeFileSystem::write(host::Handle handle,
-                                                    std::span<const std::byte> bytes) {
-  OpenFile& file = fileOf(handle);
-  if (const auto error = plannedFailure(Op::Write, file.path, bytes.size()); error.failed()) {
-    return {0, error};
-  }
-  std::size_t count = bytes.size();
-  if (shortWrite_) {
-    count = std::min(count, *shortWrite_);
-    shortWrite_.reset();
-  }
-  std::string& contents = bytesOf(file);
-  if (contents.size() < file.position + count) contents.resize(file.position + count);
-  std::memcpy(contents.data() + file.position, bytes.data(), count);
-  file.position += count;
-  return {count, {}};
-}
-
-host::HostError FakeFileSystem::truncate(host::Handle handle) {
-  OpenFile& file = fileOf(handle);
-  if (const auto error = plannedFailure(Op::Truncate, file.path); error.failed()) return error;
-  bytesOf(file).clear();
-  file.position = 0;
-  return {};
-}
-
 host::HostResult<std::int64_t> FakeFileSystem::length(host::Handle handle) {
   OpenFile& file = fileOf(handle);
   if (const auto error = plannedFailure(Op::Length, file.path); error.failed()) return {0, error};
-  return {static_cast<std::int64_t>(bytesOf(file).size()), {}};
+  return {static_cast<std::int64_t>(files_.at(file.path).size()), {}};
 }
 
 host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle handle) {
@@ -289,10 +372,6 @@ host::HostResult<host::HandleKind> FakeFileSystem::kindOfHandle(host::Handle han
   return {path.rfind("/dev/", 0) == 0 ? host::HandleKind::CharacterDevice
                                       : host::HandleKind::RegularFile,
           {}};
-}
-
-host::HostError FakeFileSystem::sync(host::Handle handle) {
-  return plannedFailure(Op::Sync, fileOf(handle).path);
 }
 
 host::HostError FakeFileSystem::close(host::Handle handle) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/clock.h"
@@ -17,13 +19,15 @@
 namespace kestrl::testing {
 
 // The file system calls a test can watch and make fail.
-// Opening a file to be written anew is an Open; finishing it a Finish, and
-// abandoning it a Close. Each record that readRecords reads is a ReadRecord.
+// Opening a file to be written anew is an Open; the calls of its Rewrite are
+// its Write, Truncate and Sync; finishing it is a Finish (a Close when it is
+// written in place), and abandoning it a Close. Each record that
+// readRecords reads is a ReadRecord.
 enum class Op { Open, Read, ReadRecord, Write, Truncate, Length, Sync, Finish, Close };
 
-// The ways the fake opens a file: to be read (openToRead, openOrCreate) or
-// to be written anew (openRewrite).
-enum class Opening { Read, Rewrite };
+// The ways the fake opens a file: to be read (openToRead, openOrCreate), to
+// be written anew (openRewrite) or added to (openAppend).
+enum class Opening { Read, Rewrite, Append };
 
 using host::HostFailure;
 
@@ -34,6 +38,9 @@ std::string_view fakeFailureText(host::HostFailure failure);
 // for the next call of a kind, or for the N-th I/O call of the run, once or
 // from then on.
 class FakeFileSystem : public host::FileSystem {
+  friend class FakeRewrite;
+  friend class FakeAppending;
+
  public:
   explicit FakeFileSystem(std::string workingDirectory = "/BOARD");
 
@@ -68,26 +75,22 @@ class FakeFileSystem : public host::FileSystem {
   };
   const std::vector<Call>& calls() const { return calls_; }
   int callsOf(Op op) const;
-  int openHandles() const { return static_cast<int>(handles_.size()); }
+  // The files open to be read, and those open to be written anew.
+  int openHandles() const { return static_cast<int>(handles_.size()) + openRewrites_; }
 
   host::HostResult<std::string> workingDirectory() override;
   host::HostResult<host::PathKind> kindOf(const std::string& path) override;
   host::HostResult<std::vector<std::string>> listDirectory(const std::string& path) override;
   host::HostResult<host::Handle> openToRead(const std::string& path) override;
   host::HostResult<host::Handle> openOrCreate(const std::string& path) override;
-  host::HostResult<host::Rewrite> openRewrite(const std::string& path) override;
-  host::HostError finishRewrite(host::Handle handle) override;
-  void abandonRewrite(host::Handle handle) override;
+  host::HostResult<std::unique_ptr<host::Rewrite>> openRewrite(const std::string& path) override;
+  host::HostResult<std::unique_ptr<host::Appending>> openAppend(const std::string& path) override;
   host::HostResult<std::size_t> read(host::Handle handle, std::span<std::byte> buffer) override;
   host::HostResult<std::int64_t> readRecords(host::Handle handle, std::span<std::byte> buffer,
                                              std::int64_t firstOffset, std::int64_t count,
                                              host::RecordSink& sink) override;
-  host::HostResult<std::size_t> write(host::Handle handle,
-                                      std::span<const std::byte> bytes) override;
-  host::HostError truncate(host::Handle handle) override;
   host::HostResult<std::int64_t> length(host::Handle handle) override;
   host::HostResult<host::HandleKind> kindOfHandle(host::Handle handle) override;
-  host::HostError sync(host::Handle handle) override;
   host::HostError close(host::Handle handle) override;
 
  private:
@@ -95,12 +98,7 @@ class FakeFileSystem : public host::FileSystem {
     std::string path;
     Opening opening;
     std::size_t position = 0;
-    // A new file that replaces `path` when finished: its bytes so far.
-    std::optional<std::string> replacement;
   };
-  std::string& bytesOf(OpenFile& file) {
-    return file.replacement ? *file.replacement : files_.at(file.path);
-  }
   struct Plan {
     std::optional<Op> op;
     int callIndex = -1;
@@ -109,6 +107,8 @@ class FakeFileSystem : public host::FileSystem {
   };
 
   host::HostResult<host::Handle> open(const std::string& path, Opening opening, bool create);
+  // What opening `path` that way meets; a missing file is made when `create`.
+  host::HostError refusalOfOpening(const std::string& path, Opening opening, bool create);
   host::Handle newHandle(OpenFile file);
   OpenFile& fileOf(host::Handle handle) { return handles_.at(handle.value()); }
   host::HostError plannedFailure(Op op, const std::string& path, std::size_t size = 0,
@@ -122,18 +122,23 @@ class FakeFileSystem : public host::FileSystem {
   std::map<std::pair<std::string, Opening>, host::HostFailure> refusals_;
   std::map<std::string, bool> inPlace_;
   std::map<std::intptr_t, OpenFile> handles_;
+  int openRewrites_ = 0;
   std::intptr_t nextHandle_ = 3;
   std::vector<Plan> plans_;
   std::optional<std::size_t> shortWrite_;
   std::vector<Call> calls_;
 };
 
-// A clock that reads a fixed date.
+// A clock that reads a fixed date, at a fixed time of day.
 class FakeClock final : public host::Clock {
  public:
   explicit FakeClock(host::CivilDate date = {1993, 8, 20}) : date_(date) {}
   host::CivilDate today() override { return date_; }
+  host::LocalTime now() override { return {date_, hour_, minute_, second_}; }
   host::CivilDate date_;
+  int hour_ = 4;
+  int minute_ = 30;
+  int second_ = 0;
 };
 
 // A terminal that keeps what is written to it.
@@ -164,20 +169,32 @@ class FakeTerminal final : public host::Terminal {
   void beginRun(std::string_view) override { ++runsBegun; }
   void endRun() override { ++runsEnded; }
   bool consoleOfItsOwn() override { return ownConsole; }
-  void waitForKey() override { ++keyWaits; }
+  // A key wait: the sizes of `resizesAtKeyWait` are taken one by one, each
+  // told to `onResize` as the host tells a resize while it waits.
+  void waitForKey(const std::function<void()>& onResize) override {
+    ++keyWaits;
+    for (const host::TerminalSize size : resizesAtKeyWait) {
+      resize(size);
+      onResize();
+    }
+  }
   host::TerminalSize size() override { return windowSize; }
-  void watchResizes(std::function<void()> callback) override { resized = std::move(callback); }
-  void holdScreen() override { ++holds; }
-  void releaseScreen() override { --holds; }
-  // The window takes `size`, and the watcher is told, as the host tells it.
+  bool resized() override {
+    ++resizeAsks;
+    if (onAsk) onAsk();
+    return std::exchange(resizePending, false);
+  }
+  // The window takes `size`; resized() tells it once, as the host tells it.
   void resize(host::TerminalSize size) {
     windowSize = size;
-    if (resized) resized();
+    resizePending = true;
   }
 
   host::TerminalSize windowSize;
-  std::function<void()> resized;
-  int holds = 0;  // screen holds not yet released
+  bool resizePending = false;
+  std::vector<host::TerminalSize> resizesAtKeyWait;
+  int resizeAsks = 0;
+  std::function<void()> onAsk;  // called as resized() is asked, first
 };
 
 // An environment of the variables a test sets; TERM is xterm to begin with.

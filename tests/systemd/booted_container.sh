@@ -23,9 +23,17 @@
 # the DOS board's check warned, and its run went on; the planted board's
 # run failed with 70, as its check foresaw, and made nothing in /etc; the
 # pipe's ended at once with 75, and its timer fired again.
+# With EXCHANGE_LOOP (tests/e2e/exchange_loop.cpp, built):
+#   booted_container.sh ROOT DEB MAKE_USERS EXCHANGE_LOOP
+# /srv/swap, a directory of nobody's, holds too a root board and nobody's
+# decoy, whose configuration sends the screen to /root: while nobody swaps
+# the two in a loop, the root board's service is started
+# KESTRL_SWAP_STARTS times (200), and /root/PWNED.BBS never appears.
 ROOT=$(realpath "$1")
 DEB=$(realpath "$2")
 MAKE_USERS=$(realpath "$3")
+EXCHANGE_LOOP=${4:+$(realpath "$4")}
+STARTS=${KESTRL_SWAP_STARTS:-200}
 source "$(dirname "$0")/../e2e/common.sh"
 [ "$(id -u)" -eq 0 ] || skip "needs root"
 command -v systemd-nspawn >/dev/null || skip "no systemd-nspawn"
@@ -68,6 +76,18 @@ mkfifo "$ROOT/srv/fifo/KESTRL.CFG"
 mkdir -p "$ROOT/etc/systemd/system/kestrl@srv-fifo.timer.d"
 printf '[Timer]\nOnUnitInactiveSec=5s\n' > "$ROOT/etc/systemd/system/kestrl@srv-fifo.timer.d/again.conf"
 
+rm -rf "$ROOT/srv/swap" "$ROOT/root/PWNED.BBS" "$ROOT/root/swaps" "$ROOT/root/swap-statuses" "$ROOT/root/pwned"
+if [ -n "$EXCHANGE_LOOP" ]; then
+  cp "$EXCHANGE_LOOP" "$ROOT/usr/local/bin/exchange_loop"
+  mkdir -p "$ROOT/srv/swap/board" "$ROOT/srv/swap/decoy"
+  write_config "$ROOT/srv/swap/board/KESTRL.CFG" "" AGES "The board's own"
+  "$MAKE_USERS" "$ROOT/srv/swap/board/USERS.DAT" 20 3
+  write_config "$ROOT/srv/swap/decoy/KESTRL.CFG" "" 'C:\ROOT\PWNED' "The decoy"
+  "$MAKE_USERS" "$ROOT/srv/swap/decoy/USERS.DAT" 20 3
+  chroot "$ROOT" chown -R nobody: /srv/swap/decoy
+  chroot "$ROOT" chown nobody: /srv/swap
+fi
+
 mkdir -p "$ROOT/var/lib/systemd/timers"
 for board in $boards; do
   chroot "$ROOT" systemctl enable "kestrl@$board.timer" > /dev/null 2>&1 || fail "enable $board"
@@ -78,6 +98,7 @@ cat > "$ROOT/usr/local/sbin/kestrl-report" <<SCRIPT
 #!/bin/sh
 boards="$boards"
 SCRIPT
+echo "starts=$STARTS" >> "$ROOT/usr/local/sbin/kestrl-report"
 cat >> "$ROOT/usr/local/sbin/kestrl-report" <<'SCRIPT'
 # Waits for the boards' runs, then says what systemd saw.
 for _ in $(seq 120); do
@@ -96,7 +117,26 @@ for _ in $(seq 60); do
     [ "$(systemctl show -p ActiveState --value kestrl@srv-fifo.service)" != activating ] && break
   sleep 1
 done
+# The swapped board's starts, while nobody swaps it for the decoy.
+if [ -x /usr/local/bin/exchange_loop ]; then
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    /usr/local/bin/exchange_loop /srv/swap/board /srv/swap/decoy > /root/swaps 2>&1 &
+  swapper=$!
+  pwned=0
+  for _ in $(seq "$starts"); do
+    systemctl start kestrl@srv-swap-board.service
+    echo "$(systemctl show -p ExecMainStatus --value kestrl@srv-swap-board.service)" >> /root/swap-statuses
+    if [ -e /root/PWNED.BBS ]; then pwned=$((pwned + 1)); rm -f /root/PWNED.BBS; fi
+  done
+  kill -TERM "$swapper"
+  wait "$swapper"
+  echo "$pwned" > /root/pwned
+fi
 {
+  if [ -e /root/pwned ]; then
+    echo "== swap starts $starts swaps $(cat /root/swaps) pwned $(cat /root/pwned)" \
+      "statuses $(sort /root/swap-statuses | uniq -c | paste -sd' ')"
+  fi
   echo "== list-timers"; systemctl list-timers --all --no-pager 'kestrl@*'
   for board in $boards; do
     echo "== status $board"; systemctl status --no-pager -n 0 "kestrl@$board.service"
@@ -146,7 +186,8 @@ grep -q '^== owner srv-owned bbs$' "$report" || fail "the owned board's screen i
 grep -q 'kestrl\[[0-9]*\]:   runs as bbs (owner of /srv/owned)$' "$report" ||
   fail "the owned board's check does not say that it runs as bbs"
 sed -n '/^== journal all/,$p' "$report" | grep 'kestrl\[[0-9]*\]:   runs as ' |
-  grep -qv '(owner of /srv/owned)$\|(owner of /srv/planted)$' && fail "a check of root's board runs as another"
+  grep -qv '(owner of /srv/owned)$\|(owner of /srv/planted)$\|(owner of /srv/swap/' &&
+  fail "a check of root's board runs as another"
 grep -q '^== result srv-dos-c-BOARD success 0$' "$report" || fail "the DOS board's run did not succeed"
 sed -n '/^== status srv-dos-c-BOARD/,/^== result/p' "$report" | grep -q 'ExecStartPre=.*status=1/FAILURE' ||
   fail "the DOS board's check gave no warning"
@@ -168,4 +209,12 @@ seconds=$(sed -n 's/^== seconds srv-fifo //p' "$report")
 [ -n "$seconds" ] && [ "$seconds" -lt 60 ] || fail "the pipe's run took ${seconds:-?} seconds"
 starts=$(sed -n 's/^== starts srv-fifo //p' "$report")
 [ "${starts:-0}" -ge 2 ] || fail "the pipe's timer did not fire again (${starts:-0} starts)"
+if [ -n "$EXCHANGE_LOOP" ]; then
+  swap=$(grep '^== swap ' "$report")
+  echo "${swap#== }"
+  [ -n "$swap" ] || fail "the swapped board was not started"
+  [[ "$swap" == *" pwned 0 "* ]] || fail "the decoy's screen was written as root: $swap"
+  [ "$(stat -c %U "$ROOT/srv/swap/board/AGES.BBS" 2> /dev/null)" = root ] ||
+    fail "the swapped board has no screen of root's"
+fi
 finish

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 #include "windows/windows_errors.h"
+#include "windows/windows_rewrite.h"
 #include "windows/windows_text.h"
 
 namespace kestrl::windows {
@@ -48,7 +50,9 @@ class WindowsFileSystemTest : public ::testing::Test {
                                    std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(::GetTickCount64());
     ASSERT_TRUE(::CreateDirectoryW(directory.c_str(), nullptr));
-    root = utf8Of(directory);
+    // Spelled long, as the host gives the working directory (the temporary
+    // directory may lie under a short name).
+    root = utf8Of(longName(directory));
     wchar_t current[MAX_PATH + 1];
     ::GetCurrentDirectoryW(MAX_PATH + 1, current);
     previous = current;
@@ -76,6 +80,22 @@ class WindowsFileSystemTest : public ::testing::Test {
       ::FindClose(search);
     }
     ::RemoveDirectoryW(directory.c_str());
+  }
+  static std::wstring longName(const std::wstring& path) {
+    wchar_t spelled[MAX_PATH + 1];
+    const DWORD length = ::GetLongPathNameW(path.c_str(), spelled, MAX_PATH + 1);
+    return length > 0 && length <= MAX_PATH ? std::wstring(spelled, length) : path;
+  }
+  // The short name Windows gives `name`'s last component, or nothing
+  // where the volume makes none.
+  std::optional<std::string> shortName(const std::string& name) const {
+    wchar_t spelled[MAX_PATH + 1];
+    const DWORD length = ::GetShortPathNameW(wideOf(path(name)).c_str(), spelled, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return std::nullopt;
+    const std::wstring whole(spelled, length);
+    const std::wstring last = whole.substr(whole.find_last_of(L'\\') + 1);
+    if (utf8Of(last) == name) return std::nullopt;
+    return utf8Of(last);
   }
   std::string path(const std::string& name) const { return root + "\\" + name; }
   void write(const std::string& name, const std::string& bytes) {
@@ -107,10 +127,10 @@ class WindowsFileSystemTest : public ::testing::Test {
   host::HostError rewrite(const std::string& name, const std::string& bytes) {
     const auto opened = host.openRewrite(path(name));
     if (!opened.ok()) return opened.error;
-    const auto wrote = host.write(opened.value.handle, std::as_bytes(std::span(bytes)));
+    const auto wrote = opened.value->write(std::as_bytes(std::span(bytes)));
     EXPECT_TRUE(wrote.ok());
-    EXPECT_TRUE(!host.sync(opened.value.handle).failed());
-    return host.finishRewrite(opened.value.handle);
+    EXPECT_TRUE(!opened.value->sync().failed());
+    return opened.value->finish();
   }
   // Holds `name` open as a board showing it would, sharing only reading.
   HANDLE holdOpen(const std::string& name) {
@@ -191,14 +211,35 @@ TEST_F(WindowsFileSystemTest, ReplacesTheScreenWholeKeepingItsAttributesAndLeave
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
 
   // Abandoned: the old file stays, the new one is gone.
-  const auto opened = host.openRewrite(path("AGES.BBS"));
+  auto opened = host.openRewrite(path("AGES.BBS"));
   ASSERT_TRUE(opened.ok());
-  EXPECT_FALSE(opened.value.inPlace);
+  EXPECT_FALSE(opened.value->inPlace());
   const std::string partial = "partial";
-  host.write(opened.value.handle, std::as_bytes(std::span(partial)));
-  host.abandonRewrite(opened.value.handle);
+  opened.value->write(std::as_bytes(std::span(partial)));
+  opened.value.reset();
   EXPECT_EQ(read("AGES.BBS"), "second, longer");
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
+}
+
+// Written in place, the screen goes over the old file from its start, the
+// old one's longer tail cut, whether or not the old bytes can be read back.
+TEST_F(WindowsFileSystemTest, AScreenWrittenOverTheOldFileLeavesTheNewScreenAlone) {
+  struct Case {
+    std::string old;
+    DWORD access;
+  };
+  const std::string screen(1300, 'n');
+  for (const Case& c : {Case{std::string(3000, 'o'), GENERIC_READ | GENERIC_WRITE},
+                        Case{"old", GENERIC_READ | GENERIC_WRITE}, Case{"", GENERIC_WRITE},
+                        Case{std::string(3000, 'o'), GENERIC_WRITE}}) {
+    write("AGES.BBS", c.old);
+    HANDLE file = ::CreateFileW(wideOf(path("AGES.BBS")).c_str(), c.access, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(writeOver(file, screen).failed()) << c.old.size();
+    ::CloseHandle(file);
+    EXPECT_EQ(read("AGES.BBS"), screen) << c.old.size();
+  }
 }
 
 TEST_F(WindowsFileSystemTest, AScreenHeldByAnotherIsTriedAgainThenRefusedWith70AndStaysWhole) {
@@ -212,7 +253,7 @@ TEST_F(WindowsFileSystemTest, AScreenHeldByAnotherIsTriedAgainThenRefusedWith70A
       << refused.text;
   EXPECT_EQ(files::errorForHost(refused.failure, files::HostStep::OpenWriteLines),
             ErrorNumber::PermissionDenied);
-  EXPECT_GE(waited, std::chrono::milliseconds(WindowsFileSystem::kHeldRetryMilliseconds));
+  EXPECT_GE(waited, std::chrono::milliseconds(WindowsRewrite::kHeldRetryMilliseconds));
   ::CloseHandle(held);
   EXPECT_EQ(read("AGES.BBS"), "old screen");
   EXPECT_EQ(names(), (std::vector<std::string>{"AGES.BBS"}));
@@ -283,6 +324,57 @@ TEST_F(WindowsFileSystemTest, FailuresGiveTheErrorNumbersOfLinux) {
   }
 }
 
+TEST_F(WindowsFileSystemTest, KnowsAFileByItsIdentityUnderEveryNameAndSpellsShortNamesLong) {
+  ASSERT_TRUE(::CreateDirectoryW(wideOf(path("Long Board Name")).c_str(), nullptr));
+  write("Long Board Name\\USERS.DAT", "users");
+  write("Long Board Name\\OTHER.DAT", "users");  // the same bytes, another file
+  ASSERT_TRUE(::CreateHardLinkW(wideOf(path("LINK.DAT")).c_str(),
+                                wideOf(path("Long Board Name\\USERS.DAT")).c_str(), nullptr));
+  const auto users = host.identityOf(path("Long Board Name\\USERS.DAT"));
+  ASSERT_TRUE(users.has_value());
+  EXPECT_EQ(host.identityOf(path("LINK.DAT")), users);
+  EXPECT_EQ(host.identityOf(path("long board name\\users.dat")), users);
+  EXPECT_NE(host.identityOf(path("Long Board Name\\OTHER.DAT")), users);
+  EXPECT_NE(host.identityOf(path("Long Board Name")), users);
+  EXPECT_TRUE(host.identityOf(path("Long Board Name")).has_value());
+  EXPECT_EQ(host.identityOf(path("Long Board Name\\NEW.JSN")), std::nullopt);
+  EXPECT_EQ(host.identityOf(path("NODIR\\USERS.DAT")), std::nullopt);
+  EXPECT_EQ(host.identityOf(path("NUL")), std::nullopt);
+  // A file held by a program that shares nothing is still known.
+  HANDLE held = ::CreateFileW(wideOf(path("LINK.DAT")).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(host.identityOf(path("Long Board Name\\USERS.DAT")), users);
+  ::CloseHandle(held);
+
+  // A long name stays as it is, and so does a path that is not there.
+  EXPECT_EQ(host.resolvedPath(path("Long Board Name")), path("Long Board Name"));
+  EXPECT_EQ(host.resolvedPath(path("NODIR\\NEW.JSN")), path("NODIR\\NEW.JSN"));
+  const auto shortDirectory = shortName("Long Board Name");
+  if (!shortDirectory) {
+    std::printf("the volume makes no short names: their cases are left out\n");
+    return;
+  }
+  const std::string shortUsers = path(*shortDirectory + "\\USERS.DAT");
+  EXPECT_EQ(host.identityOf(shortUsers), users);
+  EXPECT_EQ(host.resolvedPath(shortUsers), path("Long Board Name\\USERS.DAT"));
+  EXPECT_EQ(host.resolvedPath(path(*shortDirectory)), path("Long Board Name"));
+  // Wine's GetLongPathNameW (8.0) gives a path that starts with \\ back as
+  // it is.
+  if (!underWine()) {
+    EXPECT_EQ(host.resolvedPath("\\\\?\\" + shortUsers),
+              "\\\\?\\" + path("Long Board Name\\USERS.DAT"));
+  }
+  // A file not there yet: its directory is spelled long (placeOf asks for
+  // that), the path itself is not.
+  EXPECT_EQ(host.resolvedPath(path(*shortDirectory + "\\NEW.JSN")),
+            path(*shortDirectory + "\\NEW.JSN"));
+  // The working directory entered by its short name reads long, as the
+  // drive letters' directories are resolved, so that the two compare.
+  ASSERT_TRUE(::SetCurrentDirectoryW(wideOf(path(*shortDirectory)).c_str()));
+  EXPECT_EQ(host.workingDirectory().value, path("Long Board Name"));
+}
+
 TEST_F(WindowsFileSystemTest, PathsAreWindowsPathsAndLongOnesOpen) {
   EXPECT_EQ(host.pathStyle(), host::PathStyle::Windows);
   const auto working = host.workingDirectory();
@@ -298,8 +390,11 @@ TEST_F(WindowsFileSystemTest, PathsAreWindowsPathsAndLongOnesOpen) {
   ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
   const auto opened = host.openRewrite(deep + "\\AGES.BBS");
   ASSERT_TRUE(opened.ok()) << opened.error.text;
-  EXPECT_FALSE(host.finishRewrite(opened.value.handle).failed());
+  EXPECT_FALSE(opened.value->finish().failed());
   EXPECT_EQ(host.kindOf(deep + "\\AGES.BBS").value, host::PathKind::RegularFile);
+  // Resolved through the long-path prefix, and given back without it.
+  EXPECT_EQ(host.resolvedPath(deep + "\\AGES.BBS"), deep + "\\AGES.BBS");
+  EXPECT_TRUE(host.identityOf(deep + "\\AGES.BBS").has_value());
   ::DeleteFileW(widePath(deep + "\\AGES.BBS").c_str());
   for (int i = 29; i >= 0; --i) {
     ::RemoveDirectoryW(widePath(deep).c_str());

@@ -1,0 +1,30 @@
+#include "run/run_log.h"
+
+#include <cstdio>
+
+#include "screen/display_screen.h"
+
+namespace kestrl::run {
+
+std::string countsForLog(std::int64_t records, std::int64_t leftOut, std::int64_t unreadable,
+                         std::span<const float, stats::kAgeGroupCount> counts, int hideBelow) {
+  std::string text = "records " + std::to_string(records) + ", left out " +
+                     std::to_string(leftOut) + ", unreadable " + std::to_string(unreadable) +
+                     ", counts";
+  for (const float count : counts) {
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "<" + text.
+    text += screen::isHidden(count, hideBelow) ? " <" : " ";
+    text += std::to_string(screen::isHidden(count, hideBelow) ? hideBelow
+                                                              : static_cast<std::int64_t>(count));
+  }
+  return text;
+}
+
+std::string logLine(const host::LocalTime& when, int status, std::string_view what) {
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d:%02d status %d: ", when.date.year,
+                when.date.month, when.date.day, when.hour, when.minute, when.second, status);
+  return moment + std::string(what);
+}
+
+}  // namespace kestrl::run
