@@ -56,6 +56,8 @@ const std::string kForm = "--ans=/BOARD/forms" + kHostile + "/AGES.ANS";
 const std::string kFormOverConfiguration = "--ans=" + kBoard + "/KESTRL.CFG";
 const std::string kDosboxConf = "--dosbox-conf=" + kConf;
 const std::string kUnknownOption = "--" + kHostile;
+const std::string kLogNowhere = "--log=/BOARD/logs" + kHostile + "/K.LOG";
+const std::string kLogOverConfiguration = "--log=" + kBoard + "/KESTRL.CFG";
 
 const std::vector<Site> kSites = {
     {"--check: the working directory and each file in it",
@@ -158,6 +160,17 @@ const std::vector<Site> kSites = {
      {},
      "/BOARD",
      text::visible(kHostileLine)},
+    {"the run's log that could not be written",
+     [](FakeFileSystem& fs, auto&, auto&, auto&) {
+       fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+     },
+     {kLogNowhere}},
+    {"the run's log refused",
+     [](FakeFileSystem& fs, auto&, auto&, auto&) {
+       fs.addFile(kBoard + "/KESTRL.CFG", config("", "AGES"));
+     },
+     {kLogOverConfiguration},
+     kBoard},
     {"a mistake on the command line", [](auto&, auto&, auto&, auto&) {}, {kUnknownOption}},
 };
 
