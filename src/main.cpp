@@ -9,6 +9,7 @@
 #include "linux/linux_process.h"
 #include "linux/linux_terminal.h"
 #include "run/program_run.h"
+#include "sqlite/sqlite_database.h"
 
 int main(int argc, char** argv) {
   kestrl::linux::keepStandardDescriptorsOpen();
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
   kestrl::linux::LinuxTerminal terminal(kestrl::linux::LinuxTerminal::AfterRun::ProcessEnds);
   kestrl::linux::LinuxEnvironment environment;
   kestrl::linux::LinuxIdentity identity(board);
-  kestrl::steps::Host host{fileSystem, clock, terminal, environment, &identity};
+  kestrl::sqlite::SqliteDatabase database(board);
+  kestrl::steps::Host host{fileSystem, clock, terminal, environment, &identity, &database};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   return kestrl::run::runProgram(host, arguments);
 }

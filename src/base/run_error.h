@@ -17,9 +17,11 @@ enum class ErrorNumber : std::uint8_t {
   StringFormulaTooComplex = 16,
   DeviceFault = 25,
   FileNotFound = 53,
+  BadFileMode = 54,  // a user base that does not read as its kind
   DeviceIoError = 57,
   DiskFull = 61,
   InputPastEndOfFile = 62,
+  BadRecordNumber = 63,  // a user base of more records than a board can number
   BadFileName = 64,
   TooManyFiles = 67,
   DeviceUnavailable = 68,

@@ -98,6 +98,8 @@ void Gathering::run() {
       steps.scan && dry_.wouldCreate() && *dry_.wouldCreate() == facts_.names[kUserFile].hostPath;
   facts_.scan = steps.scan;
   facts_.buckets = steps.buckets;
+  facts_.users = settings_.users;
+  facts_.userBase = steps.userBase;
   facts_.hideBelow = line_.hideBelow;
   facts_.leaveOutHighest = line_.leaveOut.highest();
   facts_.screen = dry_.written();

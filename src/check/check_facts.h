@@ -14,6 +14,7 @@
 #include "settings/drive_settings.h"
 #include "stats/age_buckets.h"
 #include "stats/user_file_scan.h"
+#include "user_readers/user_base_scan.h"
 #include "steps/run_steps.h"
 
 namespace kestrl::settings {
@@ -67,6 +68,10 @@ struct CheckFacts {
   bool userFileCreated = false;
   std::optional<stats::UserFileScan> scan;
   stats::AgeBuckets buckets;
+  // The user base read: the kind chosen, and what its reader found (for
+  // a kind other than the default layout, once it was read).
+  user_bases::UserBaseChoice users;
+  std::optional<user_readers::UserBaseScan> userBase;
   int hideBelow = 0;
   // The highest record number --leave-out names; 0 without it.
   std::int64_t leaveOutHighest = 0;

@@ -59,8 +59,18 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     if (!facts.reachedFile(file)) continue;
     const files::FileFacility::ResolvedName& name = facts.names[file];
     out += roleColumn(kFileRoles[file]);
-    out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
-    if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
+    const bool hostPathAlone =
+        file == kUserFile && facts.users.kind != user_bases::Kind::Default && !facts.users.path.empty();
+    if (hostPathAlone) {
+      out += text::visible(name.hostPath.empty() ? facts.users.path : name.hostPath);
+    } else {
+      out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
+      if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
+    }
+    if (file == kUserFile && facts.users.kind != user_bases::Kind::Default) {
+      out += "  (read as " + std::string(user_bases::kindWord(facts.users.kind)) + ": " +
+             std::string(user_bases::kindBoard(facts.users.kind)) + ")";
+    }
     if (name.foundIgnoringCase) out += "  (found regardless of case)";
     for (const names::ShortNameFound& found : facts.shortNames[file]) {
       out += "  (" + text::visible(found.shortName) + " is " + text::visible(found.hostName) + ")";
@@ -107,14 +117,68 @@ void printDrives(const CheckFacts& facts, std::string& out) {
   if (!lines.empty()) out += "\nDrives\n" + lines;
 }
 
+std::string isoDate(const stats::CalendarDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+// What the reader of another board's user base found.
+void printUserBase(const CheckFacts& facts, std::string& out) {
+  const user_readers::UserBaseScan& base = *facts.userBase;
+  out += "\nUser base: " + std::string(user_bases::kindBoard(base.kind)) + " (" +
+         std::string(user_bases::kindWord(base.kind));
+  if (base.kind == user_bases::Kind::Synchronet) {
+    out += facts.users.order == user_bases::DateOrder::DayFirst ? ", dates day first"
+                                                                : ", dates month first";
+  }
+  if (base.kind == user_bases::Kind::Layout) {
+    out += ":" + std::to_string(facts.users.layout.recordLength) + ":" +
+           std::to_string(facts.users.layout.offset) + ":" +
+           std::string(user_bases::formatWord(facts.users.layout.format));
+  }
+  out += "), " + text::visible(base.hostPath) + "\n";
+  out += "Users: " + std::to_string(base.records) + " record" + (base.records == 1 ? "" : "s") +
+         ", " + std::to_string(base.leftOut) + " of them left out and not counted, " +
+         std::to_string(base.deleted) + " deleted and not counted, " +
+         std::to_string(base.unreadable) +
+         " with a birth date that cannot be read (counted in no group)\n";
+  if (!base.states.empty()) {
+    out += "  counted in their groups although not active:";
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the
+    // joined texts.
+    for (const auto& [state, count] : base.states) {
+      out += ' ';
+      out += std::to_string(count);
+      out += ' ';
+      out += state;
+      out += ',';
+    }
+    out.back() = '\n';
+  }
+  if (base.ambiguous != 0) {
+    out += "  " + std::to_string(base.ambiguous) + " birth date" + (base.ambiguous == 1 ? "" : "s") +
+           " read by a rule of the board's that may surprise (a two-digit year near its window,"
+           " or day and month told apart by a number over 12):\n";
+    for (const user_readers::AmbiguousDate& date : base.ambiguousExamples) {
+      out += "    record " + std::to_string(date.record) + ", " + text::quoted(date.stored) +
+             " read as " + isoDate(date.readAs) + "\n";
+    }
+  }
+}
+
 void printCounts(const CheckFacts& facts, std::string& out) {
   const std::int64_t unreadable = facts.buckets.unreadableBirthDates();
+  if (facts.userBase) {
+    printUserBase(facts, out);
+  } else {
   out += "\nUsers: " + std::to_string(facts.scan->records) + " record" +
          (facts.scan->records == 1 ? "" : "s") + ", " +
          (facts.leaveOutHighest == 0
               ? std::string()
               : std::to_string(facts.scan->leftOut) + " of them left out and not counted, ") +
          std::to_string(unreadable) + " of them with a birth date that cannot be read\n";
+  }
   // Two columns of six groups each.
   static_assert(stats::kAgeGroupCount == 12);
   for (int row = 0; row < 6; ++row) {

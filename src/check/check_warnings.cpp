@@ -177,6 +177,14 @@ void Warnings::aboutUserFile() {
          ", past the user file's last record (" + std::to_string(facts_.scan->records) +
          "): it leaves out no one there.");
   }
+  if (facts_.userBase) {
+    if (facts_.userBase->ambiguous != 0) {
+      warn(std::to_string(facts_.userBase->ambiguous) +
+           " birth dates hang on a rule of the board's that may not be what the sysop meant "
+           "(see Users): check the board's date setting and those users' dates.");
+    }
+    return;
+  }
   if (const std::int64_t part = facts_.scan->length % stats::kRecordLength; part != 0) {
     warn("The user file's length, " + std::to_string(facts_.scan->length) +
          " bytes, is not a whole number of " + std::to_string(stats::kRecordLength) +

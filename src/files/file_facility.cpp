@@ -21,9 +21,6 @@ constexpr std::byte kCarriageReturn{13};
 constexpr std::byte kLineFeed{10};
 constexpr std::byte kEndOfFile{26};
 constexpr std::byte kZero{0};
-// The blocks a host file is read in: few reads for a large file, little
-// memory.
-constexpr std::size_t kHostFileBlock = 16384;
 
 [[noreturn]] void hostFailure(const host::HostError& error, HostStep step) {
   throw RunError(errorForHost(error.failure, step), error.text);
@@ -32,6 +29,7 @@ constexpr std::size_t kHostFileBlock = 16384;
 HostStep openStep(FileMode mode) {
   switch (mode) {
     case FileMode::ReadLines:
+    case FileMode::ReadBlocks:
       return HostStep::OpenReadLines;
     case FileMode::WriteLines:
       return HostStep::OpenWriteLines;
@@ -62,21 +60,44 @@ void FileFacility::openHostPath(const std::string& hostPath, std::int16_t fileNu
   openBlock(hostPath, fileNumber, FileMode::WriteLines, 0);
 }
 
-void FileFacility::readHostFile(const std::string& hostPath,
-                                const std::function<bool(std::string_view)>& take) {
+void FileFacility::openHostPathToRead(const std::string& hostPath, std::int16_t fileNumber) {
   if (block_) throw std::logic_error("a file is already open");
   lastName_ = {};
   lastShortNames_.clear();
   lastName_.hostPath = hostPath;
-  const host::Handle handle = openToRead(hostPath, FileMode::ReadLines);
-  ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
-  std::array<std::byte, kHostFileBlock> buffer{};
-  for (;;) {
-    const auto got = fileSystem_.read(handle, buffer);
-    if (!got.ok()) readFailed(got.error);
+  openBlock(hostPath, fileNumber, FileMode::ReadBlocks, 0);
+}
+
+std::size_t FileFacility::readBlock(std::int16_t fileNumber, std::span<std::byte> buffer) {
+  FileBlock& block = blockFor(fileNumber, FileMode::ReadBlocks);
+  std::size_t filled = 0;
+  // A host may hand over less than was asked for before the end.
+  while (filled < buffer.size()) {
+    const auto got = fileSystem_.read(block.handle, buffer.subspan(filled));
+    if (!got.ok()) hostFailure(got.error, HostStep::Read);
     if (got.value == 0) break;
-    if (!take(std::string_view(reinterpret_cast<const char*>(buffer.data()), got.value))) break;
+    filled += got.value;
   }
+  return filled;
+}
+
+const FileFacility::ResolvedName& FileFacility::resolveHostName(const text::Text& directory,
+                                                                std::string_view hostName) {
+  // Any DOS name in the directory resolves it the same way; the name is
+  // then the host's own.
+  resolveHostPath(join(directory, "USERS.DAT"), FileMode::ReadBlocks);
+  const host::PathStyle style = fileSystem_.pathStyle();
+  lastName_.hostPath =
+      names::childPath(names::parentPath(lastName_.hostPath, style), hostName, style);
+  lastName_.dosName = lastName_.dosName.substr(0, lastName_.dosName.find_last_of('\\') + 1);
+  lastName_.dosName += hostName;
+  lastName_.foundIgnoringCase = false;
+  // The directory's components found regardless of case stand; the name in
+  // it is the host's own.
+  std::erase_if(lastName_.foundByCase, [&](const CaseFound& found) {
+    return !names::parentPath(lastName_.hostPath, style).starts_with(found.hostPath);
+  });
+  return lastName_;
 }
 
 void FileFacility::appendToHostFile(const std::string& hostPath, std::string_view bytes) {
@@ -173,7 +194,8 @@ host::Handle FileFacility::openToRead(const std::string& path, FileMode mode) {
   // and then counts no one.
   host::HostResult<host::Handle> opened =
       mode == FileMode::Records ? fileSystem_.openOrCreate(path) : fileSystem_.openToRead(path);
-  if (opened.error.failure == host::HostFailure::NotFound && mode == FileMode::ReadLines) {
+  if (opened.error.failure == host::HostFailure::NotFound &&
+      (mode == FileMode::ReadLines || mode == FileMode::ReadBlocks)) {
     const auto parent = fileSystem_.kindOf(names::parentPath(path, fileSystem_.pathStyle()));
     if (parent.ok() && parent.value != host::PathKind::Directory) {
       throw RunError(ErrorNumber::PathNotFound, opened.error.text);

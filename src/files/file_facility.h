@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,7 +27,9 @@ namespace kestrl::files {
 inline constexpr std::int16_t kFileNumber = 1;
 
 // How a file is open.
-enum class FileMode { ReadLines, Records, WriteLines };
+// ReadBlocks reads a whole file from its start in blocks of the caller's
+// size (another board's user base), never creating it.
+enum class FileMode { ReadLines, Records, WriteLines, ReadBlocks };
 
 // What forEachRecord does at the first record unless told otherwise.
 struct NothingAtFirst {
@@ -91,18 +92,32 @@ class FileFacility {
     resolveHostPath(name, mode);
     return lastName_;
   }
+  // Resolves the host's own name `hostName` (which need not be a DOS name:
+  // "user.sqlite3") in the directory that the DOS name `directory` (with
+  // its final separator, as line 3 gives it) stands for, by the board's
+  // name rules for that directory, and gives it as the last name. Opens
+  // nothing; failures are those of resolving.
+  const ResolvedName& resolveHostName(const text::Text& directory, std::string_view hostName);
+  // Takes the host path `hostPath` (absolute) as the last name, opening
+  // nothing: for a file that the host reads by other means (a database).
+  const ResolvedName& nameHostPath(const std::string& hostPath) {
+    lastName_ = {};
+    lastShortNames_.clear();
+    lastName_.hostPath = hostPath;
+    return lastName_;
+  }
   // Opens the host path `hostPath` (absolute) under `fileNumber` to be
   // written, as WriteLines does, without the board's name rules: for a file
   // that the command line names.
   void openHostPath(const std::string& hostPath, std::int16_t fileNumber);
-  // Reads the host file `hostPath` (absolute) from its start, opened as a
-  // file of lines is but without the board's name rules (for a file that the
-  // command line or the environment names), handing `take` its bytes a
-  // block at a time, until the end or until `take` gives false: memory does
-  // not grow with the file. No file may be open. Fails as opening and
-  // reading a file of lines does (53, 75, 76 …), with the path as the last
-  // name.
-  void readHostFile(const std::string& hostPath, const std::function<bool(std::string_view)>& take);
+  // Opens the host path `hostPath` (absolute) under `fileNumber` to be read
+  // in blocks (ReadBlocks), without the board's name rules: for a file that
+  // the command line names. A missing file is RunError 53.
+  void openHostPathToRead(const std::string& hostPath, std::int16_t fileNumber);
+  // Reads the next bytes of a ReadBlocks file into `buffer`: as many as it
+  // holds, fewer only at the end of the file; gives how many (0 at the end).
+  // Every read of the host is checked: its failure is a RunError.
+  std::size_t readBlock(std::int16_t fileNumber, std::span<std::byte> buffer);
   // Adds `bytes` to the end of the host file `hostPath` (absolute), created
   // when missing, without the board's name rules: for a file that the
   // command line names (the log). No file may be open. The bytes go to the

@@ -22,7 +22,7 @@ struct HostErrorRow {
 // Every kind of host failure, in the order of HostFailure, and what it
 // becomes at each step.
 // clang-format off
-constexpr std::array<HostErrorRow, 22> kHostErrors = {{
+constexpr std::array<HostErrorRow, 23> kHostErrors = {{
     // failure           ReadLines open         WriteLines open        Records open           read                   write
     {F::None,             E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
     {F::NotFound,         E::FileNotFound,        E::PathNotFound,        E::PathNotFound,        E::PathFileAccessError, E::PathFileAccessError},
@@ -45,6 +45,7 @@ constexpr std::array<HostErrorRow, 22> kHostErrors = {{
     {F::NameTooLong,      E::BadFileName,         E::BadFileName,         E::BadFileName,         E::PathFileAccessError, E::PathFileAccessError},
     {F::InvalidName,      E::BadFileName,         E::BadFileName,         E::BadFileName,         E::PathFileAccessError, E::PathFileAccessError},
     {F::OutOfMemory,      E::OutOfMemory,         E::OutOfMemory,         E::OutOfMemory,         E::DeviceIoError,       E::DeviceIoError},
+    {F::BadData,          E::BadFileMode,         E::BadFileMode,         E::BadFileMode,         E::BadFileMode,         E::BadFileMode},
     // anything else: what the failure table gives for "a reason not named"
     {F::Other,            E::FileNotFound,        E::TooManyFiles,        E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},
 }};

@@ -30,6 +30,7 @@ enum class HostFailure : std::uint8_t {
   NameTooLong,       // the host cannot name the path
   InvalidName,       // the host refuses a character or form of the name
   OutOfMemory,       // the host had no memory for the call
+  BadData,           // the file's contents are not what the call reads (a damaged database)
   Other,             // anything else
 };
 

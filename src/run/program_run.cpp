@@ -397,6 +397,28 @@ void Run::waitForKey() {
   console_->endLine();
 }
 
+// Why the user base chosen cannot be read as asked: a database on a host
+// without the library, names or levels to leave out where the kind keeps
+// none. Empty when it can.
+std::string userBaseRefusal(const steps::Host& host, const settings::RunSettings& settings,
+                            const settings::CommandLine& line) {
+  const user_bases::Kind kind = settings.users.kind;
+  if (user_bases::readsDatabase(kind) && host.database == nullptr) {
+    return std::string(user_bases::kNoDatabase);
+  }
+  const std::string reads = kind == user_bases::Kind::Default
+                                ? std::string("the default layout")
+                                : "--users=" + std::string(user_bases::kindWord(kind));
+  if (!line.leaveOutNames.empty() && !user_bases::hasNames(kind)) {
+    return "--leave-out=name: needs a user base that keeps names; " + reads + " keeps none";
+  }
+  if (line.leaveOutLevel && !user_bases::hasLevels(kind)) {
+    return "--leave-out=level: needs a user base whose security levels kestrl reads "
+           "(remoteaccess); " + reads + " has none";
+  }
+  return {};
+}
+
 constexpr int kOutputLost = 3;
 
 // What only prints (--help, --version, --check) ends with status 3 and a
@@ -454,10 +476,15 @@ int runProgram(steps::Host& host, std::span<const std::string_view> arguments) {
   std::optional<settings::RunSettings> settings;
   try {
     settings = settings::readRunSettings(host.environment, host.fileSystem, host.terminal,
-                                         line.dosboxConfs);
+                                         line.dosboxConfs, line.users);
   } catch (const RunError& error) {
     writeErrorLine(host.terminal, {}, error);
     return static_cast<int>(error.number());
+  }
+  // What the user base chosen cannot give ends it before it begins too.
+  if (const std::string refused = userBaseRefusal(host, *settings, line); !refused.empty()) {
+    host.terminal.writeError("kestrl: " + refused + " (error 2)\n");
+    return static_cast<int>(ErrorNumber::SyntaxError);
   }
   if (line.command == settings::Command::Check) {
     return printed(host.terminal, check::checkBoard(host, *settings, line));

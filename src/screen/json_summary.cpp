@@ -26,6 +26,10 @@ std::string jsonSummary(const SummaryFacts& facts,
   out += "  \"records\": " + std::to_string(facts.records) + ",\n";
   out += "  \"leftOut\": " + std::to_string(facts.leftOut) + ",\n";
   out += "  \"unreadableBirthDates\": " + std::to_string(facts.unreadableBirthDates) + ",\n";
+  if (!facts.userBase.empty()) {
+    out += "  \"userBase\": " + quoted(facts.userBase) + ",\n";
+    out += "  \"deleted\": " + std::to_string(facts.deleted) + ",\n";
+  }
   out += "  \"hideBelow\": " +
          (facts.hideBelow == 0 ? std::string("null") : std::to_string(facts.hideBelow)) + ",\n";
   out += "  \"groups\": [\n";

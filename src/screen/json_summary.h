@@ -18,10 +18,15 @@ struct SummaryFacts {
   std::int64_t leftOut = 0;  // of the records, those not counted
   std::int64_t unreadableBirthDates = 0;
   int hideBelow = 0;  // 0 when no count is hidden
+  // Another board's user base: its kind ("synchronet") and the users it
+  // marks deleted, not counted; empty for the default layout.
+  std::string_view userBase;
+  std::int64_t deleted = 0;
 };
 
 // The counts as one JSON object, its keys always in this order: "program",
-// "version", "date", "records", "leftOut", "unreadableBirthDates", "hideBelow" (null
+// "version", "date", "records", "leftOut", "unreadableBirthDates", then for
+// another board's user base "userBase" and "deleted", "hideBelow" (null
 // when nothing is hidden) and "groups", the twelve age groups youngest first,
 // each with "label", "lower" and "upper" (the youngest and oldest age in it,
 // null at the open ends) and "count" (null when hidden). Ends in a newline.

@@ -30,7 +30,8 @@ std::string formBytes(FormKind kind, const FormFacts& facts) {
   if (kind == FormKind::Json) {
     const std::string date = yearFirst(facts.runDate, "-");
     return jsonSummary({facts.program, facts.version, date, facts.records, facts.leftOut,
-                        facts.unreadableBirthDates, facts.hideBelow},
+                        facts.unreadableBirthDates, facts.hideBelow, facts.userBase,
+                        facts.deleted},
                        facts.counts);
   }
   const std::vector<Row> rows =

@@ -26,6 +26,10 @@ struct FormFacts {
   std::int64_t records = 0;
   std::int64_t unreadableBirthDates = 0;
   std::int64_t leftOut = 0;
+  // The kind of another board's user base that was read ("synchronet"), and
+  // its deleted users; empty for the default layout.
+  std::string_view userBase;
+  std::int64_t deleted = 0;
 };
 
 // The bytes of the form `kind` of the display screen that `facts` make: the

@@ -26,6 +26,7 @@ constexpr std::string_view kDosboxConf = "--dosbox-conf";
 constexpr int kLeastHidden = 2;
 constexpr int kMostHidden = 100;
 constexpr std::string_view kLeaveOut = "--leave-out";
+constexpr std::string_view kUsers = "--users";
 constexpr std::string_view kLog = "--log";
 
 bool asksForHelp(std::string_view argument) {
@@ -100,7 +101,7 @@ struct Joined {
 constexpr std::string_view kUsageHead =
     "Usage: kestrl [--check] [--ans[=PATH]] [--asc[=PATH]] [--html[=PATH]]\n"
     "              [--json[=PATH]] [--hide-below=K] [--dosbox-conf=FILE]...\n"
-    "              [--leave-out=LIST] [--log=FILE]\n"
+    "              [--leave-out=LIST]... [--log=FILE] [--users=KIND[:PATH]]\n"
     "       kestrl --help | --version\n"
     "\n"
     "Counts the users of a bulletin board in twelve age groups, by the birth\n"
@@ -109,7 +110,7 @@ constexpr std::string_view kUsageHead =
     "directory, which holds KESTRL.CFG: seven lines, each ending in CR LF.\n"
     "\n"
     "  line 1, 2  not used\n"
-    "  line 3     the directory of USERS.DAT, with its final separator: C:\\BOARD\\\n"
+    "  line 3     the user file's directory, with its final separator: C:\\BOARD\\\n"
     "  line 4     the display screen's path and base name (.BBS is added): AGES\n"
     "  line 5     the heading, the screen's first line\n"
     "  line 6     the footer, its last line\n"
@@ -133,7 +134,10 @@ constexpr std::string_view kUsageHead =
     "                  the emulator's order)\n"
     "  --leave-out=LIST\n"
     "                  count no one in the records LIST numbers (from 1, as\n"
-    "                  in 1,4-6): the sysop's own record, test users\n"
+    "                  in 1,4-6), the sysop's; with --users also name:NAME, level:N\n"
+    "  --users=KIND[:PATH]  read another board's user base (PATH, else its usual\n"
+    "                  name): synchronet[-day-first], enigma, mystic, wwiv,\n"
+    "                  renegade, telegard, maximus, remoteaccess or a layout\n"
     "  --log=FILE      add one line to FILE after the run: the date and time, the\n"
     "                  exit status, and the counts or the error\n"
     "  -h, --help      show this help (also /?)\n"
@@ -144,7 +148,7 @@ constexpr std::string_view kPosixUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, C: is / and other letters are refused); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\":\" between them), as --dosbox-conf\n"
-    "gives them.\n"
+    "gives them. KESTRL_USERS gives --users's value; every kind is read here.\n"
     "\n"
     "Every night at 04:30, from the board's directory (crontab -e):\n"
     "  30 4 * * * cd /srv/board && kestrl > /dev/null\n"
@@ -159,7 +163,8 @@ constexpr std::string_view kWindowsUsageTail =
     "KESTRL_DRIVE_C ... KESTRL_DRIVE_Z name the directory that a drive letter\n"
     "stands for (unset, a letter is this computer's own drive); KESTRL_DOSBOX_CONF\n"
     "lists emulator configuration files (\";\" between them), as --dosbox-conf\n"
-    "gives them.\n"
+    "gives them. KESTRL_USERS gives --users's value; every kind is read here\n"
+    "but enigma (SQLite), which only kestrl for Linux reads.\n"
     "\n"
     "Every night at 04:30 in C:\\BOARD, by a task made once from a command\n"
     "prompt, with kestrl.exe in C:\\kestrl and each night's line in KESTRL.LOG:\n"
@@ -231,6 +236,35 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
         return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
       }
       line.hideBelow = k;
+      continue;
+    }
+    if (takesOption(argument, kUsers, value, hasValue)) {
+      if (line.users) return mistake("--users given twice");
+      std::string why;
+      line.users = hasValue ? user_bases::readUserBaseChoice(value, why) : std::nullopt;
+      if (!line.users) {
+        return mistake(why.empty() ? "--users needs the kind of user base, as in --users=synchronet"
+                                   : why);
+      }
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
+        value.starts_with("name:")) {
+      if (value.size() == 5) return mistake("--leave-out=name: needs a name, as in --leave-out=name:Sysop");
+      line.leaveOutNames.emplace_back(value.substr(5));
+      continue;
+    }
+    if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
+        value.starts_with("level:")) {
+      if (line.leaveOutLevel) return mistake("--leave-out=level: given twice");
+      std::int64_t level = 0;
+      const std::string_view digits = value.substr(6);
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+      if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+          level < 0) {
+        return mistake("--leave-out=level: needs a security level, as in --leave-out=level:255");
+      }
+      line.leaveOutLevel = level;
       continue;
     }
     if (takesOption(argument, kLeaveOut, value, hasValue)) {

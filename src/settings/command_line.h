@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 
 #include "screen/screen_forms.h"
 #include "stats/record_list.h"
+#include "user_bases/user_base_kind.h"
 
 namespace kestrl::settings {
 
@@ -39,6 +42,13 @@ struct CommandLine {
   std::vector<std::string> dosboxConfs;
   // --leave-out=LIST: the record numbers not counted; empty without it.
   stats::RecordList leaveOut;
+  // --leave-out=name:NAME (as often as wanted) and --leave-out=level:N:
+  // the users not counted by name, and from a security level up.
+  std::vector<std::string> leaveOutNames;
+  std::optional<std::int64_t> leaveOutLevel;
+  // --users=KIND[:PATH]: the user base to read; none for the default layout
+  // (or what KESTRL_USERS says).
+  std::optional<user_bases::UserBaseChoice> users;
   // --log=FILE: the host path, relative to the working directory, of the
   // file each run adds its one line to; empty without it.
   std::string log;
@@ -48,9 +58,10 @@ struct CommandLine {
 // Reads the arguments (without the program's name). --help, -h or /?
 // anywhere asks for the help, whatever else is there; --version stands
 // alone; --check, --ans[=PATH], --asc[=PATH], --html[=PATH],
-// --json[=PATH], --hide-below=K (2 to 100) and --leave-out=LIST (record
-// numbers and ranges, "1,4-6") and --log=FILE may come together, each once;
-// --dosbox-conf=FILE as often as wanted.
+// --json[=PATH], --hide-below=K (2 to 100), --leave-out=LIST (record
+// numbers and ranges, "1,4-6"), --leave-out=level:N, --users=KIND[:PATH]
+// and --log=FILE may come together, each once; --dosbox-conf=FILE and
+// --leave-out=name:NAME as often as wanted.
 CommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 // The option that asks for a form ("--ans") and the extension of its file

@@ -1,11 +1,22 @@
 #include "settings/drive_settings.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "files/file_facility.h"
 #include "host/file_system.h"
 #include "host/identity.h"
 #include "settings/run_settings.h"
 
 namespace kestrl::settings {
+
+namespace {
+
+// The blocks a DOSBox file is read in: few reads for a large file.
+constexpr std::size_t kBlock = 16384;
+
+}  // namespace
 
 dosbox::MountHome mountHome(const RunSettings& settings, const host::RunsAs& runsAs) {
   if (!runsAs.switched()) return {settings.home, "HOME is not set"};
@@ -24,13 +35,18 @@ Drives readDrives(const RunSettings& settings, const dosbox::MountHome& home,
   dosbox::AutoexecReader reader(home, fileSystem.pathStyle(), [&](const std::string& path) {
     return files.isHostDirectory(path);
   });
+  // Read a block at a time: memory does not grow with a file.
+  std::array<std::byte, kBlock> block{};
   for (const RunSettings::EmulatorFile& file : settings.emulatorFiles) {
     reader.beginFile(file.given);
+    files.openHostPathToRead(file.hostPath, files::kFileNumber);
     bool more = true;
-    files.readHostFile(file.hostPath, [&](std::string_view bytes) {
-      more = reader.take(bytes);
-      return more;
-    });
+    while (more) {
+      const std::size_t got = files.readBlock(files::kFileNumber, block);
+      if (got == 0) break;
+      more = reader.take(std::string_view(reinterpret_cast<const char*>(block.data()), got));
+    }
+    files.close(files::kFileNumber);
     reader.endFile();
     // Nothing in the files after this changes what they leave.
     if (!more) break;

@@ -38,8 +38,23 @@ std::vector<std::string> listed(std::string_view list, char separator) {
 }  // namespace
 
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
-                            host::Terminal& terminal, std::span<const std::string> emulatorFiles) {
+                            host::Terminal& terminal, std::span<const std::string> emulatorFiles,
+                            const std::optional<user_bases::UserBaseChoice>& users) {
   RunSettings settings;
+  if (users) {
+    settings.users = *users;
+  } else if (const auto given = environment.variable("KESTRL_USERS"); given && !given->empty()) {
+    std::string why;
+    const auto choice = user_bases::readUserBaseChoice(*given, why);
+    if (!choice) {
+      throw RunError(ErrorNumber::SyntaxError,
+                     "KESTRL_USERS names no user base as --users would (see kestrl --help)");
+    }
+    settings.users = *choice;
+  }
+  if (!settings.users.path.empty()) {
+    settings.users.path = absolute(settings.users.path, fileSystem);
+  }
   std::vector<std::string> given(emulatorFiles.begin(), emulatorFiles.end());
   if (given.empty()) {
     if (const auto list = environment.variable("KESTRL_DOSBOX_CONF")) {

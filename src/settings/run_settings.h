@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "files/full_name.h"
+#include "user_bases/user_base_kind.h"
 
 namespace kestrl::host {
 class Environment;
@@ -28,6 +30,10 @@ struct RunSettings {
     std::string hostPath;
   };
   std::vector<EmulatorFile> emulatorFiles;
+  // The user base: --users's, else KESTRL_USERS's (the setting of the
+  // systemd unit's conf file), else the default layout; its path absolute, a
+  // relative one taken from the working directory.
+  user_bases::UserBaseChoice users;
   // HOME: what "~" stands for in the emulator's mount lines, when the run
   // takes on no other user; empty if unset.
   std::string home;
@@ -45,9 +51,12 @@ struct RunSettings {
 // Reads the settings; the working directory is asked for only to place a
 // relative drive directory or file, and when the host cannot tell it, that
 // is RunError 76 with the host's words. `emulatorFiles`, from the command
-// line, take the place of KESTRL_DOSBOX_CONF's when there are any.
+// line, take the place of KESTRL_DOSBOX_CONF's when there are any, and
+// `users`, from --users, that of KESTRL_USERS; a KESTRL_USERS that names no
+// user base is RunError 2.
 RunSettings readRunSettings(host::Environment& environment, host::FileSystem& fileSystem,
                             host::Terminal& terminal,
-                            std::span<const std::string> emulatorFiles = {});
+                            std::span<const std::string> emulatorFiles = {},
+                            const std::optional<user_bases::UserBaseChoice>& users = {});
 
 }  // namespace kestrl::settings

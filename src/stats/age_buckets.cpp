@@ -20,6 +20,7 @@ bool isWholePiece(double value) {
 void AgeBuckets::reset() {
   counters_.fill(0);
   unreadable_ = 0;
+  deleted_ = 0;
 }
 
 void AgeBuckets::takeRunDate(const RunDate& runDate) {

@@ -62,6 +62,21 @@ class AgeBuckets {
     counters_[kBucketOfWholeAge[static_cast<std::size_t>(age)]] += 1;
   }
 
+  // Counts one user of a known whole age (0 or more), read by a user base
+  // reader that took the calendar age of a full date (stats/calendar_age.h).
+  void countAge(int age) {
+    const auto whole = static_cast<std::size_t>(age);
+    counters_[whole < kBucketOfWholeAge.size() ? kBucketOfWholeAge[whole]
+                                               : static_cast<std::size_t>(bucketFor(static_cast<float>(age)))] += 1;
+  }
+  // A user whose birth date a reader could not read as a date (empty,
+  // impossible, out of range): in the unreadable count, in no group.
+  void countUnreadable() { ++unreadable_; }
+  // A user that the user base marks deleted: counted apart, in no group.
+  void countDeleted() { ++deleted_; }
+  // The deleted users met since the last reset.
+  std::int64_t deletedUsers() const { return deleted_; }
+
   float counter(int bucket) const { return counters_[static_cast<std::size_t>(bucket)]; }
   // The users whose birth date did not read as three numbers (a blank or
   // damaged field), since the last reset; they are counted all the same.
@@ -92,6 +107,7 @@ class AgeBuckets {
 
   std::array<float, kCount> counters_{};
   std::int64_t unreadable_ = 0;
+  std::int64_t deleted_ = 0;
   double runMonth_ = 0;
   double runDay_ = 0;
   double runYear_ = 0;

@@ -37,15 +37,21 @@ void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
 void writeFurtherForms(files::FileFacility& files, const StepOptions& options,
                        const StepResults& results, StepHooks& hooks) {
   const ConfigLines& config = *results.config;
-  const screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
-                                results.buckets.counters(),
-                                options.hideBelow,
-                                results.runDate,
-                                settings::kProgramName,
-                                settings::kVersionNumber,
-                                results.scan->records,
-                                results.buckets.unreadableBirthDates(),
-                                results.scan->leftOut};
+  screen::FormFacts facts{{config.screenBase, config.heading, config.footer, config.title},
+                          results.buckets.counters(),
+                          options.hideBelow,
+                          results.runDate,
+                          settings::kProgramName,
+                          settings::kVersionNumber,
+                          results.scan->records,
+                          results.buckets.unreadableBirthDates(),
+                          results.scan->leftOut,
+                          {},
+                          0};
+  if (results.userBase) {
+    facts.userBase = user_bases::kindWord(results.userBase->kind);
+    facts.deleted = results.userBase->deleted;
+  }
   for (std::size_t i = 0; i < options.forms.size(); ++i) {
     hooks.atForm(options.forms[i].kind);
     const std::string bytes = screen::formBytes(options.forms[i].kind, facts);

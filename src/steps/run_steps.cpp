@@ -21,7 +21,16 @@ host::RunsAs takeOnBoardOwner(Host& host) {
 
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
-  return {line.hideBelow, line.leaveOut, line.forms, &settings, line.log};
+  StepOptions options;
+  options.hideBelow = line.hideBelow;
+  options.leftOut = line.leaveOut;
+  options.users = settings.users;
+  options.leftOutNames = line.leaveOutNames;
+  options.leftOutLevel = line.leaveOutLevel;
+  options.forms = line.forms;
+  options.driveSettings = &settings;
+  options.log = line.log;
+  return options;
 }
 
 namespace {
@@ -62,8 +71,15 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   results.buckets.takeRunDate(runDate);
 
   begin(Step::ScanUserFile);
-  results.scan =
-      scanUserFile(files, config.userDir, results.buckets, options.leftOut, hooks.betweenRecords());
+  if (options.users.kind == user_bases::Kind::Default) {
+    results.scan = scanUserFile(files, config.userDir, results.buckets, options.leftOut,
+                                hooks.betweenRecords());
+  } else {
+    const user_readers::UserBaseScan& read = results.userBase.emplace(user_readers::scanUserBase(
+        files, host.database, options.users, config.userDir, results.runDate, results.buckets,
+        {options.leftOut, options.leftOutNames, options.leftOutLevel}, hooks.betweenRecords()));
+    results.scan = stats::UserFileScan{read.length, read.records, read.leftOut};
+  }
   results.boardFiles.userFile = files.lastName().hostPath;
   hooks.resolved(Step::ScanUserFile, files.lastName());
 

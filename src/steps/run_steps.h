@@ -13,9 +13,11 @@
 #include "stats/user_file_scan.h"
 #include "steps/configuration.h"
 #include "steps/form_paths.h"
+#include "user_readers/user_base_scan.h"
 
 namespace kestrl::host {
 class Clock;
+class Database;
 class Environment;
 class FileSystem;
 class Identity;
@@ -37,6 +39,9 @@ struct Host {
   // How a run by the superuser takes on the board's owner; none on a host
   // where a run never does.
   host::Identity* identity = nullptr;
+  // The host's database library, for a user base that is a database; none
+  // on a host without one.
+  host::Database* database = nullptr;
 };
 
 // Takes on the board's owner through host.identity, if any (before anything
@@ -93,6 +98,11 @@ struct StepOptions {
   int hideBelow = 0;
   // The records that are not counted.
   stats::RecordList leftOut;
+  // The user base (the default layout unless another kind is chosen), and
+  // the users not counted by name and level in it.
+  user_bases::UserBaseChoice users;
+  std::vector<std::string> leftOutNames;
+  std::optional<std::int64_t> leftOutLevel;
   // Further forms of the screen, each written to a file of its own after
   // the display file.
   std::vector<settings::FormRequest> forms;
@@ -122,6 +132,8 @@ struct StepResults {
   std::optional<settings::Drives> drives;   // read in ReadConfiguration, when asked
   stats::AgeBuckets buckets;                // reset, then counted by ScanUserFile
   std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
+  // What the reader of another board's user base found, when it read one.
+  std::optional<user_readers::UserBaseScan> userBase;
   std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;

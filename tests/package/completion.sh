@@ -21,6 +21,9 @@ cases=(
   'kestrl --a|--ans --ans= --asc --asc='
   'kestrl --c|--check'
   'kestrl --hid|--hide-below='
+  'kestrl --us|--users='
+  'kestrl --users = m|maximus mystic'
+  'kestrl --users = synchronet|synchronet synchronet-day-first'
   'kestrl --v|--version'
   'kestrl --he|--help'
   'kestrl --ans = A|AGES.BBS'
@@ -33,7 +36,7 @@ cases=(
   'kestrl --hide-below = 10|10 100'
   'kestrl --hide-below = 1|10 100 11 12 13 14 15 16 17 18 19'
   # After the first word, what is given is not offered again, nor --help.
-  'kestrl --check --|--ans --ans= --asc --asc= --dosbox-conf= --hide-below= --html --html= --json --json= --leave-out= --log='
+  'kestrl --check --|--ans --ans= --asc --asc= --dosbox-conf= --hide-below= --html --html= --json --json= --leave-out= --log= --users='
   'kestrl --check --c|'
   'kestrl --check --h|--hide-below= --html --html='
   'kestrl --ans = A --a|--asc --asc='

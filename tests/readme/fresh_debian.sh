@@ -36,7 +36,7 @@ steps=(
   # A Debian machine has systemd and cron; a minimal root has not.
   'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq systemd cron < /dev/null'
   '= apt-get update'
-  '= apt-get install -y git cmake ninja-build g++'
+  '= apt-get install -y git cmake ninja-build g++ libsqlite3-dev'
   '= git clone REPOSITORY kestrl'
   '= cd kestrl'
   '= cmake --workflow --preset package'

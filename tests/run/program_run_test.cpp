@@ -11,6 +11,7 @@
 
 #include "settings/command_line.h"
 #include "support/fake_host.h"
+#include "user_readers/user_base_scan.h"
 
 namespace kestrl::run {
 namespace {
@@ -642,6 +643,61 @@ TEST_F(ProgramRunTest, FormsFollowTheDisplayFileInOrderAndAFailureKeepsItsSite) 
     EXPECT_TRUE(console.out.ends_with(report("Path not found", c.offset))) << console.out;
     EXPECT_EQ(board.contents("/BOARD/LAST.TXT"), "old");
     EXPECT_EQ(board.openHandles(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kestrl::run
+
+namespace kestrl::run {
+namespace {
+
+// What the user base chosen cannot give ends the run before it begins:
+// status 2 and one line, nothing read or written; KESTRL_USERS stands for
+// --users, which wins over it.
+TEST(ProgramRunUserBases, WhatTheUserBaseCannotGiveIsOneLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string variable;  // KESTRL_USERS
+    int status;
+    std::string error;
+  };
+  const std::string no = "kestrl: ";
+  const std::vector<Case> cases = {
+      {{"--users=enigma"}, "", 2, no + std::string(user_bases::kNoDatabase) + " (error 2)\n"},
+      {{}, "enigma:/BOARD/user.sqlite3", 2,
+       no + std::string(user_bases::kNoDatabase) + " (error 2)\n"},
+      {{"--check"}, "enigma", 2, no + std::string(user_bases::kNoDatabase) + " (error 2)\n"},
+      {{"--leave-out=name:Sysop"}, "", 2,
+       no + "--leave-out=name: needs a user base that keeps names; the default layout keeps "
+            "none (error 2)\n"},
+      {{"--users=layout:256:91:MM-DD-YY", "--leave-out=name:Sysop"}, "", 2,
+       no + "--leave-out=name: needs a user base that keeps names; --users=layout keeps none "
+            "(error 2)\n"},
+      {{"--users=mystic", "--leave-out=level:255"}, "", 2,
+       no + "--leave-out=level: needs a user base whose security levels kestrl reads "
+            "(remoteaccess); --users=mystic has none (error 2)\n"},
+      {{}, "nothing-of-the-kind", 2,
+       no + "KESTRL_USERS names no user base as --users would (see kestrl --help) (error 2)\n"},
+      {{"--users=default"}, "enigma", 0, ""},  // the option wins
+      {{"--users=mystic:/BOARD/M.DAT"}, "enigma", 0, ""},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs("/BOARD");
+    fs.addFile("/BOARD/KESTRL.CFG", config("", "AGES"));
+    fs.addFile("/BOARD/M.DAT", std::string(1536, '\0'));
+    FakeClock clock({2026, 12, 23});
+    FakeTerminal terminal;
+    testing::FakeEnvironment environment;
+    if (!c.variable.empty()) environment.variables["KESTRL_USERS"] = c.variable;
+    steps::Host host{fs, clock, terminal, environment};
+    const std::string label = c.arguments.empty() ? c.variable : std::string(c.arguments.back());
+    EXPECT_EQ(runProgram(host, c.arguments), c.status) << label;
+    EXPECT_EQ(terminal.error, c.error) << label;
+    if (c.status == 2) {
+      EXPECT_EQ(terminal.out, "") << label;
+      EXPECT_FALSE(fs.exists("/BOARD/AGES.BBS")) << label;
+    }
   }
 }
 

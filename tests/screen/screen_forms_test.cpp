@@ -134,8 +134,16 @@ TEST(JsonSummary, KeysInOrderHiddenCountsNull) {
   ]
 }
 )";
-  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 313, 3, 2, 5}, counts), expected);
-  const std::string shown = jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 0, 2, 0}, counts);
+  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 313, 3, 2, 5, {}, 0}, counts), expected);
+  // Another board's user base: its kind and deleted users after the
+  // unreadable dates, the rest as it was.
+  std::string withBase = expected;
+  withBase.replace(withBase.find("  \"hideBelow\""), 0,
+                   "  \"userBase\": \"mystic\",\n  \"deleted\": 21,\n");
+  EXPECT_EQ(jsonSummary({"kestrl", "1.0", "2026-12-23", 313, 3, 2, 5, "mystic", 21}, counts),
+            withBase);
+  const std::string shown =
+      jsonSummary({"kestrl", "1.0", "2026-12-23", 310, 0, 2, 0, {}, 0}, counts);
   EXPECT_NE(shown.find("\"hideBelow\": null,"), std::string::npos);
   EXPECT_NE(shown.find("\"10 - 14\", \"lower\": 10, \"upper\": 14, \"count\": 1}"),
             std::string::npos);

@@ -246,6 +246,9 @@ TEST(CommandLine, EachUsageSpeaksOfItsOwnPlatform) {
     EXPECT_NE(posix.find(posixOnly), std::string_view::npos) << posixOnly;
     EXPECT_EQ(windows.find(posixOnly), std::string_view::npos) << posixOnly;
   }
+  // What each build reads: every kind, or all but the SQLite one.
+  EXPECT_NE(posix.find("every kind is read here.\n"), std::string_view::npos);
+  EXPECT_NE(windows.find("every kind is read here\nbut enigma (SQLite)"), std::string_view::npos);
   for (std::string_view own :
        {"a letter is this computer's own drive", "schtasks /create",
         "cd /d C:\\BOARD && C:\\kestrl\\kestrl.exe --log=KESTRL.LOG", "See kestrl.txt."}) {

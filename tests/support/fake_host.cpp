@@ -40,6 +40,7 @@ std::string_view fakeFailureText(host::HostFailure failure) {
       "File name too long",
       "The filename, directory name, or volume label syntax is incorrect.",
       "Cannot allocate memory",
+      "database disk image is malformed",
       "Invalid argument",
   };
   static_assert(std::size(kTexts) == static_cast<std::size_t>(host::HostFailure::Other) + 1);

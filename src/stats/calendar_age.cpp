@@ -1,0 +1,31 @@
+#include "stats/calendar_age.h"
+
+namespace kestrl::stats {
+
+namespace {
+
+int digits(std::string_view text, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count && i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<int> calendarAge(const CalendarDate& birth, const CalendarDate& today) {
+  if (!isCalendarDate(birth) || birth > today) return std::nullopt;
+  int age = today.year - birth.year;
+  // Month and day compared as one number; a 29 February birthday is
+  // reached on 1 March of a common year, as the calendar has no 29th then.
+  if (today.month * 100 + today.day < birth.month * 100 + birth.day) --age;
+  return age;
+}
+
+CalendarDate calendarDateOfRun(std::string_view dateText) {
+  return {digits(dateText, 6, 4), digits(dateText, 0, 2), digits(dateText, 3, 2)};
+}
+
+}  // namespace kestrl::stats
