@@ -1,6 +1,8 @@
 // Any bytes as a file name, from a working directory inside a set drive,
 // inside another drive's, or on none: a name is refused, or its host path
-// lies in its drive's directory. No name, relative or rooted, leaves it.
+// lies in its drive's directory. No name, relative or rooted, leaves it. A
+// name without a letter from a working directory on no drive is on no
+// drive: from the host's root, as with C: unset.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view name(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
     const FullName full = formFullName(name, working, drives);
-    const std::string& root = drives.rootOf(full.drive);
-    if (root.empty()) __builtin_trap();
     const std::string path = full.hostPath();
-    if (path != root && !path.starts_with(root + "/")) __builtin_trap();
+    const std::string& root = full.noDrive ? "/" : drives.rootOf(full.drive);
+    if (root.empty()) __builtin_trap();
+    if (path != root && !path.starts_with(root == "/" ? root : root + "/")) __builtin_trap();
     for (const std::string& component : full.components) {
       if (component == ".." || component == "." || component.empty()) __builtin_trap();
     }

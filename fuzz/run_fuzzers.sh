@@ -11,7 +11,9 @@ for target in "$@"; do
   echo "== $target, ${seconds}s"
   (cd "$scratch" && "$binaries/$target" -max_total_time="$seconds" -print_final_stats=1 \
      -timeout=10 -rss_limit_mb=2048 "$scratch/$target" 2>&1 | grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Done" || true)
-  if ls "$scratch"/crash-* "$scratch"/timeout-* "$scratch"/leak-* >/dev/null 2>&1; then
+  # Any one of them: ls of the three fails when one kind is missing.
+  if compgen -G "$scratch/crash-*" > /dev/null || compgen -G "$scratch/timeout-*" > /dev/null ||
+     compgen -G "$scratch/leak-*" > /dev/null; then
     echo "$target found a failing input"
     exit 1
   fi

@@ -48,11 +48,6 @@ class Gathering : private steps::StepHooks {
   void run();
 
  private:
-  // The check takes on the board's owner as the run does, and at the same
-  // point: it then finds what that user's run would.
-  void beginStep(steps::Step step) override {
-    if (step == steps::Step::ReadConfiguration) facts_.runsAs = steps::takeOnBoardOwner(host_);
-  }
   void resolved(steps::Step step, const files::FileFacility::ResolvedName& name) override {
     // A form's path, the template's and the labels file's are no names of
     // the board's.
@@ -87,6 +82,7 @@ void Gathering::run() {
   // The further forms go through the same opening as in the run, into memory.
   steps::StepResults steps =
       steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_));
+  facts_.runsAs = steps.runsAs;
   if (steps.drives) {
     facts_.driveSources = *steps.drives;
     facts_.drives = steps.drives->map;

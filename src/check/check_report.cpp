@@ -108,9 +108,10 @@ void printFiles(const CheckFacts& facts, std::string& out) {
       out += "(beside the display file, which has no place)\n";
       continue;
     }
-    out += form.path;
-    out += form.directoryThere ? "  (its directory is there)"
-                               : "  (its directory " + form.directory + " is not there)";
+    out += text::visible(form.path);
+    out += form.directoryThere
+               ? "  (its directory is there)"
+               : "  (its directory " + text::visible(form.directory) + " is not there)";
     out += '\n';
   }
   if (facts.log) {
@@ -230,8 +231,8 @@ void printFailure(const CheckFacts& facts, std::string& out) {
   const bool form = failure.step == steps::Step::WriteFurtherForms;
   const bool design = failure.step == steps::Step::ReadDesign;
   files::FileFacility::ResolvedName name = facts.names[file];
-  if (form) name = {{}, facts.formFailurePath, false};
-  if (design) name = {{}, facts.designFailurePath, false};
+  if (form) name = {{}, facts.formFailurePath, false, {}};
+  if (design) name = {{}, facts.designFailurePath, false, {}};
   out += "\nThe run would fail while " +
          std::string(form     ? "writing the further forms"
                      : design ? "reading the template or the labels"

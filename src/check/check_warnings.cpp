@@ -1,5 +1,6 @@
 #include "check/check_warnings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -109,9 +110,9 @@ void Warnings::aboutClock() {
 }
 
 void Warnings::aboutDrives() {
-  for (const names::AutoexecMounts::Note& note : facts_.driveSources.notes) {
+  for (const dosbox::AutoexecMounts::Note& note : facts_.driveSources.notes) {
     warn(text::visible(note.file) + " line " + std::to_string(note.line) + ", " +
-         text::quoted(note.text) + ": " + note.words + ".");
+         text::quoted(note.text) + ": " + text::visible(note.words) + ".");
   }
 }
 
@@ -150,7 +151,9 @@ void Warnings::aboutConfiguration() {
           : letter == 'C' ? "here is the root directory /"
                           : "stands for nothing here") +
          ". For a board run in a DOS emulator, set " + variable +
-         " to the directory that stands for its " + letter + ": drive.");
+         " to the directory that stands for its " + letter +
+         ": drive, or, in DOSBox, name DOSBox's configuration, whose mount lines set it, with "
+         "--dosbox-conf=FILE or KESTRL_DOSBOX_CONF.");
   }
   const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
   const codepages::CodePage& page =
@@ -198,14 +201,17 @@ void Warnings::aboutUserFile() {
 }
 
 void Warnings::aboutScreen() {
+  // Each name found only regardless of case once, though the files share
+  // directories; a name that is not there (a file a run creates) is none.
+  std::vector<std::string> warned;
   for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
-    const files::FileFacility::ResolvedName& name = facts_.names[file];
-    if (!name.foundIgnoringCase) continue;
-    const host::PathStyle style =
-        facts_.hostDriveLetters ? host::PathStyle::Windows : host::PathStyle::Posix;
-    warn(text::visible(names::lastComponent(name.hostPath, style)) + " was found for " +
-         text::visible(names::lastComponent(name.dosName, host::PathStyle::Windows)) +
-         " only regardless of the case of its letters.");
+    if (!facts_.reachedFile(file)) continue;
+    for (const files::CaseFound& found : facts_.names[file].foundByCase) {
+      if (std::find(warned.begin(), warned.end(), found.hostPath) != warned.end()) continue;
+      warned.push_back(found.hostPath);
+      warn(text::visible(found.hostPath) + " was found for " + text::visible(found.dosName) +
+           " only regardless of the case of its letters.");
+    }
   }
   if (!facts_.screen) return;
   std::string_view screen = *facts_.screen;

@@ -4,6 +4,7 @@
 
 #include "host/terminal.h"
 #include "screen/text_screen.h"
+#include "text/shown_text.h"
 
 namespace kestrl::console {
 
@@ -84,10 +85,19 @@ void StreamConsole::writeText(std::string_view bytes) {
   if (column_ != 1 && static_cast<int>(bytes.size()) > screen::kColumns - column_ + 1) endLine();
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    switch (c) {
+  // The bytes since the last line end or tab, as they are; on a terminal as
+  // visible() shows them.
+  std::size_t from = 0;
+  const auto handOut = [&](std::size_t to) {
+    const std::string_view plain = bytes.substr(from, to - from);
+    out += onTerminal_ ? text::visible(plain) : std::string(plain);
+    from = to + 1;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    switch (bytes[i]) {
       case '\n':
       case '\r':
+        handOut(i);
         out += "\r\n";
         column_ = 1;
         break;
@@ -96,20 +106,20 @@ void StreamConsole::writeText(std::string_view bytes) {
         // the next multiple of 8 above the column, so from 8 to 17. The
         // screen (ScreenModel) instead moves to the next column 8k + 1, from
         // 8 to 9; the two rules differ on purpose and are kept as they are.
-        out += c;
+        handOut(i);
+        out += '\t';
         column_ = column_ / 8 * 8 + 9;
         break;
       case '\v':
       case '\f':
-        out += c;
         column_ = 1;
         break;
       default:
-        out += c;
         ++column_;
         break;
     }
   }
+  handOut(bytes.size());
   terminal_.writeOut(out);
 }
 
@@ -119,7 +129,9 @@ void StreamConsole::endLine() {
 }
 
 std::unique_ptr<Console> makeConsole(host::Terminal& terminal, bool dumbTerminal) {
-  if (dumbTerminal) return std::make_unique<StreamConsole>(terminal, false);
+  if (dumbTerminal) {
+    return std::make_unique<StreamConsole>(terminal, false, terminal.stdoutIsTerminal());
+  }
   if (terminal.stdoutIsTerminal()) {
     return std::make_unique<ScreenConsole>(terminal, terminal.speaksUtf8());
   }

@@ -79,8 +79,12 @@ class StreamConsole final : public Console {
  public:
   // `clearsTerminal`: clearing the screen clears the controlling terminal
   // (with escape sequences), as when the standard output is redirected.
-  explicit StreamConsole(host::Terminal& terminal, bool clearsTerminal = true)
-      : terminal_(terminal), clearsTerminal_(clearsTerminal) {}
+  // `onTerminal`: the stream is a terminal's (one that takes no escape
+  // sequences), on which a text's bytes but line ends and tabs are shown as
+  // visible() shows them; elsewhere they are written as they are.
+  explicit StreamConsole(host::Terminal& terminal, bool clearsTerminal = true,
+                         bool onTerminal = false)
+      : terminal_(terminal), clearsTerminal_(clearsTerminal), onTerminal_(onTerminal) {}
   // Clears the controlling terminal, if there is one and it may be;
   // nothing goes to the stream.
   void clearScreen() override;
@@ -92,6 +96,7 @@ class StreamConsole final : public Console {
  private:
   host::Terminal& terminal_;
   bool clearsTerminal_;
+  bool onTerminal_;
   int column_ = 1;
 };
 

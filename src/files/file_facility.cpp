@@ -92,29 +92,12 @@ const FileFacility::ResolvedName& FileFacility::resolveHostName(const text::Text
   lastName_.dosName = lastName_.dosName.substr(0, lastName_.dosName.find_last_of('\\') + 1);
   lastName_.dosName += hostName;
   lastName_.foundIgnoringCase = false;
+  // The directory's components found regardless of case stand; the name in
+  // it is the host's own.
+  std::erase_if(lastName_.foundByCase, [&](const CaseFound& found) {
+    return !names::parentPath(lastName_.hostPath, style).starts_with(found.hostPath);
+  });
   return lastName_;
-}
-
-std::string FileFacility::readHostFile(const std::string& hostPath, std::size_t most) {
-  if (block_) throw std::logic_error("a file is already open");
-  lastName_ = {};
-  lastShortNames_.clear();
-  lastName_.hostPath = hostPath;
-  const host::Handle handle = openToRead(hostPath, FileMode::ReadLines);
-  ScopeGuard closeOnExit([&] { fileSystem_.close(handle); });
-  std::string bytes;
-  std::array<std::byte, FileBlock::kBufferSize> buffer{};
-  for (;;) {
-    const auto got = fileSystem_.read(handle, buffer);
-    if (!got.ok()) readFailed(got.error);
-    if (got.value == 0) break;
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), got.value);
-    if (bytes.size() > most) {
-      bytes.resize(most + 1);
-      break;
-    }
-  }
-  return bytes;
 }
 
 void FileFacility::appendToHostFile(const std::string& hostPath, std::string_view bytes) {
@@ -186,6 +169,7 @@ std::string FileFacility::resolveHostPath(const text::Text& name, FileMode mode)
   const HostPathMatch match = matchHostPath(full, fileSystem_, openStep(mode));
   lastName_.hostPath = match.path;
   lastName_.foundIgnoringCase = match.foundIgnoringCase;
+  lastName_.foundByCase = match.foundByCase;
   lastShortNames_ = match.shortNames;
   return match.path;
 }

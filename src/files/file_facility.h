@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/full_name.h"
+#include "files/host_path.h"
 #include "host/file_system.h"
 #include "names/short_names.h"
 
@@ -67,6 +68,9 @@ class FileFacility {
     std::string dosName;   // "C:\\BOARD\\USERS.DAT"; empty when the name was refused
     std::string hostPath;  // "/board/users.dat"; what it was to be when resolving failed
     bool foundIgnoringCase = false;
+    // Each component found only regardless of case: the name up to it, and
+    // where it was found.
+    std::vector<CaseFound> foundByCase;
   };
 
   explicit FileFacility(host::FileSystem& fileSystem, DriveMap drives = {});
@@ -114,13 +118,6 @@ class FileFacility {
   // holds, fewer only at the end of the file; gives how many (0 at the end).
   // Every read of the host is checked: its failure is a RunError.
   std::size_t readBlock(std::int16_t fileNumber, std::span<std::byte> buffer);
-  // Reads the whole of the host file `hostPath` (absolute), opened as a
-  // file of lines is but without the board's name rules: for a file that
-  // the command line or the environment names. No file may be open. Fails
-  // as opening and reading a file of lines does (53, 75, 76 …), with the
-  // path as the last name. Reads no more than `most` bytes and one past
-  // them, so that a caller can tell a file too long for it.
-  std::string readHostFile(const std::string& hostPath, std::size_t most = std::string::npos - 1);
   // Adds `bytes` to the end of the host file `hostPath` (absolute), created
   // when missing, without the board's name rules: for a file that the
   // command line names (the log). No file may be open. The bytes go to the

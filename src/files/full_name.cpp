@@ -113,8 +113,11 @@ std::string FullName::dosName() const {
   if (style == host::PathStyle::Windows && rootPrefix == 0 && names::driveLetterOf(hostRoot) == 0) {
     return names::joinHostPath(hostRoot, components, style);
   }
+  // The host's components in the board's spelling: DOS names are upper case.
   std::string name{drive, ':'};
-  for (std::size_t i = rootPrefix; i < components.size(); ++i) name += "\\" + components[i];
+  for (std::size_t i = rootPrefix; i < components.size(); ++i) {
+    name += "\\" + (i < workingPrefix ? text::asciiUpper(components[i]) : components[i]);
+  }
   if (components.size() == rootPrefix) name += "\\";
   return name;
 }

@@ -57,8 +57,8 @@ struct FullName {
   bool noDrive = false;
 
   // The name as the board writes it, "C:\BOARD\USERS.DAT": from the drive's
-  // root where it starts there, else from the host's root; on no drive, the
-  // host path.
+  // root where it starts there, else from the host's root, the host's own
+  // components too in upper case; on no drive, the host path.
   std::string dosName() const;
   // The host path "/BOARD/USERS.DAT" (on Windows "C:\BOARD\USERS.DAT")
   // before any matching of case.

@@ -13,7 +13,7 @@ namespace {
 
 std::string matchComponent(const std::string& directory, const std::string& component,
                            host::FileSystem& fileSystem, HostStep step, bool shortNames,
-                           HostPathMatch& match) {
+                           HostPathMatch& match, bool& byCase) {
   const host::PathStyle style = fileSystem.pathStyle();
   const std::string exact = names::childPath(directory, component, style);
   const auto kind = fileSystem.kindOf(exact);
@@ -36,6 +36,7 @@ std::string matchComponent(const std::string& directory, const std::string& comp
   if (std::find(entries.begin(), entries.end(), component) != entries.end()) return component;
   if (const auto other = host::otherSpellingOf(component, entries)) {
     match.foundIgnoringCase = true;
+    byCase = true;
     return entries[*other];
   }
   if (shortNames && names::looksLikeShortName(component)) {
@@ -54,11 +55,17 @@ HostPathMatch matchHostPath(const FullName& name, host::FileSystem& fileSystem, 
   match.path = name.hostRoot;
   for (std::size_t i = 0; i < name.components.size(); ++i) {
     const std::string& component = name.components[i];
+    bool byCase = false;
     const std::string matched =
         i < name.workingPrefix
             ? component
-            : matchComponent(match.path, component, fileSystem, step, name.driveSet, match);
+            : matchComponent(match.path, component, fileSystem, step, name.driveSet, match, byCase);
     match.path = names::childPath(match.path, matched, name.style);
+    if (byCase) {
+      FullName given = name;
+      given.components.resize(i + 1);
+      match.foundByCase.push_back({given.dosName(), match.path});
+    }
   }
   return match;
 }

@@ -10,11 +10,20 @@
 
 namespace kestrl::files {
 
+// A name as the board gives it ("C:\SRV\BOARD") and the host path it was
+// found at only regardless of case ("/srv/board").
+struct CaseFound {
+  std::string dosName;
+  std::string hostPath;
+};
+
 // A full name's host path, whether a component of it was found only
-// regardless of case, and the components found by their short names.
+// regardless of case (and, for each such component, the name up to it and
+// where it was found), and the components found by their short names.
 struct HostPathMatch {
   std::string path;
   bool foundIgnoringCase = false;
+  std::vector<CaseFound> foundByCase;
   std::vector<names::ShortNameFound> shortNames;
 };
 

@@ -10,6 +10,7 @@ namespace kestrl::host {
 struct RunsAs {
   std::string user;     // the user's name, or its number when it has none
   std::string ownerOf;  // the directory or file that user owns
+  std::string home;     // the user's home directory from its account; empty: none known
   bool switched() const { return !user.empty(); }
 };
 
@@ -25,9 +26,9 @@ class Identity {
   // through, not their names looked up again), takes on that user for
   // good: that user's supplementary groups (from its account; only the
   // owner's group when it has none), its group, then the user. Gives whom
-  // it took on, or an empty RunsAs when the process stays as it is. A call
-  // that fails is AccessRefused, and the run must then read nothing of the
-  // board.
+  // it took on (with the home directory its account gives), or an empty
+  // RunsAs when the process stays as it is. A call that fails is
+  // AccessRefused, and the run must then read nothing of the board.
   virtual HostResult<RunsAs> takeOnBoardOwner() = 0;
 };
 

@@ -71,7 +71,7 @@ std::optional<Account> accountIn(std::string_view passwd, std::string_view group
     const std::optional<std::uint32_t> id = idOf(fields[2]);
     const std::optional<std::uint32_t> primary = idOf(fields[3]);
     if (!id || !primary || *id != uid) return false;
-    account = Account{std::string(fields[0]), *primary, {*primary}};
+    account = Account{std::string(fields[0]), *primary, std::string(fields[5]), {*primary}};
     return true;
   });
   if (!account) return account;

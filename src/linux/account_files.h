@@ -14,6 +14,7 @@ namespace kestrl::linux {
 struct Account {
   std::string name;
   gid_t group = 0;
+  std::string home;  // its home directory, the passwd entry's sixth field
   // The primary group first, then each group that lists the user, in the
   // order of the group file, none twice.
   std::vector<gid_t> groups;
@@ -22,7 +23,7 @@ struct Account {
 };
 
 // The account of `uid` from the texts of a passwd file and a group file: the
-// first passwd entry with that uid, its name and group, and as its groups the
+// first passwd entry with that uid, its name, group and home, and as its groups the
 // group and every group whose member list names it, at most `maxGroups`
 // (at least the primary one). Lines are split at "\n" only (a "\r" stays a
 // part of the line); empty lines, comments ("#"), the "+" and "-" entries of

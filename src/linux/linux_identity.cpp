@@ -88,6 +88,7 @@ host::HostResult<host::RunsAs> LinuxIdentity::takeOnBoardOwner() {
   const gid_t group = account ? account->group : ownersGroup;
   const std::vector<gid_t> groups = account ? account->groups : std::vector<gid_t>{group};
   runsAs.user = account ? account->name : std::to_string(owner);
+  if (account) runsAs.home = account->home;
   // Groups first, while the process may still set them; each call checked,
   // and the user's own last: after it there is no way back.
   if (::setgroups(groups.size(), groups.data()) != 0) return {{}, kNotTakenOn};

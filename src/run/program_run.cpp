@@ -101,9 +101,9 @@ class TerminalRunGuard {
 // board unattended (cron mails it, the journal keeps it at warning
 // priority): "kestrl: <path>: <words> (error N)", or "kestrl: <words>
 // (error N)" without a path; the words are the host's, else the error's
-// message. Written in pieces, so that it needs no memory; the path as
-// visible() shows it: always one line, with nothing in it that a terminal
-// takes for a control.
+// message. Written in pieces, so that it needs no memory; the path and the
+// words as visible() shows them: always one line, with nothing in it that a
+// terminal takes for a control.
 template <typename Put>
 void errorLinePieces(std::string_view path, const RunError& error, Put put) {
   const std::string_view words =
@@ -155,6 +155,7 @@ class Run : private steps::StepHooks, private stats::BetweenRecords {
   int consoleRun();
   int reportedRun();
   void beginStep(steps::Step step) override;
+  void ownerTakenOn(const host::RunsAs& /*runsAs*/) override { ownerTaken_ = true; }
   // A console that follows resizes is drawn anew during the scan too.
   stats::BetweenRecords* betweenRecords() override {
     return console_->followsResizes() ? this : nullptr;
@@ -230,11 +231,6 @@ void Run::beginStep(steps::Step step) {
     console_->printLine(kBanner);
     console_->printLine(kCredit);
     console_->endLine();
-    at(siteOf(step));
-    // Before the configuration is opened: from here on, every file is
-    // reached with the board's owner's rights.
-    steps::takeOnBoardOwner(host_);
-    ownerTaken_ = true;
   } else if (step == steps::Step::ProgressName) {
     console_->setColours(kYellow, kBlack);
     console_->writeText(kProgress);
@@ -268,7 +264,7 @@ void Run::failed(steps::Step step, const RunError& error) {
 int Run::execute() {
   const int status = consoleRun();
   if (!refusal_.empty()) {
-    host_.terminal.writeError("kestrl: " + refusal_ + " (error 2)\n");
+    host_.terminal.writeError("kestrl: " + text::visible(refusal_) + " (error 2)\n");
   } else if (failure_) {
     writeErrorLine(host_.terminal, failureInFile_ ? files_.lastName().hostPath : std::string_view(),
                    *failure_);
@@ -394,8 +390,9 @@ void Run::report(ErrorNumber number) {
 
 void Run::tellWhereConfigurationWasSought() {
   const auto working = host_.fileSystem.workingDirectory();
-  console_->printLine("No KESTRL.CFG in " +
-                      (working.ok() ? working.value : std::string("this directory")) + ".");
+  console_->printLine(
+      "No KESTRL.CFG in " +
+      (working.ok() ? text::visible(working.value) : std::string("this directory")) + ".");
   console_->printLine("Start kestrl in the board's directory: see README.txt.");
 }
 
@@ -437,7 +434,7 @@ int printed(host::Terminal& terminal, int status) {
   const host::HostError lost = terminal.outputFailure();
   if (!lost.failed()) return status;
   std::string line = "kestrl: the output could not be written";
-  if (!lost.text.empty()) line.append(": ").append(lost.text);
+  if (!lost.text.empty()) line.append(": ").append(text::visible(lost.text));
   line += '\n';
   terminal.writeError(line);
   return kOutputLost;

@@ -7,6 +7,8 @@
 #include "codepages/code_pages.h"
 #include "text/ascii.h"
 
+#include "text/shown_text.h"
+
 namespace kestrl::settings {
 
 namespace {
@@ -256,7 +258,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
   const std::string_view first = arguments.front();
   if (first == "--version") {
     if (arguments.size() > 1) {
-      return mistake("unexpected argument '" + std::string(arguments[1]) + "' after " +
+      return mistake("unexpected argument '" + text::visible(arguments[1]) + "' after " +
                      std::string(first));
     }
     line.command = Command::Version;
@@ -333,7 +335,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
       if (!line.log.empty()) return mistake("--log given twice");
       if (!hasValue || value.empty()) return mistake("--log needs a file, as in --log=KESTRL.LOG");
       if (namesNoFile(value)) {
-        return mistake(std::string(argument) +
+        return mistake(text::visible(argument) +
                        " names no file: give the log's file name, as in --log=KESTRL.LOG");
       }
       line.log = value;
@@ -395,7 +397,8 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
         return mistake(std::string(form.option) + "= needs a path after the =");
       }
       if (hasValue && namesNoFile(value)) {
-        return mistake(std::string(argument) + " names no file: give the form's file name, as in " +
+        return mistake(text::visible(argument) +
+                       " names no file: give the form's file name, as in " +
                        std::string(form.option) + "=AGES." + std::string(form.extension));
       }
       line.forms.push_back({form.kind, std::string(value)});
@@ -405,10 +408,10 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     if (taken) continue;
     const bool option = argument.starts_with('-') || argument.starts_with('/');
     if (option && !standsAlone(argument)) {
-      return mistake("unknown option '" + std::string(argument) + "'");
+      return mistake("unknown option '" + text::visible(argument) + "'");
     }
-    std::string text = "unexpected argument '" + std::string(argument) + "'";
-    if (i > 0) text += " after " + std::string(arguments[i - 1]);
+    std::string text = "unexpected argument '" + text::visible(argument) + "'";
+    if (i > 0) text += " after " + text::visible(arguments[i - 1]);
     return mistake(std::move(text));
   }
   return line;

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "dosbox/autoexec_mounts.h"
 #include "files/full_name.h"
-#include "names/autoexec_mounts.h"
 
 namespace kestrl::host {
 class FileSystem;
+struct RunsAs;
 }  // namespace kestrl::host
 
 namespace kestrl::files {
@@ -32,15 +33,21 @@ struct Drives {
   files::DriveMap map;
   std::array<DriveSource, 26> sources;  // by letter, A to Z
   // The emulator's lines that leave a letter unset or are refused.
-  std::vector<names::AutoexecMounts::Note> notes;
+  std::vector<dosbox::AutoexecMounts::Note> notes;
 };
 
+// What "~" stands for in DOSBox's mount lines: the home of the user the run
+// goes as, from that user's account when the run took on the board's owner
+// (`runsAs`), else HOME.
+dosbox::MountHome mountHome(const RunSettings& settings, const host::RunsAs& runsAs);
+
 // The drive letters: the KESTRL_DRIVE_x variables, and for each letter that
-// none sets the directory that the DOS emulator's configuration files
-// mount, read through `files` in their order. A file that cannot be read
-// ends the run as any file does (RunError 53, 75 …, with its name).
-// Directories are resolved through `fileSystem` as the variables' are.
-Drives readDrives(const RunSettings& settings, files::FileFacility& files,
-                  host::FileSystem& fileSystem);
+// none sets the directory that DOSBox's configuration files mount (with
+// `home` for "~"), read through `files` in their order, a block at a time.
+// A file that cannot be read ends the run as any file does (RunError 53,
+// 75 …, with its name). Directories are resolved through `fileSystem` as the
+// variables' are.
+Drives readDrives(const RunSettings& settings, const dosbox::MountHome& home,
+                  files::FileFacility& files, host::FileSystem& fileSystem);
 
 }  // namespace kestrl::settings

@@ -34,7 +34,8 @@ struct RunSettings {
   // systemd unit's conf file), else the default layout; its path absolute, a
   // relative one taken from the working directory.
   user_bases::UserBaseChoice users;
-  // HOME: what "~" stands for in the emulator's mount lines; empty if unset.
+  // HOME: what "~" stands for in the emulator's mount lines, when the run
+  // takes on no other user; empty if unset.
   std::string home;
   // TERM is unset, "dumb" or a terminal without colours (vt100), where the
   // host goes by TERM: the terminal gets no escape sequences.

@@ -50,10 +50,17 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
   };
 
   begin(Step::ReadConfiguration);
+  // Before anything of the board is read: from here on, every file is
+  // reached with the board's owner's rights.
+  results.runsAs = takeOnBoardOwner(host);
+  hooks.ownerTakenOn(results.runsAs);
   if (options.driveSettings != nullptr) {
-    files.setDrives(
-        results.drives.emplace(settings::readDrives(*options.driveSettings, files, host.fileSystem))
-            .map);
+    const settings::RunSettings& driveSettings = *options.driveSettings;
+    files.setDrives(results.drives
+                        .emplace(settings::readDrives(
+                            driveSettings, settings::mountHome(driveSettings, results.runsAs),
+                            files, host.fileSystem))
+                        .map);
   }
   const ConfigLines& config = results.config.emplace(readConfiguration(files));
   results.boardFiles.configuration = files.lastName().hostPath;

@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "host/identity.h"
 #include "settings/command_line.h"
 #include "settings/drive_settings.h"
 #include "stats/age_buckets.h"
@@ -21,7 +22,6 @@ class Database;
 class Environment;
 class FileSystem;
 class Identity;
-struct RunsAs;
 class Terminal;
 }  // namespace kestrl::host
 
@@ -73,6 +73,10 @@ class StepHooks {
   virtual ~StepHooks() = default;
   // The step begins: a failure from here on is the failure of `step`.
   virtual void beginStep(Step /*step*/) {}
+  // The board's owner was taken on (or there was none to take on), at the
+  // start of the first step: from here on, every file is reached as
+  // `runsAs` (or as the run's own user when it took on no one).
+  virtual void ownerTakenOn(const host::RunsAs& /*runsAs*/) {}
   // What the scan calls between its records, if anything (none by default,
   // so that the scan costs nothing more per record); asked as it begins.
   virtual stats::BetweenRecords* betweenRecords() { return nullptr; }
@@ -128,6 +132,7 @@ struct StepFailure {
 
 // What the steps found, as far as they came.
 struct StepResults {
+  host::RunsAs runsAs;                      // whom the run goes as, from ReadConfiguration on
   std::optional<ConfigLines> config;        // from ReadConfiguration on
   std::optional<settings::Drives> drives;   // read in ReadConfiguration, when asked
   std::optional<ScreenDesignRead> design;   // from ReadDesign on
@@ -135,7 +140,7 @@ struct StepResults {
   std::optional<stats::UserFileScan> scan;  // from ScanUserFile on
   // What the reader of another board's user base found, when it read one.
   std::optional<user_readers::UserBaseScan> userBase;
-  std::string runDate;                      // from TakeRunDate on: "mm-dd-yyyy"
+  std::string runDate;  // from TakeRunDate on: "mm-dd-yyyy"
   // The board's files as they resolved, as far as the steps came.
   BoardFiles boardFiles;
   // Each further form's host path and the log's, once placed
@@ -150,14 +155,16 @@ struct StepResults {
   std::optional<StepFailure> failure;  // none when every step succeeded
 };
 
-// Runs the steps through `files` and `hooks`: reads the drive letters and the
-// configuration, the template and the labels, takes the run date from
-// host.clock, scans the user file into the age groups, joins the progress name, places the further
-// forms, writes the display screen and then the further forms, and closes every file. Form paths
-// and drive directories are looked at through host.fileSystem. The first failure (RunError, or no
-// memory: error 7) ends them; every file is then closed as after a failure. Gives what they found;
-// throws only what failed() throws, or running out of memory in failed() or while closing after a
-// failure.
+// Runs the steps through `files` and `hooks`: takes on the board's owner
+// (takeOnBoardOwner, at the start of the first step), reads the drive
+// letters and the configuration, the template and the labels, takes the
+// run date from host.clock, scans the user file into the age groups, joins
+// the progress name, places the further forms, writes the display screen
+// and then the further forms, and closes every file. Form paths and drive
+// directories are looked at through host.fileSystem. The first failure
+// (RunError, or no memory: error 7) ends them; every file is then closed as
+// after a failure. Gives what they found; throws only what failed() throws,
+// or running out of memory in failed() or while closing after a failure.
 StepResults runSteps(files::FileFacility& files, Host& host, StepHooks& hooks,
                      const StepOptions& options);
 

@@ -1,5 +1,7 @@
 #include "steps/screen_design.h"
 
+#include <array>
+
 #include "base/run_error.h"
 #include "codepages/code_pages.h"
 #include "files/file_facility.h"
@@ -16,6 +18,22 @@ namespace {
   throw RunError(ErrorNumber::SyntaxError);
 }
 
+// The bytes of the host file `hostPath`, read in blocks through `files`, up
+// to `most` bytes and one past them, so that a file too large shows.
+std::string readUpTo(files::FileFacility& files, const std::string& hostPath, std::size_t most) {
+  files.openHostPathToRead(hostPath, files::kFileNumber);
+  std::string bytes;
+  std::array<std::byte, 4096> block{};
+  while (bytes.size() <= most) {
+    const std::size_t got = files.readBlock(files::kFileNumber, block);
+    if (got == 0) break;
+    bytes.append(reinterpret_cast<const char*>(block.data()), got);
+  }
+  files.close(files::kFileNumber);
+  if (bytes.size() > most) bytes.resize(most + 1);
+  return bytes;
+}
+
 }  // namespace
 
 templates::ScreenDesign ScreenDesignRead::design() const {
@@ -30,7 +48,7 @@ ScreenDesignRead readScreenDesign(files::FileFacility& files, host::FileSystem& 
   if (read.codePage == nullptr) read.codePage = &codepages::codePage437();
   if (!options.templateFile.empty()) {
     read.templatePath = settings::absoluteHostPath(options.templateFile, fileSystem);
-    const std::string bytes = files.readHostFile(read.templatePath, kMostTemplateBytes);
+    const std::string bytes = readUpTo(files, read.templatePath, kMostTemplateBytes);
     if (bytes.size() > kMostTemplateBytes) {
       refuse(refusal, text::visible(options.templateFile) + ": a template is at most 1 MiB");
     }
@@ -38,7 +56,7 @@ ScreenDesignRead readScreenDesign(files::FileFacility& files, host::FileSystem& 
   }
   if (!options.labelsFile.empty()) {
     read.labelsPath = settings::absoluteHostPath(options.labelsFile, fileSystem);
-    const std::string bytes = files.readHostFile(read.labelsPath, kMostLabelsBytes);
+    const std::string bytes = readUpTo(files, read.labelsPath, kMostLabelsBytes);
     if (bytes.size() > kMostLabelsBytes) {
       refuse(refusal, text::visible(options.labelsFile) + ": a labels file is at most 64 KiB");
     }

@@ -154,7 +154,8 @@ TEST(BoardCheck, EachTrapHasItsWarningAndEachFailureItsError) {
          board.fs.addFile("/BOARD/users.dat", record("03-15-61 "));
        },
        1,
-       {"users.dat was found for USERS.DAT only regardless of the case of its letters.",
+       {"/BOARD/users.dat was found for C:\\BOARD\\USERS.DAT only regardless of the case of its "
+        "letters.",
         "/BOARD/users.dat  (found regardless of case)"}},
       {"no configuration",
        [](Board&) {},

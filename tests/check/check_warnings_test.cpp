@@ -16,9 +16,9 @@ namespace {
 CheckFacts goodBoard() {
   CheckFacts facts;
   facts.today = {2026, 12, 23};
-  facts.names[kConfiguration] = {"C:\\BOARD\\KESTRL.CFG", "/BOARD/KESTRL.CFG", false};
-  facts.names[kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/USERS.DAT", false};
-  facts.names[kDisplayFile] = {"C:\\BOARD\\AGES.BBS", "/BOARD/AGES.BBS", false};
+  facts.names[kConfiguration] = {"C:\\BOARD\\KESTRL.CFG", "/BOARD/KESTRL.CFG", false, {}};
+  facts.names[kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/USERS.DAT", false, {}};
+  facts.names[kDisplayFile] = {"C:\\BOARD\\AGES.BBS", "/BOARD/AGES.BBS", false, {}};
   facts.reached = kDisplayFile;
   facts.configurationLines = 7;
   facts.config = CheckFacts::Texts{"", "AGES", "Heading", "Footer", "Title"};
@@ -66,7 +66,8 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
        [](CheckFacts& f) { f.config->screenBase = "e:AGES"; },
        {"Line 4, the display screen's name, begins with the drive E:, which stands for nothing "
         "here. For a board run in a DOS emulator, set KESTRL_DRIVE_E to the directory that stands "
-        "for its E: drive."}},
+        "for its E: drive, or, in DOSBox, name DOSBox's configuration, whose mount lines set it, "
+        "with --dosbox-conf=FILE or KESTRL_DOSBOX_CONF."}},
       {"a drive that is set",
        [](CheckFacts& f) {
          f.config->screenBase = "E:AGES";
@@ -94,9 +95,22 @@ TEST(CheckWarnings, EachFactHasItsWarning) {
         "one there."}},
       {"a name found regardless of case",
        [](CheckFacts& f) {
-         f.names[kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/users.dat", true};
+         f.names[kUserFile] = {"C:\\BOARD\\USERS.DAT",
+                               "/BOARD/users.dat",
+                               true,
+                               {{"C:\\BOARD\\USERS.DAT", "/BOARD/users.dat"}}};
        },
-       {"users.dat was found for USERS.DAT only regardless of the case of its letters."}},
+       {"/BOARD/users.dat was found for C:\\BOARD\\USERS.DAT only regardless of the case of its "
+        "letters."}},
+      {"directories found regardless of case, once, and a file not there yet",
+       [](CheckFacts& f) {
+         const std::vector<files::CaseFound> found = {{"C:\\SRV", "/srv"},
+                                                      {"C:\\SRV\\BOARD", "/srv/board"}};
+         f.names[kUserFile] = {"C:\\SRV\\BOARD\\USERS.DAT", "/srv/board/USERS.DAT", true, found};
+         f.names[kDisplayFile] = {"C:\\SRV\\BOARD\\AGES.BBS", "/srv/board/AGES.BBS", true, found};
+       },
+       {"/srv was found for C:\\SRV only regardless of the case of its letters.",
+        "/srv/board was found for C:\\SRV\\BOARD only regardless of the case of its letters."}},
       {"a screen line of 81",
        [](CheckFacts& f) { f.screen = "@X07" + std::string(81, 'x') + "\r\n"; },
        {"Line 1 of the display screen shows 81 characters: the board's 80-column screen goes on "

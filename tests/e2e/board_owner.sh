@@ -164,6 +164,34 @@ case $CASE in
     expect_equal "$CASE: the screen's owner and group" "$(id -u "$name") $NOGROUP" \
       "$(stat -c '%u %g' "$board/SCREENS/AGES.BBS")"
     ;;
+  home_of_owner)
+    # "~" in a DOSBox mount line is the home of the user the run goes as:
+    # the owner's home from /etc/passwd (a temporary user, removed on any
+    # exit) when root takes the owner on, whatever HOME says; root's HOME
+    # on root's own board.
+    needs_tools useradd userdel
+    name="kst$$"
+    home="$WORK/home-$name"
+    trap 'userdel "$name" 2>/dev/null; rm -rf "$WORK"' EXIT
+    trap 'exit 1' INT TERM HUP
+    useradd -M -N -g "$NOGROUP" -d "$home" -s /usr/sbin/nologin "$name" || skip "cannot add a user"
+    mkdir -p "$home/drive" "$WORK/roothome/drive"
+    "$MAKE_USERS" "$home/drive/USERS.DAT" 20 3
+    cp "$home/drive/USERS.DAT" "$WORK/roothome/drive/USERS.DAT"
+    chown -R "$name" "$home"
+    for owner in "$name" 0; do
+      fresh 0 AGES 'D:\'
+      printf '[autoexec]\r\nmount d ~/drive\r\n' > "$board/dosbox.conf"
+      chown -R "$owner:$NOGROUP" "$board"
+      expected="$home/drive"
+      [ "$owner" = 0 ] && expected="$WORK/roothome/drive"
+      attempt 0 env HOME="$WORK/roothome" KESTRL_DOSBOX_CONF="$board/dosbox.conf"
+      (cd "$board" && HOME="$WORK/roothome" "$KESTRL" --check --dosbox-conf=dosbox.conf \
+         > "$WORK/check" 2>&1 < /dev/null)
+      grep -qxF "  D:  $expected  (dosbox.conf line 2)" "$WORK/check" ||
+        fail "$CASE: owner $owner: D: is not $expected: $(grep -A3 '^Drives' "$WORK/check")"
+    done
+    ;;
   directory_swapped)
     # A directory on the screen's way swapped for another user's link to a
     # victim's directory while strace holds the open of the screen from the

@@ -15,6 +15,11 @@
 #                and writes its screen where dosbox writes
 #   unit         the systemd unit's way of running a board, read from the
 #                unit: KESTRL_DOSBOX_CONF in its conf file
+#   limits       what DOSBox itself does with its lines: section headers,
+#                blanks, control and zero bytes, an [autoexec] past its
+#                4 096 bytes, a directory too long for it; each file writes
+#                D:, E: and F:'s probes where they run, and kestrl --check
+#                sets the letters whose probes DOSBox wrote
 CASE=$1
 KESTRL=$2
 MAKE_USERS=$3
@@ -225,6 +230,52 @@ case $CASE in
       esac
     done < <(sed -n 's/^ExecStart\(Pre\)\{0,1\}=//p' "$unit")
     [ -s "$board/AGES.BBS" ] || fail "the unit's run wrote no screen"
+    ;;
+  limits)
+    mkdir -p "$WORK/c/BOARD" "$WORK/d1" "$WORK/d2" "$WORK/d3"
+    "$MAKE_USERS" "$WORK/c/BOARD/USERS.DAT" 3 3
+    probes=$'echo D > D:\\USERS.DAT\necho E > E:\\USERS.DAT\necho F > F:\\USERS.DAT\n'
+    # Directories of 238 and 239 bytes: with DOSBox's final "/", 239 and 240.
+    long="$WORK/long"
+    while [ ${#long} -lt 228 ]; do long="$long/$(head -c $((228 - ${#long} > 100 ? 100 : 228 - ${#long})) /dev/zero | tr '\0' x)"; done
+    long238="$long/$(head -c $((237 - ${#long})) /dev/zero | tr '\0' y)"
+    long239="${long238}z"
+    mkdir -p "$long238" "$long239"
+    # pad BYTES LINES: LINES (each with its LF), then rem lines to make
+    # BYTES of [autoexec] lines in all, then exit.
+    pad() {
+      local lines=$2 rest
+      rest=$(( $1 - ${#lines} - 5 ))
+      while [ "$rest" -gt 100 ]; do lines+="rem $(head -c 95 /dev/zero | tr '\0' x)"$'\n'; rest=$((rest - 100)); done
+      printf '[autoexec]\n%srem %s\nexit\n' "$lines" "$(head -c $((rest - 5)) /dev/zero | tr '\0' x)"
+    }
+    mounts="mount d $WORK/d1"$'\n'"mount e $WORK/d2"$'\n'
+    for name in sections blanks zero fits overflows echo_off_fits echo_off_overflows too_long; do
+      case $name in
+        sections) conf="mount d $WORK/d1"$'\n[AutoExec] more\n'"mount e $WORK/d2"$'\n[board]\n'"mount f $WORK/d3"$'\n[sdl\n'"$probes"$'exit\n'
+                  conf=$'[ autoexec ]\n'"$conf" ;;
+        blanks) conf=$'[autoexec]\n\t\f mount d '"$WORK/d1"$' \r\t\n\vmount e '"$WORK/d2"$'\nmount f '"$WORK/d"$'\x013\r\x1f\n'"$probes"$'exit\n' ;;
+        # A line that begins with a zero byte is passed over; of a line
+        # with one, DOSBox runs what comes before it, and no line after.
+        zero) conf=$'[autoexec]\n'"mount e $WORK/d2"$'\n\x01'"mount d $WORK/d1"$'\n'"$probes"
+              conf="$conf"$'exit\x01 x\n'"mount f $WORK/d3"$'\necho F > F:\\USERS.DAT\n' ;;
+        fits) conf=$(pad 4063 "$mounts$probes") ;;
+        overflows) conf=$(pad 4064 "$mounts$probes") ;;
+        echo_off_fits) conf=$(pad 4052 $'@echo off\n'"$mounts$probes") ;;
+        echo_off_overflows) conf=$(pad 4053 $'echo offline\n'"$mounts$probes") ;;
+        too_long) conf="mount d $long238"$'\necho D > D:\\USERS.DAT\n'"mount f $WORK/d3"$'\necho F > F:\\USERS.DAT\n'
+                  conf=$'[autoexec]\n'"$conf""mount e $long239"$'\necho E > E:\\USERS.DAT\n' ;;
+      esac
+      # Zero bytes where the file shows \x01 in the zero case.
+      if [ "$name" = zero ]; then printf '%s' "$conf" | tr '\001' '\000' > "$WORK/a.conf"
+      else printf '%s' "$conf" > "$WORK/a.conf"; fi
+      find "$WORK" -name USERS.DAT ! -path "$WORK/c/BOARD/*" -delete
+      run_dosbox "$WORK/a.conf"
+      for letter in D E F; do
+        written=$(grep -rlx --include=USERS.DAT "$letter"$'\r' "$WORK" 2>/dev/null | head -1)
+        check_resolves "$name" "$letter:\\" "$written" "$WORK/a.conf"
+      done
+    done
     ;;
   *) unknown_case ;;
 esac

@@ -15,11 +15,12 @@ mkdir -p "$board"
 "$MAKE_USERS" "$board/USERS.DAT" 30 7
 write_config "$board/KESTRL.CFG" "" AGES
 
-# at MOMENT ARGUMENTS...: kestrl in the board at MOMENT (local time UTC).
+# at MOMENT ARGUMENTS...: kestrl in the board at MOMENT (local time UTC), the
+# clock standing still there, so that a slow machine logs the same second.
 at() {
   local moment=$1
   shift
-  (cd "$board" && TZ=UTC faketime "$moment" timeout 20 "$KESTRL" "$@" > "$WORK/out" 2> "$WORK/err" \
+  (cd "$board" && TZ=UTC faketime -f "$moment" timeout 20 "$KESTRL" "$@" > "$WORK/out" 2> "$WORK/err" \
      < /dev/null)
   status=$?
 }

@@ -304,15 +304,26 @@ TEST_F(FileFacilityTest, NamesMeetHostFilesRegardlessOfCase) {
   open("C:\\DATA\\MAIN\\USERS.DAT", FileMode::Records, 256);
   EXPECT_EQ(files.fileLength(1), 512);
   files.close(1);
+  // Each component found so, with the name up to it as the board gives it.
+  const auto shown = [&] {
+    std::vector<std::string> found;
+    for (const CaseFound& each : files.lastName().foundByCase) {
+      found.push_back(each.dosName + " " + each.hostPath);
+    }
+    return found;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"C:\\DATA /data", "C:\\DATA\\MAIN /data/Main",
+                                               "C:\\DATA\\MAIN\\USERS.DAT /data/Main/Users.Dat"}));
   // An exact match wins.
   fs.addFile("/data/Main/USERS.DAT", "");
   open("/data/main/users.dat", FileMode::Records, 256);
   EXPECT_EQ(files.fileLength(1), 0);
   files.close(1);
-  // A new file takes the upper-case spelling.
+  // A new file takes the upper-case spelling, and is no name found.
   open("c:\\data\\main\\ages.bbs", FileMode::WriteLines);
   files.close(1);
   EXPECT_TRUE(fs.exists("/data/Main/AGES.BBS"));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"C:\\DATA /data", "C:\\DATA\\MAIN /data/Main"}));
 }
 
 // On a drive that stands for a host directory, the DOS emulator's short

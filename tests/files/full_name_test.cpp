@@ -160,7 +160,7 @@ TEST(FullName, DriveLettersStandForTheDirectoriesSetForThem) {
       {mapped, "/home/sysop", "C:..\\X", "", ""},
       // C: unset is the host's root, which holds every working directory.
       {onlyD, "/home/sysop/b", "USERS.DAT", "/home/sysop/b/USERS.DAT",
-       "C:\\home\\sysop\\b\\USERS.DAT"},
+       "C:\\HOME\\SYSOP\\B\\USERS.DAT"},
       {onlyD, "/home/sysop/b", "..\\..\\..\\X", "/X", "C:\\X"},
       {onlyD, "/home/sysop/b", "D:X", "/mnt/Data/X", "D:\\X"},
       {onlyD, "/mnt/Data/BBS", "X", "/mnt/Data/BBS/X", "D:\\BBS\\X"},
@@ -209,7 +209,7 @@ TEST(WindowsFullName, DriveLettersAreTheHostsOwn) {
   };
   const std::vector<Case> cases = {
       {"users.dat", "C:\\BOARD", "C:\\BOARD\\USERS.DAT", "C:\\BOARD\\USERS.DAT", ""},
-      {"users.dat", "D:\\Sysop\\My Board", "D:\\Sysop\\My Board\\USERS.DAT",
+      {"users.dat", "D:\\Sysop\\My Board", "D:\\SYSOP\\MY BOARD\\USERS.DAT",
        "D:\\Sysop\\My Board\\USERS.DAT", ""},
       {"\\SCREENS\\AGES.BBS", "D:\\BOARD", "D:\\SCREENS\\AGES.BBS", "D:\\SCREENS\\AGES.BBS", ""},
       {"C:\\BOARD\\MAIN\\USERS.DAT", "D:\\X", "C:\\BOARD\\MAIN\\USERS.DAT",
@@ -221,7 +221,7 @@ TEST(WindowsFullName, DriveLettersAreTheHostsOwn) {
        "\\\\SERVER\\Share\\Board\\AGES.BBS", ""},
       {"\\AGES.BBS", "\\\\SERVER\\Share\\Board", "\\\\SERVER\\Share\\AGES.BBS",
        "\\\\SERVER\\Share\\AGES.BBS", ""},
-      {"AGES.BBS", "\\\\?\\C:\\Long Board", "C:\\Long Board\\AGES.BBS",
+      {"AGES.BBS", "\\\\?\\C:\\Long Board", "C:\\LONG BOARD\\AGES.BBS",
        "\\\\?\\C:\\Long Board\\AGES.BBS", ""},
       {"AGES.BBS", "\\\\?\\UNC\\SERVER\\Share\\B", "\\\\?\\UNC\\SERVER\\Share\\B\\AGES.BBS",
        "\\\\?\\UNC\\SERVER\\Share\\B\\AGES.BBS", ""},

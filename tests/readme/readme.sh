@@ -1,9 +1,12 @@
 # README stays a short start: at most 250 lines, its own-board section within
 # the first 80, no sentence of it also in the manual, at most one apt-get
 # command a block, and its test command installing the very list that
-# .ci/run reads (the packages README installs on the way among them).
-#   readme.sh SOURCE_DIR
+# .ci/run reads (the packages README installs on the way among them); and
+# its own board, made as it says, passes its --check with no warning.
+#   readme.sh SOURCE_DIR KESTRL MAKE_USERS
 SOURCE=$(realpath "$1")
+KESTRL=$(realpath "$2")
+MAKE_USERS=$(realpath "$3")
 source "$(dirname "$0")/../e2e/common.sh"
 README="$SOURCE/README.md"
 needs_tools python3 mandoc
@@ -50,4 +53,22 @@ if [ -f "$SOURCE/$list" ]; then
   comm -23 "$WORK/readme.packages" "$WORK/list.sorted" > "$WORK/outside"
   [ -s "$WORK/outside" ] && fail "README installs packages not in $list: $(cat "$WORK/outside")"
 fi
+
+# README's own board: the example copied where its cp line says (the
+# package installs examples/board/KESTRL.CFG there), its lines as README
+# leaves them, with the board's user file beside it; then its --check, run
+# in the board as README runs it.
+own=$(sed -n '/^## Your own board$/,/^## /p' "$README")
+read -r cp example target <<< "$(grep -m1 '^    cp .*KESTRL\.CFG' <<< "$own")"
+expect_equal "README's own board: its copy" "cp /usr/share/doc/kestrl/examples/KESTRL.CFG" \
+  "$cp $example"
+board="$WORK/${target%/}"
+mkdir -p "$board"
+cp "$SOURCE/examples/board/KESTRL.CFG" "$board/"
+"$MAKE_USERS" "$board/USERS.DAT" 40 7
+grep -qx "    cd ${target%/}" <<< "$own" || fail "README's own board: no cd into ${target%/}"
+grep -qx '    kestrl --check' <<< "$own" || fail "README's own board: no kestrl --check"
+(cd "$board" && setsid -w "$KESTRL" --check > "$WORK/check" 2>&1 < /dev/null)
+expect_equal "README's own board: the status of its --check" 0 "$?"
+grep -qx 'No warnings.' "$WORK/check" || fail "README's own board: $(sed -n '/^Warnings/,$p' "$WORK/check")"
 finish

@@ -462,7 +462,7 @@ TEST_F(ProgramRunTest, TheBoardsOwnerIsTakenOnBeforeAnythingIsRead) {
   const host::HostError refused = {F::AccessRefused, "The board's owner could not be taken on"};
   const std::vector<Case> cases = {
       {"stays", {}, {}, {}, 0, "", ""},
-      {"taken on", {}, {"bbs", "/BOARD"}, {}, 0, "", ""},
+      {"taken on", {}, {"bbs", "/BOARD", "/home/bbs"}, {}, 0, "", ""},
       {"refused",
        {},
        {},
@@ -474,7 +474,7 @@ TEST_F(ProgramRunTest, TheBoardsOwnerIsTakenOnBeforeAnythingIsRead) {
       {"check stays", {"--check"}, {}, {}, 1, "", ""},
       {"check taken on",
        {"--check"},
-       {"bbs", "/BOARD/KESTRL.CFG"},
+       {"bbs", "/BOARD/KESTRL.CFG", "/home/bbs"},
        {},
        1,
        "",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_facility.h"
+#include "settings/run_settings.h"
 #include "support/fake_host.h"
 #include "text/text.h"
 #include "text/text_pool.h"
@@ -274,6 +275,59 @@ TEST(RunStepsTest, AFormOverABoardFileWritesNothing) {
   EXPECT_NE(results.formRefusal.find("KESTRL.CFG"), std::string::npos) << results.formRefusal;
   EXPECT_FALSE(board.fs.exists("/BOARD/AGES.BBS"));
   EXPECT_EQ(board.fs.openHandles(), 0);
+}
+
+// "~" in a DOSBox mount line is the home of the user the run goes as: the
+// owner's from the account when the run took that user on, else HOME.
+TEST(RunStepsTest, TheHomeOfAMountLineIsThatOfTheUserTheRunGoesAs) {
+  struct Case {
+    std::string name;
+    host::RunsAs runsAs;
+    std::string home;       // HOME
+    std::string drive;      // C:'s directory, empty: unset
+    std::string noteWords;  // the note, when C: is unset
+  };
+  const std::vector<Case> cases = {
+      {"the run's own user: HOME", {}, "/root", "/root/dos", ""},
+      {"the owner taken on: the account's home",
+       {"bbs", "/BOARD", "/home/bbs"},
+       "/root",
+       "/home/bbs/dos",
+       ""},
+      {"no HOME",
+       {},
+       "",
+       "",
+       "\"~\", with no home directory known (HOME is not set); C: is left unset"},
+      {"an account without a home",
+       {"bbs", "/BOARD", ""},
+       "/root",
+       "",
+       "\"~\", with no home directory known (the account of bbs gives none); C: is left unset"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.fs.addDirectory("/root/dos");
+    board.fs.addDirectory("/home/bbs/dos");
+    board.fs.addFile("/dosbox.conf", "[autoexec]\nmount c ~/dos\n");
+    testing::FakeIdentity identity(board.fs);
+    identity.runsAs = c.runsAs;
+    board.host.identity = &identity;
+    settings::RunSettings settings;
+    settings.emulatorFiles = {{"dosbox.conf", "/dosbox.conf"}};
+    settings.home = c.home;
+    board.options.driveSettings = &settings;
+    const StepResults results = board.run();
+    ASSERT_TRUE(results.drives) << c.name;
+    EXPECT_EQ(results.runsAs.user, c.runsAs.user) << c.name;
+    EXPECT_EQ(results.drives->map.rootOf('C'), c.drive) << c.name;
+    if (c.noteWords.empty()) {
+      EXPECT_TRUE(results.drives->notes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(results.drives->notes.size(), 1u) << c.name;
+      EXPECT_EQ(results.drives->notes[0].words, c.noteWords) << c.name;
+    }
+  }
 }
 
 // The log is placed with the forms (with none of them too), never over a

@@ -1,12 +1,13 @@
-#include "names/autoexec_mounts.h"
+#include "dosbox/autoexec_mounts.h"
 
 #include <algorithm>
 #include <optional>
 
+#include "dosbox/autoexec_lines.h"
 #include "names/path_rules.h"
 #include "text/ascii.h"
 
-namespace kestrl::names {
+namespace kestrl::dosbox {
 
 namespace {
 
@@ -31,6 +32,10 @@ struct Option {
   std::string_view name;
   bool takesValue;
 };
+// The length of a directory, with its final separator, that overflows
+// DOSBox 0.74's 256 bytes for "local directory " and it.
+constexpr std::size_t kLongestDirectory = 240;
+
 constexpr std::array<Option, 3> kHarmlessOptions = {{
     {"-label", true},
     {"-freesize", true},
@@ -81,37 +86,51 @@ std::string driveName(std::size_t index) {
   return std::string(1, static_cast<char>('A' + index)) + ":";
 }
 
-class Follower {
- public:
-  Follower(const std::string& file, const std::string& home, host::PathStyle style,
-           const std::function<bool(const std::string&)>& isDirectory, AutoexecMounts& mounts)
-      : file_(file), home_(home), style_(style), isDirectory_(isDirectory), mounts_(mounts) {}
+}  // namespace
 
-  void line(std::string_view text, int number);
+class AutoexecReader::Follower {
+ public:
+  Follower(MountHome home, host::PathStyle style,
+           std::function<bool(const std::string&)> isDirectory)
+      : home_(std::move(home)), style_(style), isDirectory_(std::move(isDirectory)) {}
+
+  void beginFile(std::string file) {
+    files_.push_back(std::move(file));
+    lines_.beginFile();
+  }
+  bool take(std::string_view bytes) {
+    lines_.take(bytes, run_);
+    return !lines_.overflowed();
+  }
+  void endFile() { lines_.endFile(run_); }
+  AutoexecMounts finish();
 
  private:
+  void line(std::string_view text, int number);
   void mount(const std::vector<std::string>& words);
   void imageMount(const std::vector<std::string>& words);
-  // The letter at `index` was taken already: the emulator refuses the line.
+  // The letter at `index` was taken already: DOSBox refuses the line.
   bool refusedAsTaken(std::size_t index);
   void note(std::string words) {
-    mounts_.notes.push_back({file_, number_, std::string(text_), std::move(words)});
+    mounts_.notes.push_back({files_.back(), number_, std::string(text_), std::move(words)});
   }
   void leave(std::size_t index, State state, std::string words) {
-    mounts_.letters[index] = {state, "", file_, number_};
+    mounts_.letters[index] = {state, "", files_.back(), number_};
     note(std::move(words) + "; " + driveName(index) + " is left unset");
   }
 
-  const std::string& file_;
-  const std::string& home_;
+  MountHome home_;
   host::PathStyle style_;
-  const std::function<bool(const std::string&)>& isDirectory_;
-  AutoexecMounts& mounts_;
+  std::function<bool(const std::string&)> isDirectory_;
+  AutoexecLines lines_;
+  AutoexecLines::RunLine run_ = [this](std::string_view text, int number) { line(text, number); };
+  std::vector<std::string> files_;
+  AutoexecMounts mounts_;
   std::string_view text_;
   int number_ = 0;
 };
 
-void Follower::line(std::string_view text, int number) {
+void AutoexecReader::Follower::line(std::string_view text, int number) {
   text_ = text;
   number_ = number;
   std::string_view command = trimmed(text);
@@ -121,6 +140,7 @@ void Follower::line(std::string_view text, int number) {
   const std::string_view rest = blank == std::string_view::npos ? "" : command.substr(blank + 1);
   if (text::equalIgnoringCase(word, "EXIT")) {
     mounts_.ended = true;
+    lines_.stopRunning();
   } else if (isCommand(word, kMount)) {
     mount(wordsOf(rest));
   } else if (isCommand(word, kImageMount)) {
@@ -128,7 +148,7 @@ void Follower::line(std::string_view text, int number) {
   }
 }
 
-bool Follower::refusedAsTaken(std::size_t index) {
+bool AutoexecReader::Follower::refusedAsTaken(std::size_t index) {
   const AutoexecMounts::Letter& taken = mounts_.letters[index];
   if (taken.state == State::Free) return false;
   const std::string earlier = taken.file + " line " + std::to_string(taken.line);
@@ -142,7 +162,7 @@ bool Follower::refusedAsTaken(std::size_t index) {
   return true;
 }
 
-void Follower::mount(const std::vector<std::string>& words) {
+void AutoexecReader::Follower::mount(const std::vector<std::string>& words) {
   if (words.empty()) return;
   if (text::equalIgnoringCase(words[0], "-u")) {
     if (words.size() < 2) return;
@@ -191,11 +211,11 @@ void Follower::mount(const std::vector<std::string>& words) {
     return;
   }
   if (directory == "~" || directory.starts_with("~/")) {
-    if (home_.empty()) {
-      leave(*index, State::Unknown, "\"~\", with no home directory known (HOME is not set)");
+    if (home_.directory.empty()) {
+      leave(*index, State::Unknown, "\"~\", with no home directory known (" + home_.whyNone + ")");
       return;
     }
-    directory = home_ + directory.substr(1);
+    directory = home_.directory + directory.substr(1);
   }
   if (!names::isAbsoluteHostPath(directory, style_)) {
     leave(*index, State::Unknown,
@@ -206,41 +226,55 @@ void Follower::mount(const std::vector<std::string>& words) {
     note(directory + " is no directory here, so the emulator refuses this mount");
     return;
   }
-  mounts_.letters[*index] = {State::Directory, directory, file_, number_};
+  // DOSBox describes the drive as "local directory " and the directory with
+  // its final separator, in 256 bytes: a longer one overflows and ends it.
+  const bool split = names::isSeparatorOf(style_, directory.back());
+  if (const std::size_t size = directory.size() + (split ? 0 : 1); size >= kLongestDirectory) {
+    mounts_.ended = true;
+    lines_.stopRunning();
+    note("a directory of " + std::to_string(size) + " bytes with its final " +
+         std::string(1, names::separatorOf(style_)) +
+         ", which overflows DOSBox 0.74's description of a drive: DOSBox ends at this line, "
+         "and runs none after it; " +
+         driveName(*index) + " is left unset");
+    return;
+  }
+  mounts_.letters[*index] = {State::Directory, directory, files_.back(), number_};
 }
 
-void Follower::imageMount(const std::vector<std::string>& words) {
+void AutoexecReader::Follower::imageMount(const std::vector<std::string>& words) {
   if (words.empty()) return;
   const auto index = letterOf(words[0]);
   if (!index || refusedAsTaken(*index)) return;
   leave(*index, State::Other, "a disk image, into which no host path leads");
 }
 
-}  // namespace
-
-void followAutoexec(std::string_view bytes, const std::string& file, const std::string& home,
-                    host::PathStyle style,
-                    const std::function<bool(const std::string&)>& isDirectory,
-                    AutoexecMounts& mounts) {
-  Follower follower(file, home, style, isDirectory, mounts);
-  bool inAutoexec = false;
-  int number = 0;
-  while (!bytes.empty() && !mounts.ended) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view text = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    ++number;
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    const std::string_view line = trimmed(text);
-    if (line.starts_with('[')) {
-      const std::size_t close = line.find(']');
-      inAutoexec = close != std::string_view::npos &&
-                   text::equalIgnoringCase(trimmed(line.substr(1, close - 1)), "autoexec");
-      continue;
-    }
-    if (!inAutoexec || line.empty() || line.starts_with('#')) continue;
-    follower.line(text, number);
-  }
+AutoexecMounts AutoexecReader::Follower::finish() {
+  if (!lines_.overflowed()) return std::move(mounts_);
+  AutoexecMounts none;
+  none.ended = true;
+  none.notes.push_back(
+      {files_[static_cast<std::size_t>(lines_.overflowFile())], lines_.overflowLine(),
+       lines_.overflowText(),
+       "here the [autoexec] lines, with the " + std::to_string(AutoexecLines::kOwnLines) +
+           " bytes that DOSBox puts in itself, pass the " + std::to_string(AutoexecLines::kRoom) +
+           " bytes of its AUTOEXEC.BAT: DOSBox 0.74 ends at start (\"Autoexec.bat file "
+           "overflow\") and runs none of them, so they set no drive"});
+  return none;
 }
 
-}  // namespace kestrl::names
+AutoexecReader::AutoexecReader(MountHome home, host::PathStyle style,
+                               std::function<bool(const std::string&)> isDirectory)
+    : follower_(std::make_unique<Follower>(std::move(home), style, std::move(isDirectory))) {}
+
+AutoexecReader::~AutoexecReader() = default;
+
+void AutoexecReader::beginFile(std::string file) { follower_->beginFile(std::move(file)); }
+
+bool AutoexecReader::take(std::string_view bytes) { return follower_->take(bytes); }
+
+void AutoexecReader::endFile() { follower_->endFile(); }
+
+AutoexecMounts AutoexecReader::finish() { return follower_->finish(); }
+
+}  // namespace kestrl::dosbox
