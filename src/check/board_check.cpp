@@ -1,8 +1,8 @@
 #include "check/board_check.h"
 
-#include "check/check_facts.h"
 #include "check/check_report.h"
 #include "check/check_warnings.h"
+#include "dry_run/check_facts.h"
 #include "host/terminal.h"
 #include "settings/run_settings.h"
 
@@ -10,7 +10,7 @@ namespace kestrl::check {
 
 int checkBoard(steps::Host& host, const settings::RunSettings& settings,
                const settings::CommandLine& line) {
-  const CheckFacts facts = gatherCheckFacts(host, settings, line);
+  const dry_run::CheckFacts facts = dry_run::gatherCheckFacts(host, settings, line);
   const std::vector<std::string> warnings = checkWarnings(facts);
   host::Terminal& terminal = host.terminal;
   const ReportLook look{terminal.stdoutIsTerminal() && !settings.dumbTerminal && !settings.noColour,

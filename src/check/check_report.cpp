@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/run_error.h"
-#include "check/check_facts.h"
 #include "codepages/code_pages.h"
+#include "dry_run/check_facts.h"
 #include "labels/group_labels.h"
 #include "screen/display_preview.h"
 #include "screen/shown_counts.h"
@@ -65,12 +65,14 @@ std::string roleColumn(std::string_view role) {
   return column;
 }
 
-void printFiles(const CheckFacts& facts, std::string& out) {
-  for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
+void printFiles(const dry_run::CheckFacts& facts, std::string& out) {
+  for (dry_run::CheckedFile file :
+       {dry_run::kConfiguration, dry_run::kUserFile, dry_run::kDisplayFile}) {
     if (!facts.reachedFile(file)) continue;
     const files::FileFacility::ResolvedName& name = facts.names[file];
     out += roleColumn(kFileRoles[file]);
-    const bool hostPathAlone = file == kUserFile && facts.users.kind != user_bases::Kind::Default &&
+    const bool hostPathAlone = file == dry_run::kUserFile &&
+                               facts.users.kind != user_bases::Kind::Default &&
                                !facts.users.path.empty();
     if (hostPathAlone) {
       out += text::visible(name.hostPath.empty() ? facts.users.path : name.hostPath);
@@ -78,7 +80,7 @@ void printFiles(const CheckFacts& facts, std::string& out) {
       out += name.dosName.empty() ? "(no file name)" : text::visible(name.dosName);
       if (!name.hostPath.empty()) out += "  is  " + text::visible(name.hostPath);
     }
-    if (file == kUserFile && facts.users.kind != user_bases::Kind::Default) {
+    if (file == dry_run::kUserFile && facts.users.kind != user_bases::Kind::Default) {
       out += "  (read as " + std::string(user_bases::kindWord(facts.users.kind)) + ": " +
              std::string(user_bases::kindBoard(facts.users.kind)) + ")";
     }
@@ -86,7 +88,8 @@ void printFiles(const CheckFacts& facts, std::string& out) {
     for (const names::ShortNameFound& found : facts.shortNames[file]) {
       out += "  (" + text::visible(found.shortName) + " is " + text::visible(found.hostName) + ")";
     }
-    if (file == kUserFile && facts.userFileCreated) out += "  (not there: a run creates it empty)";
+    if (file == dry_run::kUserFile && facts.userFileCreated)
+      out += "  (not there: a run creates it empty)";
     out += '\n';
   }
   if (facts.design) {
@@ -102,7 +105,7 @@ void printFiles(const CheckFacts& facts, std::string& out) {
              std::to_string(design.codePage->number) + ")\n";
     }
   }
-  for (const CheckFacts::Form& form : facts.forms) {
+  for (const dry_run::CheckFacts::Form& form : facts.forms) {
     out += roleColumn(formRole(form.kind));
     if (!form.placed) {
       out += "(beside the display file, which has no place)\n";
@@ -124,7 +127,7 @@ void printFiles(const CheckFacts& facts, std::string& out) {
 }
 
 // Each drive letter that stands for a directory, and where that came from.
-void printDrives(const CheckFacts& facts, std::string& out) {
+void printDrives(const dry_run::CheckFacts& facts, std::string& out) {
   std::string lines;
   for (std::size_t i = 0; i < facts.drives.roots.size(); ++i) {
     if (facts.drives.roots[i].empty()) continue;
@@ -148,7 +151,7 @@ std::string isoDate(const stats::CalendarDate& date) {
 }
 
 // What the reader of another board's user base found.
-void printUserBase(const CheckFacts& facts, std::string& out) {
+void printUserBase(const dry_run::CheckFacts& facts, std::string& out) {
   const user_readers::UserBaseScan& base = *facts.userBase;
   out += "\nUser base: " + std::string(user_bases::kindBoard(base.kind)) + " (" +
          std::string(user_bases::kindWord(base.kind));
@@ -192,7 +195,7 @@ void printUserBase(const CheckFacts& facts, std::string& out) {
   }
 }
 
-void printCounts(const CheckFacts& facts, std::string& out) {
+void printCounts(const dry_run::CheckFacts& facts, std::string& out) {
   const std::int64_t unreadable = facts.buckets.unreadableBirthDates();
   if (facts.userBase) {
     printUserBase(facts, out);
@@ -225,9 +228,9 @@ void printCounts(const CheckFacts& facts, std::string& out) {
   }
 }
 
-void printFailure(const CheckFacts& facts, std::string& out) {
+void printFailure(const dry_run::CheckFacts& facts, std::string& out) {
   const steps::StepFailure& failure = *facts.failure;
-  const CheckedFile file = fileOf(failure.step);
+  const dry_run::CheckedFile file = dry_run::fileOf(failure.step);
   const bool form = failure.step == steps::Step::WriteFurtherForms;
   const bool design = failure.step == steps::Step::ReadDesign;
   files::FileFacility::ResolvedName name = facts.names[file];
@@ -253,7 +256,7 @@ void printFailure(const CheckFacts& facts, std::string& out) {
 
 }  // namespace
 
-std::string checkReport(const CheckFacts& facts, const std::vector<std::string>& warnings,
+std::string checkReport(const dry_run::CheckFacts& facts, const std::vector<std::string>& warnings,
                         ReportLook look) {
   std::string out = "kestrl --check";
   if (!facts.workingDirectory.empty()) out += " in " + text::visible(facts.workingDirectory);

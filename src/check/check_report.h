@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace kestrl::check {
-
+namespace kestrl::dry_run {
 struct CheckFacts;
+}  // namespace kestrl::dry_run
+
+namespace kestrl::check {
 
 // How the report may show the display screen.
 struct ReportLook {
@@ -21,7 +23,7 @@ struct ReportLook {
 // the records and the twelve counts (hidden as `facts` asks), the display
 // screen as the board's callers will see it, where and why the run would
 // fail, and `warnings`.
-std::string checkReport(const CheckFacts& facts, const std::vector<std::string>& warnings,
+std::string checkReport(const dry_run::CheckFacts& facts, const std::vector<std::string>& warnings,
                         ReportLook look);
 
 }  // namespace kestrl::check

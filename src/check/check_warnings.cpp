@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "check/check_facts.h"
 #include "check/design_warnings.h"
 #include "codepages/code_pages.h"
+#include "dry_run/check_facts.h"
 #include "names/path_rules.h"
 #include "screen/board_codes.h"
 #include "screen/code_page_437.h"
@@ -69,7 +69,7 @@ bool hasDriveLetter(std::string_view name) {
 
 class Warnings {
  public:
-  explicit Warnings(const CheckFacts& facts) : facts_(facts) {}
+  explicit Warnings(const dry_run::CheckFacts& facts) : facts_(facts) {}
 
   std::vector<std::string> all() {
     aboutClock();
@@ -91,7 +91,7 @@ class Warnings {
   void aboutBoardCodes();
   void warn(std::string text) { warnings_.push_back(std::move(text)); }
 
-  const CheckFacts& facts_;
+  const dry_run::CheckFacts& facts_;
   std::vector<std::string> warnings_;
 };
 
@@ -121,14 +121,14 @@ void Warnings::aboutConfiguration() {
     warn(
         "KESTRL.CFG's lines end in LF alone, so kestrl reads the file as one line. Give it "
         "CR LF line ends: sed -i 's/$/\\r/' KESTRL.CFG (or unix2dos KESTRL.CFG).");
-  } else if (facts_.failure && fileOf(facts_.failure->step) == kConfiguration &&
+  } else if (facts_.failure && dry_run::fileOf(facts_.failure->step) == dry_run::kConfiguration &&
              facts_.failure->number == ErrorNumber::InputPastEndOfFile) {
     warn("KESTRL.CFG has " + std::to_string(facts_.configurationLines) + " line" +
          (facts_.configurationLines == 1 ? "" : "s") + "; it needs seven.");
   }
   if (!facts_.config) return;
 
-  const CheckFacts::Texts& config = *facts_.config;
+  const dry_run::CheckFacts::Texts& config = *facts_.config;
   const std::string_view userDir = config.userDir;
   if (!userDir.empty() && userDir.back() != '\\' && userDir.back() != '/') {
     warn("Line 3, the user file's directory " + text::quoted(userDir) +
@@ -174,7 +174,7 @@ void Warnings::aboutConfiguration() {
 void Warnings::aboutUserFile() {
   if (!facts_.scan) return;
   if (facts_.userFileCreated) {
-    warn(text::visible(facts_.names[kUserFile].dosName) +
+    warn(text::visible(facts_.names[dry_run::kUserFile].dosName) +
          " is not there: a run creates it empty and counts no one.");
     return;
   }
@@ -204,7 +204,8 @@ void Warnings::aboutScreen() {
   // Each name found only regardless of case once, though the files share
   // directories; a name that is not there (a file a run creates) is none.
   std::vector<std::string> warned;
-  for (CheckedFile file : {kConfiguration, kUserFile, kDisplayFile}) {
+  for (dry_run::CheckedFile file :
+       {dry_run::kConfiguration, dry_run::kUserFile, dry_run::kDisplayFile}) {
     if (!facts_.reachedFile(file)) continue;
     for (const files::CaseFound& found : facts_.names[file].foundByCase) {
       if (std::find(warned.begin(), warned.end(), found.hostPath) != warned.end()) continue;
@@ -230,7 +231,7 @@ void Warnings::aboutScreen() {
 
 void Warnings::aboutBoardCodes() {
   if (!facts_.config) return;
-  const CheckFacts::Texts& config = *facts_.config;
+  const dry_run::CheckFacts::Texts& config = *facts_.config;
   const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::string line =
@@ -262,6 +263,8 @@ void Warnings::aboutBoardCodes() {
 
 }  // namespace
 
-std::vector<std::string> checkWarnings(const CheckFacts& facts) { return Warnings(facts).all(); }
+std::vector<std::string> checkWarnings(const dry_run::CheckFacts& facts) {
+  return Warnings(facts).all();
+}
 
 }  // namespace kestrl::check

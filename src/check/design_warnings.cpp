@@ -3,9 +3,9 @@
 #include <set>
 #include <string_view>
 
-#include "check/check_facts.h"
 #include "codepages/code_pages.h"
 #include "codepages/encoding.h"
+#include "dry_run/check_facts.h"
 #include "screen/board_codes.h"
 #include "screen/shown_counts.h"
 #include "screen/text_screen.h"
@@ -37,7 +37,8 @@ std::string shownIn(const codepages::CodePage& page, std::string_view bytes) {
 
 class DesignWarnings {
  public:
-  explicit DesignWarnings(const CheckFacts& facts) : facts_(facts), design_(*facts.design) {}
+  explicit DesignWarnings(const dry_run::CheckFacts& facts)
+      : facts_(facts), design_(*facts.design) {}
 
   std::vector<std::string> all() {
     if (design_.art) {
@@ -71,7 +72,7 @@ class DesignWarnings {
   // Whether a kept line of the template holds a code of that name.
   bool shows(CodeName name, int group = -1) const;
 
-  const CheckFacts& facts_;
+  const dry_run::CheckFacts& facts_;
   const steps::ScreenDesignRead& design_;
   std::vector<std::string> warnings_;
 };
@@ -154,7 +155,7 @@ void DesignWarnings::aboutFilling() {
            ", which would make a board code with the art beside it: a blank is put between them.");
     }
   }
-  for (const CheckFacts::LineWidth& width : facts_.filledLineWidths) {
+  for (const dry_run::CheckFacts::LineWidth& width : facts_.filledLineWidths) {
     if (width.columns <= screen::kColumns) continue;
     warn("The template's line " + std::to_string(width.line) + " reaches column " +
          std::to_string(width.columns) + " once filled: the board's " +
@@ -221,7 +222,7 @@ void DesignWarnings::aboutHiddenCounts() {
     gives = "the template shows " +
             braced(shows(CodeName::Total) ? CodeName::Total : CodeName::Records, -1);
   } else {
-    for (const CheckFacts::Form& form : facts_.forms) {
+    for (const dry_run::CheckFacts::Form& form : facts_.forms) {
       if (form.kind == settings::FormKind::Json) gives = "the JSON summary gives the records";
     }
   }
@@ -233,7 +234,7 @@ void DesignWarnings::aboutHiddenCounts() {
 
 }  // namespace
 
-std::vector<std::string> designWarnings(const CheckFacts& facts) {
+std::vector<std::string> designWarnings(const dry_run::CheckFacts& facts) {
   if (!facts.design) return {};
   return DesignWarnings(facts).all();
 }

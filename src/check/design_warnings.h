@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace kestrl::check {
-
+namespace kestrl::dry_run {
 struct CheckFacts;
+}  // namespace kestrl::dry_run
+
+namespace kestrl::check {
 
 // What may be wrong with how the screen is drawn, one sentence each: the
 // template's codes kestrl does not know, a group it never shows, board
@@ -13,6 +15,6 @@ struct CheckFacts;
 // art, a line of an ANSI template past 80 columns once filled; labels of
 // groups there are not; letters of the labels that boards converting code
 // page 437 show otherwise; a hidden count the total gives away.
-std::vector<std::string> designWarnings(const CheckFacts& facts);
+std::vector<std::string> designWarnings(const dry_run::CheckFacts& facts);
 
 }  // namespace kestrl::check

@@ -1,4 +1,4 @@
-#include "check/dry_run_file_system.h"
+#include "dry_run/dry_run_file_system.h"
 
 #include <memory>
 #include <span>
@@ -6,7 +6,7 @@
 
 #include "names/path_rules.h"
 
-namespace kestrl::check {
+namespace kestrl::dry_run {
 
 namespace {
 
@@ -140,4 +140,4 @@ host::HostError DryRunFileSystem::close(host::Handle handle) {
   return host_.close(handle);
 }
 
-}  // namespace kestrl::check
+}  // namespace kestrl::dry_run

@@ -14,16 +14,16 @@
 #include "settings/drive_settings.h"
 #include "stats/age_buckets.h"
 #include "stats/user_file_scan.h"
-#include "user_readers/user_base_scan.h"
 #include "steps/run_steps.h"
 #include "steps/screen_design.h"
 #include "template/template_fill.h"
+#include "user_readers/user_base_scan.h"
 
 namespace kestrl::settings {
 struct RunSettings;
 }  // namespace kestrl::settings
 
-namespace kestrl::check {
+namespace kestrl::dry_run {
 
 // The files a run works with, in the order of the steps that open them.
 enum CheckedFile { kConfiguration, kUserFile, kDisplayFile };
@@ -129,4 +129,4 @@ struct CheckFacts {
 CheckFacts gatherCheckFacts(steps::Host& host, const settings::RunSettings& settings,
                             const settings::CommandLine& line);
 
-}  // namespace kestrl::check
+}  // namespace kestrl::dry_run

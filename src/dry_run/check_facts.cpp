@@ -1,8 +1,8 @@
-#include "check/check_facts.h"
+#include "dry_run/check_facts.h"
 
 #include "ansi/ansi_reader.h"
 #include "base/run_error.h"
-#include "check/dry_run_file_system.h"
+#include "dry_run/dry_run_file_system.h"
 #include "files/host_path.h"
 #include "host/file_system.h"
 #include "names/path_rules.h"
@@ -13,7 +13,7 @@
 #include "text/text.h"
 #include "text/text_pool.h"
 
-namespace kestrl::check {
+namespace kestrl::dry_run {
 
 CheckedFile fileOf(steps::Step step) {
   switch (step) {
@@ -200,4 +200,4 @@ CheckFacts gatherCheckFacts(steps::Host& host, const settings::RunSettings& sett
   return facts;
 }
 
-}  // namespace kestrl::check
+}  // namespace kestrl::dry_run

@@ -9,7 +9,7 @@
 
 #include "host/file_system.h"
 
-namespace kestrl::check {
+namespace kestrl::dry_run {
 
 // The host's file system for a run that writes and creates nothing (the
 // check): every look-up and read goes to the host, and is the run's own; a
@@ -88,4 +88,4 @@ class DryRunFileSystem final : public host::FileSystem {
   std::intptr_t nextMadeUp_ = kMadeUp;
 };
 
-}  // namespace kestrl::check
+}  // namespace kestrl::dry_run
