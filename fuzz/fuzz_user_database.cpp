@@ -13,8 +13,8 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
-#include "linux/board_directory.h"
-#include "linux/linux_file_system.h"
+#include "linux_board/board_directory.h"
+#include "linux_files/linux_file_system.h"
 #include "sqlite/sqlite_database.h"
 #include "stats/age_buckets.h"
 #include "text/text.h"

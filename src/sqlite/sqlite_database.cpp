@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "linux/board_directory.h"
+#include "linux_board/board_directory.h"
 #include "linux/linux_errors.h"
-#include "linux/trusted_path.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::sqlite {
 

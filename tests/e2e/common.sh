@@ -139,7 +139,7 @@ BANNER=$'\r\n'"$BANNER_LINE"$'\r\n'"$CREDIT_LINE"$'\r\n\r\n'
 sleep_past_key_wait() {
   local pause
   pause=$(sed -n 's/.*kKeyWaitPauseMilliseconds = \([0-9]*\);.*/\1/p' \
-            "$HERE/../../src/linux/linux_terminal.h")
+            "$HERE/../../src/linux_terminal/linux_terminal.h")
   [ -n "$pause" ] || { echo "no kKeyWaitPauseMilliseconds in linux_terminal.h"; exit 2; }
   sleep "$(printf '%d.%03d' $(((pause + $1) / 1000)) $(((pause + $1) % 1000)))"
 }

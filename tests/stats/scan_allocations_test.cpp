@@ -13,8 +13,8 @@
 #include <string>
 
 #include "files/file_facility.h"
-#include "linux/board_directory.h"
-#include "linux/linux_file_system.h"
+#include "linux_board/board_directory.h"
+#include "linux_files/linux_file_system.h"
 #include "stats/age_buckets.h"
 #include "stats/run_date.h"
 #include "stats/user_file_scan.h"

@@ -8,8 +8,8 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
-#include "linux/board_directory.h"
-#include "linux/linux_file_system.h"
+#include "linux_board/board_directory.h"
+#include "linux_files/linux_file_system.h"
 #include "sqlite/sqlite_database.h"
 #include "text/text.h"
 #include "text/text_pool.h"

@@ -1,4 +1,4 @@
-#include "linux/account_files.h"
+#include "linux_board/account_files.h"
 
 #include <gtest/gtest.h>
 

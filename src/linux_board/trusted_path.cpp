@@ -1,4 +1,4 @@
-#include "linux/trusted_path.h"
+#include "linux_board/trusted_path.h"
 
 #include <fcntl.h>
 #include <unistd.h>

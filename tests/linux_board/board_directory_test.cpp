@@ -1,4 +1,4 @@
-#include "linux/board_directory.h"
+#include "linux_board/board_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/linux_identity.h"
+#include "linux_board/linux_identity.h"
 
 namespace kestrl::linux {
 namespace {

@@ -1,4 +1,4 @@
-#include "linux/terminfo_colours.h"
+#include "linux_terminal/terminfo_colours.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "linux/linux_identity.h"
+#include "linux_board/linux_identity.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "linux/account_files.h"
-#include "linux/board_directory.h"
+#include "linux_board/account_files.h"
+#include "linux_board/board_directory.h"
 #include "linux/descriptor.h"
 
 namespace kestrl::linux {

@@ -1,4 +1,4 @@
-#include "linux/linux_terminal.h"
+#include "linux_terminal/linux_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,10 +18,10 @@
 #include <string>
 
 #include "base/scope_guard.h"
-#include "linux/key_sequence.h"
+#include "linux_terminal/key_sequence.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
-#include "linux/terminfo_colours.h"
+#include "linux_terminal/terminfo_colours.h"
 #include "linux/write_all.h"
 
 namespace kestrl::linux {

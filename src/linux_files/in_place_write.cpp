@@ -1,4 +1,4 @@
-#include "linux/in_place_write.h"
+#include "linux_files/in_place_write.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "linux/linux_terminal.h"
+#include "linux_terminal/linux_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "linux/replace_whole.h"
+#include "linux_files/replace_whole.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "linux/descriptor.h"
-#include "linux/in_place_write.h"
+#include "linux_files/in_place_write.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
-#include "linux/trusted_path.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::linux {
 

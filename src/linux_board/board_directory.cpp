@@ -1,4 +1,4 @@
-#include "linux/board_directory.h"
+#include "linux_board/board_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/file_system.h"
-#include "linux/trusted_path.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::linux {
 

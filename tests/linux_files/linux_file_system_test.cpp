@@ -1,4 +1,4 @@
-#include "linux/linux_file_system.h"
+#include "linux_files/linux_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "files/file_facility.h"
-#include "linux/board_directory.h"
-#include "linux/in_place_write.h"
+#include "linux_board/board_directory.h"
+#include "linux_files/in_place_write.h"
 #include "text/text.h"
 #include "text/text_pool.h"
 

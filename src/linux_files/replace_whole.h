@@ -11,7 +11,7 @@
 
 #include "host/file_system.h"
 #include "linux/descriptor.h"
-#include "linux/trusted_path.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::linux {
 

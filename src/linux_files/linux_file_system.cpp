@@ -1,4 +1,4 @@
-#include "linux/linux_file_system.h"
+#include "linux_files/linux_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "linux/board_directory.h"
+#include "linux_board/board_directory.h"
 #include "linux/descriptor.h"
 #include "linux/linux_errors.h"
-#include "linux/replace_whole.h"
-#include "linux/trusted_path.h"
+#include "linux_files/replace_whole.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::linux {
 

@@ -1,4 +1,4 @@
-#include "linux/key_sequence.h"
+#include "linux_terminal/key_sequence.h"
 
 #include <gtest/gtest.h>
 
