@@ -1,12 +1,12 @@
 #include <string_view>
 #include <vector>
 
-#include "linux_board/board_directory.h"
 #include "linux/linux_clock.h"
 #include "linux/linux_environment.h"
-#include "linux_files/linux_file_system.h"
-#include "linux_board/linux_identity.h"
 #include "linux/linux_process.h"
+#include "linux_board/board_directory.h"
+#include "linux_board/linux_identity.h"
+#include "linux_files/linux_file_system.h"
 #include "linux_terminal/linux_terminal.h"
 #include "run/program_run.h"
 #include "sqlite/sqlite_database.h"

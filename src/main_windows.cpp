@@ -5,9 +5,9 @@
 #include "run/program_run.h"
 #include "windows/windows_clock.h"
 #include "windows/windows_environment.h"
-#include "windows/windows_file_system.h"
-#include "windows/windows_terminal.h"
 #include "windows/windows_text.h"
+#include "windows_files/windows_file_system.h"
+#include "windows_terminal/windows_terminal.h"
 
 // The Windows host wired into the run; the arguments come as UTF-16 and go
 // on as UTF-8.

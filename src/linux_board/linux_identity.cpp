@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "linux/descriptor.h"
 #include "linux_board/account_files.h"
 #include "linux_board/board_directory.h"
-#include "linux/descriptor.h"
 
 namespace kestrl::linux {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "linux_board/board_directory.h"
 #include "linux/descriptor.h"
 #include "linux/linux_errors.h"
-#include "linux_files/replace_whole.h"
+#include "linux_board/board_directory.h"
 #include "linux_board/trusted_path.h"
+#include "linux_files/replace_whole.h"
 
 namespace kestrl::linux {
 

@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "linux/descriptor.h"
-#include "linux_files/in_place_write.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
 #include "linux_board/trusted_path.h"
+#include "linux_files/in_place_write.h"
 
 namespace kestrl::linux {
 

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "base/scope_guard.h"
-#include "linux_terminal/key_sequence.h"
 #include "linux/linux_errors.h"
 #include "linux/linux_signals.h"
-#include "linux_terminal/terminfo_colours.h"
 #include "linux/write_all.h"
+#include "linux_terminal/key_sequence.h"
+#include "linux_terminal/terminfo_colours.h"
 
 namespace kestrl::linux {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "linux_board/board_directory.h"
 #include "linux/linux_errors.h"
+#include "linux_board/board_directory.h"
 #include "linux_board/trusted_path.h"
 
 namespace kestrl::sqlite {
@@ -24,8 +24,7 @@ constexpr const char* kVfsName = "kestrl-readonly";
 
 // Every file is opened for reading only and none is created: the WAL of a
 // board that has just closed is not made anew beside its database.
-int openReadOnly(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
-                 int* outFlags) {
+int openReadOnly(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
   if (name != nullptr && (flags & SQLITE_OPEN_WAL) != 0) {
     // A link put in the WAL's place is not followed.
@@ -139,8 +138,9 @@ host::HostError readOnce(const std::string& file, bool live, std::string_view qu
   const std::string uri =
       "file:" + uriPath(file) + (live ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
   sqlite3* opened = nullptr;
-  const int openCode = sqlite3_open_v2(
-      uri.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, kVfsName);
+  const int openCode =
+      sqlite3_open_v2(uri.c_str(), &opened,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, kVfsName);
   std::unique_ptr<sqlite3, CloseDatabase> db(opened);
   if (openCode != SQLITE_OK) return failureOf(openCode, db.get());
   sqlite3_extended_result_codes(db.get(), 1);
@@ -151,8 +151,8 @@ host::HostError readOnce(const std::string& file, bool live, std::string_view qu
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
   sqlite3_stmt* prepared = nullptr;
-  const int prepareCode = sqlite3_prepare_v2(db.get(), query.data(),
-                                             static_cast<int>(query.size()), &prepared, nullptr);
+  const int prepareCode = sqlite3_prepare_v2(db.get(), query.data(), static_cast<int>(query.size()),
+                                             &prepared, nullptr);
   std::unique_ptr<sqlite3_stmt, Finalize> statement(prepared);
   if (prepareCode != SQLITE_OK) {
     // A WAL that went between the look and the open (the board closed).
@@ -174,8 +174,8 @@ host::HostError readOnce(const std::string& file, bool live, std::string_view qu
         row[static_cast<std::size_t>(i)].reset();
         continue;
       }
-      row[static_cast<std::size_t>(i)] =
-          std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), i)));
+      row[static_cast<std::size_t>(i)] = std::string_view(
+          text, static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), i)));
     }
     sink.take(row);
   }

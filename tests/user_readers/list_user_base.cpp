@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   user_readers::UserBaseScan scan;
   try {
     user_readers::readUserBase(files, &database, *choice, text::Text(""),
-                             stats::calendarDateOfRun(runDate), listing, scan);
+                               stats::calendarDateOfRun(runDate), listing, scan);
   } catch (const RunError& error) {
     std::fprintf(stderr, "list_user_base: error %d %.*s\n", static_cast<int>(error.number()),
                  static_cast<int>(error.hostText().size()), error.hostText().data());

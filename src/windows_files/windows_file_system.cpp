@@ -1,4 +1,4 @@
-#include "windows/windows_file_system.h"
+#include "windows_files/windows_file_system.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "windows/windows_errors.h"
-#include "windows/windows_rewrite.h"
 #include "windows/windows_text.h"
+#include "windows_files/windows_rewrite.h"
 
 namespace kestrl::windows {
 

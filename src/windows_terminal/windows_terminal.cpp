@@ -1,4 +1,4 @@
-#include "windows/windows_terminal.h"
+#include "windows_terminal/windows_terminal.h"
 
 #include "windows/windows_text.h"
 #include "windows/windows_undo.h"

@@ -1,4 +1,4 @@
-#include "windows/windows_rewrite.h"
+#include "windows_files/windows_rewrite.h"
 
 #include <algorithm>
 #include <cstdint>
