@@ -16,7 +16,7 @@ namespace kestrl::screen {
 // What the summary tells.
 struct SummaryFacts {
   std::string_view program;  // "kestrl"
-  std::string_view version;  // "1.1", the build's
+  std::string_view version;  // "1.2", the build's
   std::string_view date;     // the run's, "YYYY-MM-DD"
   std::int64_t records = 0;
   std::int64_t leftOut = 0;  // of the records, those not counted

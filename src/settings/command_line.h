@@ -86,7 +86,7 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments);
 std::string_view optionOf(FormKind kind);
 std::string_view extensionOf(FormKind kind);
 
-// The program's name and version ("1.1", the build's), as the forms give them.
+// The program's name and version ("1.2", the build's), as the forms give them.
 inline constexpr std::string_view kProgramName = "kestrl";
 extern const std::string_view kVersionNumber;
 

@@ -35,7 +35,7 @@ std::string record(const std::string& birthDate) {
 struct Board {
   explicit Board(std::string workingDirectory = "/BOARD") : fs(std::move(workingDirectory)) {}
   FakeFileSystem fs;
-  FakeClock clock{{2026, 12, 23}};
+  FakeClock clock{{2027, 1, 4}};
   FakeTerminal terminal;
   FakeEnvironment environment;
 

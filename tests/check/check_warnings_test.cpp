@@ -15,7 +15,7 @@ namespace {
 // a screen of short lines.
 dry_run::CheckFacts goodBoard() {
   dry_run::CheckFacts facts;
-  facts.today = {2026, 12, 23};
+  facts.today = {2027, 1, 4};
   facts.names[dry_run::kConfiguration] = {"C:\\BOARD\\KESTRL.CFG", "/BOARD/KESTRL.CFG", false, {}};
   facts.names[dry_run::kUserFile] = {"C:\\BOARD\\USERS.DAT", "/BOARD/USERS.DAT", false, {}};
   facts.names[dry_run::kDisplayFile] = {"C:\\BOARD\\AGES.BBS", "/BOARD/AGES.BBS", false, {}};

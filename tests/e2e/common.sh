@@ -24,6 +24,11 @@ if [ -n "${KESTRL_EMULATOR:-}" ]; then
   [ -n "${MAKE_USERS:-}" ] && MAKE_USERS=$(emulated "$MAKE_USERS")
 fi
 
+# The day of this release (the latest changelog entry's), at noon: a day on
+# which --check finds the clock set, for a check whose date is not the point.
+RELEASE_DAY="$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$HERE/../../packaging/changelog" | head -1)" \
+  +%Y-%m-%d) 12:00:00"
+
 # A test whose condition cannot be set up here is skipped: status 77.
 skip() {
   echo "skipped: $*"

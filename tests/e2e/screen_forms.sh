@@ -299,7 +299,9 @@ print('records', sys.argv[3], 'leftOut', sys.argv[4])
 PY
       expect_bytes "$list: the counts of every form" "$WORK/expected" "$WORK/counts"
       # The check agrees, and warns of a number past the last record only.
-      run_on_day "$dir" --check --leave-out="$list"
+      (cd "$dir" && TZ=UTC faketime "$RELEASE_DAY" "$KESTRL" --check --leave-out="$list" \
+         > "$WORK/out" 2> "$WORK/err" < /dev/null)
+      status=$?
       past=0
       [ "$list" = 3001 ] || [ "$list" = 3000-99999 ] && past=1
       expect_equal "$list: the check's status" "$past" "$status"

@@ -84,7 +84,7 @@ sys.stdout.write((line.ljust(999, "\t") + "\n") * 50 + "y" * 10_000_000 + "\n")'
   check_names_the_reader)
     "$MAKE_USER_BASES" "$WORK/made" 200 5 > /dev/null 2>&1 ||
       { mkdir -p "$WORK/made" && "$MAKE_USER_BASES" "$WORK/made" 200 5 > /dev/null; }
-    (cd "$board" && TZ=UTC faketime '2026-12-23 12:00:00' "$KESTRL" \
+    (cd "$board" && TZ=UTC faketime "$RELEASE_DAY" "$KESTRL" \
        --users=renegade:"$WORK/made/RENEGADE.DAT" --leave-out=name:'user 3' --check \
        < /dev/null > "$WORK/out" 2>&1)
     status=$?

@@ -34,7 +34,7 @@ struct Board {
     fs.addFile("/BOARD/USERS.DAT", file);
   }
   FakeFileSystem fs{"/BOARD"};
-  FakeClock clock{{2026, 12, 23}};
+  FakeClock clock{{2027, 1, 4}};
   FakeTerminal terminal;
   FakeEnvironment environment;
 
@@ -57,7 +57,7 @@ struct Board {
 };
 
 std::string sauceRecordFor(std::uint32_t size, std::uint16_t rows) {
-  return "\x1a"s + ansi::sauceRecord({"Ages", "20261223", size, rows, false});
+  return "\x1a"s + ansi::sauceRecord({"Ages", "20270104", size, rows, false});
 }
 
 std::string templateSauce() {
