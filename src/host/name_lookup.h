@@ -8,13 +8,18 @@
 
 namespace kestrl::host {
 
-// Whether two texts are the same but for the case of ASCII letters (bytes
-// outside A-Z and a-z change no case, whatever code page they are in).
+// The case rule of names, which the core and the hosts keep alike: only
+// ASCII letters have a case; every other byte, whatever code page it is in,
+// changes none.
+constexpr char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether two texts are the same but for the case of ASCII letters.
 constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
   }
   return true;
 }

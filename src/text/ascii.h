@@ -14,12 +14,10 @@ namespace kestrl::text {
 constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr char asciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-constexpr char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+// The seam's case rule (host/name_lookup.h), which the hosts' lookups of a
+// name keep too.
+using host::asciiUpper;
+using host::equalIgnoringCase;
 
 // `text` with its ASCII letters in upper case.
 inline std::string asciiUpper(std::string_view text) {
@@ -27,9 +25,5 @@ inline std::string asciiUpper(std::string_view text) {
   for (char& c : upper) c = asciiUpper(c);
   return upper;
 }
-
-// Whether two texts are the same but for the case of ASCII letters: the
-// seam's rule, which the hosts' lookups of a name keep too.
-using host::equalIgnoringCase;
 
 }  // namespace kestrl::text

@@ -6,6 +6,7 @@
 #include "files/file_facility.h"
 #include "stats/age_buckets.h"
 #include "stats/user_file_scan.h"
+#include "text/ascii.h"
 #include "text/text.h"
 #include "user_readers/fixed_records.h"
 #include "user_readers/user_database.h"
@@ -26,12 +27,7 @@ std::string_view trimmed(std::string_view name) {
 
 bool sameName(std::string_view stored, std::string_view given) {
   stored = trimmed(stored);
-  if (stored.size() != given.size() || stored.empty()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (lower(stored[i]) != lower(given[i])) return false;
-  }
-  return true;
+  return !stored.empty() && text::equalIgnoringCase(stored, given);
 }
 
 bool listed(const stats::RecordList& list, std::int64_t record) {
