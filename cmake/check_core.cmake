@@ -39,10 +39,12 @@ set(allowed
   "std::allocator<char>::~?allocator\\(.*\\)"
   # The compiler's arithmetic helpers, and ARM EABI's: long division,
   # conversions, bit counts, unwinding (64-bit division on 32-bit x86).
-  "__(u?div[dt]i3|u?mod[dt]i3|popcount[sdt]i2|clz[sdt]i2|ctz[sdt]i2)" "__aeabi_[a-z0-9_]+"
+  "__(u?div[dt]i3|u?mod[dt]i3|u?divmod[dt]i4|popcount[sdt]i2|clz[sdt]i2|ctz[sdt]i2)"
+  "__aeabi_[a-z0-9_]+"
   # MinGW-w64's C library for Windows: its own snprintf and strtod (C99's
-  # formats, not the system C runtime's), the stack probe.
-  "__mingw_(v?snprintf|strtod)" "___chkstk_ms"
+  # formats, not the system C runtime's), the stack probe of a frame over a
+  # page (one underscore more in the 64-bit build's names).
+  "__mingw_(v?snprintf|strtod)" "_?__chkstk_ms"
   # The sanitizers' and the fuzzer's instrumentation.
   "__(asan|ubsan|sanitizer|sancov)_[A-Za-z0-9_]+" "__(start|stop)___sancov_[a-z]+")
 
