@@ -139,17 +139,8 @@ void Gathering::placeLog(const steps::StepResults& steps) {
 // The sysop's template filled as the run fills it, for what filling it
 // finds.
 void Gathering::fillTemplate(const steps::StepResults& steps) {
-  const steps::ConfigLines& config = *steps.config;
-  const templates::ScreenFacts screen{
-      {config.screenBase, config.heading, config.footer, config.title},
-      steps.buckets.counters(),
-      line_.hideBelow,
-      steps.runDate,
-      steps.scan->records,
-      steps.scan->leftOut,
-      steps.buckets.unreadableBirthDates()};
-  const templates::TemplateValues values =
-      templates::templateValues(screen, steps.design->design());
+  const templates::TemplateValues values = templates::templateValues(
+      steps::screenFactsOf(steps, line_.hideBelow), steps.design->design());
   for (const templates::ArtLine& line : steps.design->art->lines) {
     if (!templates::keepsLine(line, values)) continue;
     const std::string filled = templates::fillLine(line, values, &facts_.fillNotes);

@@ -36,15 +36,7 @@ void placeFurtherForms(files::FileFacility& files, host::FileSystem& fileSystem,
 
 void writeFurtherForms(files::FileFacility& files, const StepOptions& options,
                        const StepResults& results, StepHooks& hooks) {
-  const ConfigLines& config = *results.config;
-  templates::FormFacts facts{{{config.screenBase, config.heading, config.footer, config.title},
-                              results.buckets.counters(),
-                              options.hideBelow,
-                              results.runDate,
-                              results.scan->records,
-                              results.scan->leftOut,
-                              results.buckets.unreadableBirthDates()},
-                             settings::kProgramName,
+  templates::FormFacts facts{screenFactsOf(results, options.hideBelow), settings::kProgramName,
                              settings::kVersionNumber};
   if (results.userBase) {
     facts.userBase = user_bases::kindWord(results.userBase->kind);

@@ -19,6 +19,17 @@ host::RunsAs takeOnBoardOwner(Host& host) {
   return std::move(taken.value);
 }
 
+templates::ScreenFacts screenFactsOf(const StepResults& results, int hideBelow) {
+  const ConfigLines& config = *results.config;
+  return {{config.screenBase, config.heading, config.footer, config.title},
+          results.buckets.counters(),
+          hideBelow,
+          results.runDate,
+          results.scan->records,
+          results.scan->leftOut,
+          results.buckets.unreadableBirthDates()};
+}
+
 StepOptions stepOptionsOf(const settings::CommandLine& line,
                           const settings::RunSettings& settings) {
   StepOptions options;
@@ -106,15 +117,7 @@ void stepsInOrder(files::FileFacility& files, Host& host, StepHooks& hooks,
     placeFurtherForms(files, host.fileSystem, join(config.screenBase, ".BBS"), options, results,
                       hooks);
   }
-  templates::writeDisplayScreen(files,
-                                {{config.screenBase, config.heading, config.footer, config.title},
-                                 results.buckets.counters(),
-                                 options.hideBelow,
-                                 results.runDate,
-                                 results.scan->records,
-                                 results.scan->leftOut,
-                                 results.buckets.unreadableBirthDates()},
-                                design.design());
+  templates::writeDisplayScreen(files, screenFactsOf(results, options.hideBelow), design.design());
   hooks.resolved(Step::WriteDisplayScreen, files.lastName());
 
   if (furtherForms) {

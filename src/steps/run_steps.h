@@ -155,6 +155,11 @@ struct StepResults {
   std::optional<StepFailure> failure;  // none when every step succeeded
 };
 
+// What the screen of the steps' results shows, every form of it: the
+// configuration's texts, the counts (hidden below `hideBelow`), the date and
+// the records. Only for results that came past ScanUserFile.
+templates::ScreenFacts screenFactsOf(const StepResults& results, int hideBelow);
+
 // Runs the steps through `files` and `hooks`: takes on the board's owner
 // (takeOnBoardOwner, at the start of the first step), reads the drive
 // letters and the configuration, the template and the labels, takes the
