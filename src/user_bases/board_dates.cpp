@@ -2,21 +2,37 @@
 
 #include <array>
 
+#include "text/ascii.h"
+
 namespace kestrl::user_bases {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits of `text` from `at`, `count` of them; none unless all are digits.
 std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
   int value = 0;
   for (std::size_t i = at; i < at + count; ++i) {
-    if (!isDigit(text[i])) return std::nullopt;
+    if (!text::isAsciiDigit(text[i])) return std::nullopt;
     value = value * 10 + (text[i] - '0');
   }
   return value;
+}
+
+// The day `days` after 1970-01-01 (before it when negative): Hinnant's
+// days-to-civil conversion.
+stats::CalendarDate dateOfUnixDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
 BirthReading dated(int year, int month, int day, bool ambiguous = false) {
@@ -52,7 +68,7 @@ BirthReading synchronetBirth(std::string_view field, DateOrder order,
   std::size_t count = 0;
   bool separated = false;
   for (std::size_t i = 0; i < field.size();) {
-    if (!isDigit(field[i])) {
+    if (!text::isAsciiDigit(field[i])) {
       separated = true;
       ++i;
       continue;
@@ -60,11 +76,11 @@ BirthReading synchronetBirth(std::string_view field, DateOrder order,
     if (count == numbers.size()) return {};
     std::size_t end = i;
     int value = 0;
-    while (end < field.size() && isDigit(field[end]) && end - i < 8) {
+    while (end < field.size() && text::isAsciiDigit(field[end]) && end - i < 8) {
       value = value * 10 + (field[end] - '0');
       ++end;
     }
-    if (end < field.size() && isDigit(field[end])) return {};
+    if (end < field.size() && text::isAsciiDigit(field[end])) return {};
     numbers[count] = value;
     lengths[count] = end - i;
     ++count;
@@ -133,33 +149,16 @@ BirthReading centuryYearMonthDay(std::string_view field) {
 BirthReading julianDay(std::int64_t day) {
   // 0001-01-01 and 9999-12-31.
   if (day < 1721426 || day > 5373484) return {};
-  // Fliegel and Van Flandern's conversion to the Gregorian calendar.
-  const std::int64_t a = day + 32044;
-  const std::int64_t b = (4 * a + 3) / 146097;
-  const std::int64_t c = a - 146097 * b / 4;
-  const std::int64_t d = (4 * c + 3) / 1461;
-  const std::int64_t e = c - 1461 * d / 4;
-  const std::int64_t m = (5 * e + 2) / 153;
-  return dated(static_cast<int>(100 * b + d - 4800 + m / 10),
-               static_cast<int>(m + 3 - 12 * (m / 10)), static_cast<int>(e - (153 * m + 2) / 5 + 1));
+  // Julian day 2440588 is 1970-01-01.
+  const stats::CalendarDate date = dateOfUnixDays(day - 2440588);
+  return dated(date.year, date.month, date.day);
 }
 
 stats::CalendarDate dateOfUnixSeconds(std::int64_t seconds) {
-  // Whole days, rounded down for times before 1970; then Hinnant's
-  // days-to-civil conversion.
+  // Whole days, rounded down for times before 1970.
   std::int64_t days = seconds / 86400;
   if (seconds % 86400 < 0) --days;
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+  return dateOfUnixDays(days);
 }
 
 BirthReading isoBirth(std::string_view text) {
