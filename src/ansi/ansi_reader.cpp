@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "screen/screen_reader.h"
+#include "text/ascii.h"
 
 namespace kestrl::ansi {
 
@@ -26,7 +27,7 @@ std::vector<int> parametersOf(std::string_view parameters) {
   for (const char c : parameters) {
     if (c == ';') {
       numbers.push_back(0);
-    } else if (c >= '0' && c <= '9') {
+    } else if (text::isAsciiDigit(c)) {
       numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 9999);
     }
   }

@@ -146,7 +146,7 @@ bool namesHostDevice(std::string_view component, PathStyle style) {
   const std::string_view unit = base.substr(3);
   static constexpr std::array<std::string_view, 4> kSuperscripts = {"\xC2\xB9", "\xC2\xB2",
                                                                     "\xC2\xB3", "\xFD"};
-  if (unit.size() == 1 && unit[0] >= '0' && unit[0] <= '9') return true;
+  if (unit.size() == 1 && text::isAsciiDigit(unit[0])) return true;
   return std::find(kSuperscripts.begin(), kSuperscripts.end(), unit) != kSuperscripts.end();
 }
 

@@ -390,7 +390,7 @@ bool looksLikeShortName(std::string_view component) {
   const std::size_t tilde = part.rfind('~');
   if (tilde == std::string_view::npos || tilde + 1 == part.size()) return false;
   return std::all_of(part.begin() + static_cast<std::ptrdiff_t>(tilde) + 1, part.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+                     text::isAsciiDigit);
 }
 
 std::vector<std::string> shortNamesOf(std::span<const std::string> listing) {

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/ascii.h"
+
 namespace kestrl::stats {
 
 namespace {
 
 // A record number: digits only, not 0.
 std::optional<std::int64_t> numberOf(std::string_view digits) {
-  if (digits.empty() ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), text::isAsciiDigit)) {
     return std::nullopt;
   }
   std::int64_t number = 0;

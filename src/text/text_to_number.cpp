@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace kestrl::text {
@@ -21,16 +22,8 @@ bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // Inside a decimal number these are passed over wherever they stand.
 bool isInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
 int digitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (c >= 'A' && c <= 'F')
-    value = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f')
-    value = c - 'a' + 10;
+  const int value = hexDigitValue(c);
   return value < base ? value : -1;
 }
 
@@ -120,7 +113,7 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
     skipBlanks();
     if (i >= text.size()) break;
     const char c = text[i];
-    if (isDecimalDigit(c)) {
+    if (isAsciiDigit(c)) {
       result.hasDigit = true;
       if (digits == 0 && c == '0') {
         if (seenPoint) --scale;
@@ -152,7 +145,7 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
     }
     for (;;) {
       skipBlanks();
-      if (i >= text.size() || !isDecimalDigit(text[i])) break;
+      if (i >= text.size() || !isAsciiDigit(text[i])) break;
       exponent = std::min(kMaxExponentDigitsValue, exponent * 10 + (text[i] - '0'));
       ++i;
     }
@@ -178,7 +171,7 @@ Scanned scanDecimal(std::string_view text, std::size_t i) {
 
 NumberReading readNumber(std::string_view text) {
   // The common case, digits alone, needs none of the rules below.
-  if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), isDecimalDigit)) {
+  if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), isAsciiDigit)) {
     std::uint64_t value = 0;
     for (char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
     return {static_cast<double>(value), std::nullopt, true};

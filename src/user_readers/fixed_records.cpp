@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "text/ascii.h"
 
 namespace kestrl::user_readers {
 
@@ -64,7 +65,7 @@ constexpr std::int64_t kRenegadeNoDate = -2146003199;
 
 // A field of text dates: "MM?DD?YY" or, at ten characters, "MM/DD/YYYY".
 BirthReading textDate(std::string_view text, const stats::CalendarDate& today) {
-  if (text.size() >= 10 && text[8] >= '0' && text[8] <= '9') return monthDayFullYear(text);
+  if (text.size() >= 10 && text::isAsciiDigit(text[8])) return monthDayFullYear(text);
   return monthDayYear(text, false, today);
 }
 
@@ -75,8 +76,7 @@ void readLayoutBirth(const RecordLayout& layout, std::span<const std::byte> reco
     case LayoutFormat::MonthDayYear:
     case LayoutFormat::DayMonthYear:
       user.stored = bytesAt(record, at, 8);
-      user.birth =
-          monthDayYear(user.stored, layout.format == LayoutFormat::DayMonthYear, today);
+      user.birth = monthDayYear(user.stored, layout.format == LayoutFormat::DayMonthYear, today);
       return;
     case LayoutFormat::MonthDayFullYear:
       user.stored = bytesAt(record, at, 10);
@@ -118,8 +118,7 @@ RecordLayout recordLayoutOf(const UserBaseChoice& choice) {
     default:
       break;
   }
-  return {choice.layout.recordLength, 0, Kind::Layout, choice.layout.format,
-          choice.layout.offset};
+  return {choice.layout.recordLength, 0, Kind::Layout, choice.layout.format, choice.layout.offset};
 }
 
 FoundUser readRecord(const RecordLayout& layout, std::span<const std::byte> record,
@@ -182,9 +181,9 @@ FoundUser readRecord(const RecordLayout& layout, std::span<const std::byte> reco
       user.deleted = (byteAt(record, 164) & 0x01) != 0;
       user.names = {cString(record, 0, 36), cString(record, 72, 21)};
       user.stored = bytesAt(record, 136, 2);
-      user.birth = fromParts(static_cast<int>(littleEndian(record, 136, 2)),
-                             static_cast<int>(byteAt(record, 391)),
-                             static_cast<int>(byteAt(record, 390)));
+      user.birth =
+          fromParts(static_cast<int>(littleEndian(record, 136, 2)),
+                    static_cast<int>(byteAt(record, 391)), static_cast<int>(byteAt(record, 390)));
       break;
     }
     case Kind::RemoteAccess: {
@@ -225,7 +224,8 @@ std::int64_t readFixedRecords(files::FileFacility& files, std::int16_t fileNumbe
     const std::size_t whole = got / size;
     for (std::size_t i = 0; i < whole; ++i) {
       const std::span<const std::byte> record(block.data() + i * size, size);
-      if (number >= layout.firstUser) sink.take(readRecord(layout, record, number + 1 - layout.firstUser, today));
+      if (number >= layout.firstUser)
+        sink.take(readRecord(layout, record, number + 1 - layout.firstUser, today));
       ++number;
     }
     if (got < block.size()) break;

@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "files/file_facility.h"
+#include "text/ascii.h"
 #include "user_readers/fixed_records.h"
 
 namespace kestrl::user_readers {
@@ -26,12 +27,9 @@ constexpr unsigned kInactive = 0x40;
 unsigned hexValue(std::string_view text) {
   unsigned value = 0;
   for (char c : text.substr(0, 8)) {
-    const unsigned digit = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
-                           : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
-                           : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
-                                                  : 16;
-    if (digit == 16) break;
-    value = value << 4 | digit;
+    const int digit = text::hexDigitValue(c);
+    if (digit < 0) break;
+    value = value << 4 | static_cast<unsigned>(digit);
   }
   return value;
 }
@@ -56,7 +54,8 @@ bool readUserTabLine(std::string_view line, std::int64_t number, DateOrder order
   user.record = number;
   user.names = {fields[kAlias], fields[kName]};
   user.stored = fields[kBirth];
-  user.birth = fields[kBirth].empty() ? BirthReading{} : synchronetBirth(fields[kBirth], order, today);
+  user.birth =
+      fields[kBirth].empty() ? BirthReading{} : synchronetBirth(fields[kBirth], order, today);
   const unsigned misc = hexValue(fields[kMisc]);
   user.deleted = (misc & kDeleted) != 0;
   if ((misc & kInactive) != 0) user.state = "inactive";
