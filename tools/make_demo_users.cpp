@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "seeded_random.h"
+
 namespace {
 
 constexpr std::size_t kRecordLength = 256;
@@ -33,27 +35,11 @@ constexpr std::array<std::string_view, 8> kCities = {"SPRINGFIELD, IL", "DAYTON,
                                                      "MACON, GA",       "BANGOR, ME", "FRESNO, CA",
                                                      "ERIE, PA",        "SALINA, KS"};
 
-// A small, fully specified generator (xorshift64*), so that the file does
-// not depend on the standard library's distributions.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed * 2654435761u + 0x9E3779B97F4A7C15u) {}
-  std::uint32_t below(std::uint32_t bound) {
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return static_cast<std::uint32_t>((state_ * 2685821657736338717u) >> 32) % bound;
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 void put(std::array<char, kRecordLength>& record, std::size_t offset, std::string_view text) {
   std::memcpy(record.data() + offset, text.data(), text.size());
 }
 
-std::array<char, kRecordLength> makeRecord(Random& random) {
+std::array<char, kRecordLength> makeRecord(SeededRandom& random) {
   std::array<char, kRecordLength> record;
   record.fill(' ');
   record.back() = '\0';
@@ -108,7 +94,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  Random random(seed);
+  SeededRandom random(seed);
   std::vector<char> block;
   block.reserve(4096 * kRecordLength);
   for (long r = 0; r < records; ++r) {

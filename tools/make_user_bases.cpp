@@ -21,22 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "seeded_random.h"
+
 namespace {
-
-// xorshift64*, fully specified, as make_demo_users has it.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed * 2654435761u + 0x9E3779B97F4A7C15u) {}
-  std::uint32_t below(std::uint32_t bound) {
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return static_cast<std::uint32_t>((state_ * 2685821657736338717u) >> 32) % bound;
-  }
-
- private:
-  std::uint64_t state_;
-};
 
 struct Date {
   int year, month, day;
@@ -83,7 +70,8 @@ void putPascal(std::string& record, std::size_t offset, std::string_view text) {
   put(record, offset + 1, text);
 }
 void putLittleEndian(std::string& record, std::size_t offset, std::int64_t value, int width) {
-  for (int i = 0; i < width; ++i) record[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xff);
+  for (int i = 0; i < width; ++i)
+    record[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xff);
 }
 std::int64_t julianDay(Date d) { return daysOf(d) + 2440588; }
 std::int64_t renegadeSeconds(Date d) { return daysOf(d) * 86400 + 1; }
@@ -180,7 +168,7 @@ int main(int argc, char** argv) {
   const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1000;
   const long seed = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 1;
   if (count < 1 || count > 10000000) return 2;
-  Random random(static_cast<std::uint64_t>(seed));
+  SeededRandom random(static_cast<std::uint64_t>(seed));
 
   // Born from 1928-12-24 to 2026-12-23: ages 0 to 97 on 2026-12-23 and at
   // most 98 a year later, within every two-digit window here.
@@ -203,7 +191,8 @@ int main(int argc, char** argv) {
     return text;
   };
 
-  out.file("default", "USERS.DAT", records(people, 256, false, 0, [&](std::string& r, const Person& p) {
+  out.file("default", "USERS.DAT",
+           records(people, 256, false, 0, [&](std::string& r, const Person& p) {
              r.assign(256, ' ');
              put(r, 0, p.name);
              put(r, 91, mmddyy(p.birth, '-'));
@@ -226,7 +215,8 @@ int main(int argc, char** argv) {
   writeEnigma(people, out.directory() + "/user.sqlite3");
   std::printf("enigma user.sqlite3\n");
 
-  out.file("mystic", "MYSTIC.DAT", records(people, 1536, true, 0, [&](std::string& r, const Person& p) {
+  out.file("mystic", "MYSTIC.DAT",
+           records(people, 1536, true, 0, [&](std::string& r, const Person& p) {
              if (p.deleted) r[4] = 0x04;
              putPascal(r, 8, p.name);
              putLittleEndian(r, 185, julianDay(p.birth), 4);
@@ -238,24 +228,28 @@ int main(int argc, char** argv) {
              r[631] = static_cast<char>(p.birth.day);
              r[632] = static_cast<char>(p.birth.year - 1900);
            }));
-  out.file("renegade", "RENEGADE.DAT", records(people, 604, true, 0, [&](std::string& r, const Person& p) {
+  out.file("renegade", "RENEGADE.DAT",
+           records(people, 604, true, 0, [&](std::string& r, const Person& p) {
              putPascal(r, 0, p.name);
              putLittleEndian(r, 418, renegadeSeconds(p.birth), 4);
              r[561] = p.deleted ? 0x02 : 0;
            }));
-  out.file("telegard", "TELEGARD.LST", records(people, 893, true, 0, [&](std::string& r, const Person& p) {
+  out.file("telegard", "TELEGARD.LST",
+           records(people, 893, true, 0, [&](std::string& r, const Person& p) {
              putPascal(r, 0, p.name);
              putPascal(r, 108, mmddyy(p.birth, '/'));
              r[366] = p.deleted ? 1 : 0;
            }));
-  out.file("maximus", "USER.BBS", records(people, 460, true, 0, [&](std::string& r, const Person& p) {
+  out.file("maximus", "USER.BBS",
+           records(people, 460, true, 0, [&](std::string& r, const Person& p) {
              put(r, 0, p.name);
              putLittleEndian(r, 136, p.birth.year, 2);
              r[164] = p.deleted ? 1 : 0;
              r[390] = static_cast<char>(p.birth.day);
              r[391] = static_cast<char>(p.birth.month);
            }));
-  out.file("remoteaccess", "USERS.BBS", records(people, 1016, true, 0, [&](std::string& r, const Person& p) {
+  out.file("remoteaccess", "USERS.BBS",
+           records(people, 1016, true, 0, [&](std::string& r, const Person& p) {
              putPascal(r, 0, p.name);
              r[434] = p.deleted ? 1 : 0;
              putLittleEndian(r, 450, 10, 2);
@@ -266,17 +260,22 @@ int main(int argc, char** argv) {
     const char* format;
     const char* file;
   };
-  for (const Layout layout : {Layout{"MM-DD-YY", "LAYOUT1.DAT"}, Layout{"DD-MM-YY", "LAYOUT2.DAT"},
-                              Layout{"MM/DD/YYYY", "LAYOUT3.DAT"}, Layout{"CCYYMMDD", "LAYOUT4.DAT"},
-                              Layout{"julian-le32", "LAYOUT5.DAT"}, Layout{"unix-le32", "LAYOUT6.DAT"}}) {
+  for (const Layout layout :
+       {Layout{"MM-DD-YY", "LAYOUT1.DAT"}, Layout{"DD-MM-YY", "LAYOUT2.DAT"},
+        Layout{"MM/DD/YYYY", "LAYOUT3.DAT"}, Layout{"CCYYMMDD", "LAYOUT4.DAT"},
+        Layout{"julian-le32", "LAYOUT5.DAT"}, Layout{"unix-le32", "LAYOUT6.DAT"}}) {
     const std::string kind = std::string("layout:128:40:") + layout.format;
-    out.file(kind, layout.file, records(people, 128, false, 0, [&](std::string& r, const Person& p) {
+    out.file(kind, layout.file,
+             records(people, 128, false, 0, [&](std::string& r, const Person& p) {
                const Date d = p.birth;
                const std::string_view format = layout.format;
                if (format == "MM-DD-YY") put(r, 40, mmddyy(d, '-'));
-               if (format == "DD-MM-YY") put(r, 40, ::format("%02d-%02d-%02d", d.day, d.month, d.year % 100));
-               if (format == "MM/DD/YYYY") put(r, 40, ::format("%02d/%02d/%04d", d.month, d.day, d.year));
-               if (format == "CCYYMMDD") put(r, 40, ::format("%04d%02d%02d", d.year, d.month, d.day));
+               if (format == "DD-MM-YY")
+                 put(r, 40, ::format("%02d-%02d-%02d", d.day, d.month, d.year % 100));
+               if (format == "MM/DD/YYYY")
+                 put(r, 40, ::format("%02d/%02d/%04d", d.month, d.day, d.year));
+               if (format == "CCYYMMDD")
+                 put(r, 40, ::format("%04d%02d%02d", d.year, d.month, d.day));
                if (format == "julian-le32") putLittleEndian(r, 40, julianDay(d), 4);
                if (format == "unix-le32") putLittleEndian(r, 40, daysOf(d) * 86400, 4);
              }));
