@@ -192,9 +192,8 @@ class Run : private steps::StepHooks, private stats::BetweenRecords {
   bool failureInFile_ = false;
   // The line that refused a form's path, when one was refused.
   std::string refusal_;
-  // What the steps came to, once they ended (kept off the stack: it holds
-  // the drive letters' settings).
-  std::unique_ptr<const steps::StepResults> results_;
+  // What the steps came to, once they ended.
+  std::optional<steps::StepResults> results_;
   // The board's owner was taken on (or there was none to take on): from
   // then on, a file the run writes is written as that user.
   bool ownerTaken_ = false;
@@ -365,9 +364,8 @@ int Run::consoleRun() {
 
 int Run::reportedRun() {
   console_ = console::makeConsole(host_.terminal, settings_.plainConsole);
-  results_ = std::make_unique<const steps::StepResults>(
+  const steps::StepResults& results = results_.emplace(
       steps::runSteps(files_, host_, *this, steps::stepOptionsOf(line_, settings_)));
-  const steps::StepResults& results = *results_;
   refusal_ = results.formRefusal.empty() ? results.designRefusal : results.formRefusal;
   // A console of its own closes with the run: what it says stays until a key.
   const bool ownConsole = host_.terminal.consoleOfItsOwn();
