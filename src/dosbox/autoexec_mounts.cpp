@@ -42,13 +42,6 @@ constexpr std::array<Option, 3> kHarmlessOptions = {{
     {"-size", true},
 }};
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // The words of a command's arguments: blanks part them, and quotes keep
 // blanks inside a word (the quotes themselves are dropped).
 std::vector<std::string> wordsOf(std::string_view text) {
@@ -133,8 +126,8 @@ class AutoexecReader::Follower {
 void AutoexecReader::Follower::line(std::string_view text, int number) {
   text_ = text;
   number_ = number;
-  std::string_view command = trimmed(text);
-  if (command.starts_with('@')) command = trimmed(command.substr(1));
+  std::string_view command = text::trimmedOfBlanks(text);
+  if (command.starts_with('@')) command = text::trimmedOfBlanks(command.substr(1));
   const std::size_t blank = command.find(' ');
   const std::string_view word = command.substr(0, blank);
   const std::string_view rest = blank == std::string_view::npos ? "" : command.substr(blank + 1);

@@ -12,25 +12,12 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kGroupPrefix = "group";
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // The group a name such as "group7" stands for (0 to 11), if any.
 std::optional<std::size_t> groupNamed(std::string_view name) {
   if (!name.starts_with(kGroupPrefix)) return std::nullopt;
-  const std::string_view digits = name.substr(kGroupPrefix.size());
-  if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
-  int number = 0;
-  for (const char c : digits) {
-    if (!text::isAsciiDigit(c)) return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  if (number > stats::AgeGroups::kMostGroups) return std::nullopt;
-  return static_cast<std::size_t>(number - 1);
+  const std::optional<int> group = stats::AgeGroups::numbered(name.substr(kGroupPrefix.size()));
+  if (!group) return std::nullopt;
+  return static_cast<std::size_t>(*group);
 }
 
 const WordKind* wordNamed(std::string_view name) {
@@ -123,15 +110,15 @@ LabelsFile readLabelsFile(std::string_view bytes) {
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     const std::string at = "line " + std::to_string(number) + ": ";
-    const std::string_view content = trimmed(line);
+    const std::string_view content = text::trimmedOfBlanks(line);
     if (content.empty() || content.front() == '#') continue;
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
       file.mistake = at + "no NAME=TEXT";
       return file;
     }
-    const std::string_view name = trimmed(content.substr(0, equals));
-    const std::string_view text = trimmed(content.substr(equals + 1));
+    const std::string_view name = text::trimmedOfBlanks(content.substr(0, equals));
+    const std::string_view text = text::trimmedOfBlanks(content.substr(equals + 1));
     const std::optional<std::size_t> group = groupNamed(name);
     const WordKind* kind = group ? nullptr : wordNamed(name);
     if (!group && kind == nullptr) {

@@ -1,12 +1,10 @@
 #include "settings/command_line.h"
 
 #include <array>
-#include <charconv>
 #include <vector>
 
 #include "codepages/code_pages.h"
 #include "text/ascii.h"
-
 #include "text/shown_text.h"
 
 namespace kestrl::settings {
@@ -39,13 +37,9 @@ constexpr std::string_view kGroups = "--groups";
 
 // A whole number of digits alone, in `least` to `most`.
 std::optional<int> numberIn(std::string_view digits, int least, int most) {
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-      digits.front() == '+' || digits.front() == '-' || number < least || number > most) {
-    return std::nullopt;
-  }
-  return number;
+  const std::optional<std::int64_t> number = text::digitsValue(digits);
+  if (!number || *number < least || *number > most) return std::nullopt;
+  return static_cast<int>(*number);
 }
 
 // "13,18,65": the age groups of those lower edges.
@@ -284,13 +278,10 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     }
     if (takesOption(argument, kHideBelow, value, hasValue)) {
       if (line.hideBelow != 0) return mistake("--hide-below given twice");
-      int k = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), k);
-      if (!hasValue || error != std::errc{} || end != value.data() + value.size() ||
-          k < kLeastHidden || k > kMostHidden) {
-        return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
-      }
-      line.hideBelow = k;
+      const std::optional<int> k =
+          hasValue ? numberIn(value, kLeastHidden, kMostHidden) : std::nullopt;
+      if (!k) return mistake("--hide-below needs a number from 2 to 100, as in --hide-below=5");
+      line.hideBelow = *k;
       continue;
     }
     if (takesOption(argument, kUsers, value, hasValue)) {
@@ -305,21 +296,19 @@ CommandLine readCommandLine(std::span<const std::string_view> arguments) {
     }
     if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
         value.starts_with("name:")) {
-      if (value.size() == 5) return mistake("--leave-out=name: needs a name, as in --leave-out=name:Sysop");
+      if (value.size() == 5)
+        return mistake("--leave-out=name: needs a name, as in --leave-out=name:Sysop");
       line.leaveOutNames.emplace_back(value.substr(5));
       continue;
     }
     if (takesOption(argument, kLeaveOut, value, hasValue) && hasValue &&
         value.starts_with("level:")) {
       if (line.leaveOutLevel) return mistake("--leave-out=level: given twice");
-      std::int64_t level = 0;
-      const std::string_view digits = value.substr(6);
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-      if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-          level < 0) {
+      const std::optional<std::int64_t> level = text::digitsValue(value.substr(6));
+      if (!level) {
         return mistake("--leave-out=level: needs a security level, as in --leave-out=level:255");
       }
-      line.leaveOutLevel = level;
+      line.leaveOutLevel = *level;
       continue;
     }
     if (takesOption(argument, kLeaveOut, value, hasValue)) {

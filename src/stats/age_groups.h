@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+
+#include "text/ascii.h"
 
 namespace kestrl::stats {
 
@@ -27,6 +31,16 @@ class AgeGroups {
   // no group, as no age is below it. None when they make more than twelve
   // groups or an edge is out of range.
   static std::optional<AgeGroups> fromEdges(std::span<const int> edges);
+
+  // The group that a number of 1 to kMostGroups written in digits without
+  // a leading zero names, as the template's codes and the labels file's
+  // names count them ("7"): 0 for the first; none for anything else.
+  static constexpr std::optional<int> numbered(std::string_view digits) {
+    if (digits.size() > 2 || digits.starts_with('0')) return std::nullopt;
+    const std::optional<std::int64_t> number = text::digitsValue(digits);
+    if (!number || *number > kMostGroups) return std::nullopt;
+    return static_cast<int>(*number) - 1;
+  }
 
   int count() const { return count_; }
   // The youngest age of group k (0 for the youngest group when an edge of

@@ -1,16 +1,16 @@
 #include "stats/calendar_age.h"
 
+#include <algorithm>
+
+#include "text/ascii.h"
+
 namespace kestrl::stats {
 
 namespace {
 
 int digits(std::string_view text, std::size_t from, std::size_t count) {
-  int value = 0;
-  for (std::size_t i = from; i < from + count && i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+  return static_cast<int>(
+      text::digitsValue(text.substr(std::min(from, text.size()), count)).value_or(0));
 }
 
 }  // namespace

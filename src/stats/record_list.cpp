@@ -1,7 +1,6 @@
 #include "stats/record_list.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "text/ascii.h"
 
@@ -11,14 +10,8 @@ namespace {
 
 // A record number: digits only, not 0.
 std::optional<std::int64_t> numberOf(std::string_view digits) {
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), text::isAsciiDigit)) {
-    return std::nullopt;
-  }
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc{} || end != digits.data() + digits.size() || number < 1) {
-    return std::nullopt;
-  }
+  const std::optional<std::int64_t> number = text::digitsValue(digits);
+  if (!number || *number < 1) return std::nullopt;
   return number;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ansi/ansi_reader.h"
 #include "screen/screen_reader.h"
+#include "stats/age_groups.h"
 #include "text/ascii.h"
 
 namespace kestrl::templates {
@@ -15,7 +16,6 @@ constexpr std::size_t kSauceLength = 128;
 constexpr std::size_t kCommentLength = 64;
 constexpr std::size_t kCommentsAt = 104;
 constexpr char kEndOfFile = 26;
-constexpr int kGroups = 12;
 
 struct NamedCode {
   std::string_view name;
@@ -44,18 +44,6 @@ constexpr std::array<GroupCode, 3> kGroupCodes = {{
     {"bar", CodeName::Bar, false},
 }};
 
-// The group a number of 1 to 12 without a leading zero names, 0 to 11.
-std::optional<int> groupNumbered(std::string_view digits) {
-  if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
-  int number = 0;
-  for (const char c : digits) {
-    if (!text::isAsciiDigit(c)) return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  if (number > kGroups) return std::nullopt;
-  return number - 1;
-}
-
 // What a name stands for: its code, group and whether it is a number.
 struct Meaning {
   CodeName code;
@@ -68,7 +56,7 @@ std::optional<Meaning> meaningOf(std::string_view name) {
   }
   for (const GroupCode& group : kGroupCodes) {
     if (!name.starts_with(group.prefix)) continue;
-    if (const auto k = groupNumbered(name.substr(group.prefix.size()))) {
+    if (const auto k = stats::AgeGroups::numbered(name.substr(group.prefix.size()))) {
       return Meaning{group.code, *k, group.number};
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,25 @@ constexpr int hexDigitValue(char c) {
 // name keep too.
 using host::asciiUpper;
 using host::equalIgnoringCase;
+
+// The number that `digits` writes: decimal digits alone (no sign, no
+// blank), at least one; none for anything else or past 64 bits.
+constexpr std::optional<std::int64_t> digitsValue(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (!isAsciiDigit(c) || value > (INT64_MAX - (c - '0')) / 10) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// `text` without the blanks and tabs at its ends.
+constexpr std::string_view trimmedOfBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 // `text` with its ASCII letters in upper case.
 inline std::string asciiUpper(std::string_view text) {

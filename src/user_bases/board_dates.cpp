@@ -11,12 +11,9 @@ namespace {
 // The digits of `text` from `at`, `count` of them; none unless all are digits.
 std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (!text::isAsciiDigit(text[i])) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+  const std::optional<std::int64_t> value = text::digitsValue(text.substr(at, count));
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // The day `days` after 1970-01-01 (before it when negative): Hinnant's

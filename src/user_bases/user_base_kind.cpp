@@ -1,7 +1,8 @@
 #include "user_bases/user_base_kind.h"
 
 #include <array>
-#include <charconv>
+
+#include "text/ascii.h"
 
 namespace kestrl::user_bases {
 
@@ -57,15 +58,6 @@ std::int32_t widthOf(LayoutFormat format) {
   return 8;
 }
 
-std::optional<std::int32_t> numberOf(std::string_view digits) {
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
-    return std::nullopt;
-  }
-  return number;
-}
-
 // The next piece up to a colon, taken off `rest`.
 std::string_view piece(std::string_view& rest) {
   const std::size_t colon = rest.find(':');
@@ -79,8 +71,8 @@ std::optional<UserBaseChoice> layoutChoice(std::string_view rest, std::string& m
       "--users=layout needs a record size, the birth date's offset and its format, as in "
       "--users=layout:256:91:MM-DD-YY (formats MM-DD-YY, DD-MM-YY, MM/DD/YYYY, CCYYMMDD, "
       "julian-le32, unix-le32)";
-  const auto size = numberOf(piece(rest));
-  const auto offset = numberOf(piece(rest));
+  const auto size = text::digitsValue(piece(rest));
+  const auto offset = text::digitsValue(piece(rest));
   const std::string_view word = piece(rest);
   if (!size || !offset || *size < 1 || *size > 65535 || *offset < 0) return std::nullopt;
   for (const FormatRow& format : kFormats) {
@@ -92,7 +84,8 @@ std::optional<UserBaseChoice> layoutChoice(std::string_view rest, std::string& m
     }
     UserBaseChoice choice;
     choice.kind = Kind::Layout;
-    choice.layout = {*size, *offset, format.format};
+    choice.layout = {static_cast<std::int32_t>(*size), static_cast<std::int32_t>(*offset),
+                     format.format};
     choice.path = std::string(rest);
     mistake.clear();
     return choice;

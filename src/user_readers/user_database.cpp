@@ -3,6 +3,7 @@
 #include "base/run_error.h"
 #include "files/host_errors.h"
 #include "host/database.h"
+#include "text/ascii.h"
 #include "user_readers/fixed_records.h"
 
 namespace kestrl::user_readers {
@@ -27,12 +28,7 @@ std::string_view enigmaState(std::string_view status) {
 namespace {
 
 std::int64_t numberOf(std::string_view digits) {
-  std::int64_t number = 0;
-  for (char c : digits.substr(0, 18)) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  return text::digitsValue(digits.substr(0, 18)).value_or(0);
 }
 
 class EnigmaRows final : public host::RowSink {
@@ -64,8 +60,7 @@ class EnigmaRows final : public host::RowSink {
 
 }  // namespace
 
-std::int64_t readEnigmaUsers(host::Database& database, const std::string& path,
-                             UserSink& sink) {
+std::int64_t readEnigmaUsers(host::Database& database, const std::string& path, UserSink& sink) {
   EnigmaRows rows(sink);
   const host::HostError failed = database.readRows(path, kEnigmaQuery, rows);
   if (failed.failed()) {
