@@ -39,19 +39,6 @@ std::string_view formRole(settings::FormKind kind) {
   return "";
 }
 
-// A count as the display screen shows it: hidden as "<K".
-std::string countText(float count, int hideBelow) {
-  if (screen::isHidden(count, hideBelow)) {
-    // Built a piece at a time, as quoted() is.
-    std::string hidden = "<";
-    hidden += std::to_string(hideBelow);
-    return hidden;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(count));
-  return text;
-}
-
 // The characters of UTF-8 text: its bytes but those that go on a character.
 std::size_t charactersIn(std::string_view utf8) {
   std::size_t characters = 0;
@@ -216,7 +203,7 @@ void printCounts(const dry_run::CheckFacts& facts, std::string& out) {
     width = std::max(width, charactersIn(label.text));
   auto column = [&](int k) {
     const std::string& label = labels.groups[static_cast<std::size_t>(k)].text;
-    const std::string count = countText(facts.buckets.counter(k), facts.hideBelow);
+    const std::string count = screen::shownCount(facts.buckets.counter(k), facts.hideBelow);
     return label + std::string(width - charactersIn(label), ' ') + " " +
            std::string(count.size() < 8 ? 8 - count.size() : 0, ' ') + count;
   };

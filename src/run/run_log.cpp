@@ -12,10 +12,8 @@ std::string countsForLog(std::int64_t records, std::int64_t leftOut, std::int64_
                      std::to_string(leftOut) + ", unreadable " + std::to_string(unreadable) +
                      ", counts";
   for (const float count : counts) {
-    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "<" + text.
-    text += screen::isHidden(count, hideBelow) ? " <" : " ";
-    text += std::to_string(screen::isHidden(count, hideBelow) ? hideBelow
-                                                              : static_cast<std::int64_t>(count));
+    text += ' ';
+    text += screen::shownCount(count, hideBelow);
   }
   return text;
 }

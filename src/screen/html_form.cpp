@@ -81,8 +81,9 @@ std::string styleSheet() {
 }
 
 std::string countText(float count, int hideBelow) {
-  if (isHidden(count, hideBelow)) return "&lt;" + std::to_string(hideBelow);
-  return std::to_string(static_cast<std::int64_t>(count));
+  std::string text;
+  appendEscaped(text, shownCount(count, hideBelow));
+  return text;
 }
 
 }  // namespace
