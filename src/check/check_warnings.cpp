@@ -230,6 +230,20 @@ void Warnings::aboutScreen() {
 }
 
 void Warnings::aboutBoardCodes() {
+  // What the other forms make of each kind: "@X" codes are the display
+  // screen's colours, which they follow; the others they show as written.
+  auto tail = [](screen::BoardCode kind) -> std::string_view {
+    switch (kind) {
+      case screen::BoardCode::Colour:
+        return ": the board changes its colours there, and so do the other forms.";
+      case screen::BoardCode::ControlA:
+        return "; the other forms show it as the character it is.";
+      case screen::BoardCode::Macro:
+      case screen::BoardCode::Pipe:
+        break;
+    }
+    return "; the other forms show it as it stands.";
+  };
   if (!facts_.config) return;
   const dry_run::CheckFacts::Texts& config = *facts_.config;
   const std::array<std::string_view, 3> shown = {config.heading, config.footer, config.title};
@@ -237,31 +251,28 @@ void Warnings::aboutBoardCodes() {
     const std::string line =
         "Line " + std::to_string(i + 5) + ", " + std::string(kLineNames[i + 4]) + ", holds ";
     for (const screen::FoundCode& code : screen::boardCodesIn(shown[i])) {
-      switch (code.kind) {
-        case screen::BoardCode::Colour:
-          warn(line + "the colour code " + text::quoted(code.text) +
-               ": the board changes its colours there, and so do the other forms.");
-          break;
-        case screen::BoardCode::Macro:
-          warn(line + text::quoted(code.text) +
-               ", which the board may take for one of its macros (one of them hangs up on "
-               "the caller); the other forms show it as it stands.");
-          break;
-        case screen::BoardCode::Pipe:
-          warn(line + text::quoted(code.text) +
-               ", a colour code of other boards; the other forms show it as it stands.");
-          break;
-        case screen::BoardCode::ControlA:
-          warn(line +
-               "byte 1 (Ctrl-A), which begins a colour code on other boards; the other forms "
-               "show it as the character it is.");
-          break;
-      }
+      warn(line + boardCodeWords(code) + std::string(tail(code.kind)));
     }
   }
 }
 
 }  // namespace
+
+std::string boardCodeWords(const screen::FoundCode& code) {
+  switch (code.kind) {
+    case screen::BoardCode::Colour:
+      return "the colour code " + text::quoted(code.text);
+    case screen::BoardCode::Macro:
+      return text::quoted(code.text) +
+             ", which the board may take for one of its macros (one of them hangs up on the "
+             "caller)";
+    case screen::BoardCode::Pipe:
+      return text::quoted(code.text) + ", a colour code of other boards";
+    case screen::BoardCode::ControlA:
+      break;
+  }
+  return "byte 1 (Ctrl-A), which begins a colour code on other boards";
+}
 
 std::vector<std::string> checkWarnings(const dry_run::CheckFacts& facts) {
   return Warnings(facts).all();

@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "check/check_warnings.h"
 #include "codepages/code_pages.h"
 #include "codepages/encoding.h"
 #include "dry_run/check_facts.h"
@@ -115,26 +116,13 @@ void DesignWarnings::aboutBoardCodes() {
     }
     const std::string where = "The template's line " + std::to_string(line.number) + " holds ";
     for (const screen::FoundCode& code : screen::boardCodesIn(art)) {
-      switch (code.kind) {
-        case screen::BoardCode::Colour:
-          // A display screen's colours are its "@X" codes; in ANSI art one
-          // is a board's code all the same.
-          if (ansi) {
-            warn(where + "the colour code " + text::quoted(code.text) +
-                 ": a board that reads such codes changes its colours there.");
-          }
-          break;
-        case screen::BoardCode::Macro:
-          warn(where + text::quoted(code.text) +
-               ", which the board may take for one of its macros (one of them hangs up on the "
-               "caller).");
-          break;
-        case screen::BoardCode::Pipe:
-          warn(where + text::quoted(code.text) + ", a colour code of other boards.");
-          break;
-        case screen::BoardCode::ControlA:
-          warn(where + "byte 1 (Ctrl-A), which begins a colour code on other boards.");
-          break;
+      if (code.kind != screen::BoardCode::Colour) {
+        warn(where + boardCodeWords(code) + ".");
+      } else if (ansi) {
+        // A display screen's colours are its "@X" codes; in ANSI art one is
+        // a board's code all the same.
+        warn(where + boardCodeWords(code) +
+             ": a board that reads such codes changes its colours there.");
       }
     }
   }
