@@ -1,6 +1,5 @@
 #include "linux_board/board_directory.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,25 +16,6 @@ namespace {
 
 constexpr std::string_view kConfigurationName = "KESTRL.CFG";
 
-// The names in the held `directory`, without "." and ".."; empty when it
-// cannot be listed.
-std::vector<std::string> namesIn(int directory) {
-  std::vector<std::string> names;
-  const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return names;
-  DIR* listing = ::fdopendir(listed);
-  if (listing == nullptr) {
-    ::close(listed);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(listing);
-  return names;
-}
-
 // The configuration's name in `directory` as every lookup of the run finds
 // it: the exact name when it is there (a link to nothing too), else the
 // other spelling; empty when there is none.
@@ -44,7 +24,8 @@ std::string configurationNameIn(int directory) {
   if (::fstatat(directory, kConfigurationName.data(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     return std::string(kConfigurationName);
   }
-  const std::vector<std::string> names = namesIn(directory);
+  // A directory that cannot be listed holds no other spelling.
+  const std::vector<std::string> names = namesIn(directory).value;
   const auto other = host::otherSpellingOf(kConfigurationName, names);
   return other ? names[*other] : std::string();
 }
@@ -146,6 +127,13 @@ void BoardDirectory::releaseConfiguration() {
   configuration_.reset();
   readable_ = false;
   configurationFound_ = false;
+}
+
+host::HostResult<TrustedPlace> BoardDirectory::walk(const std::string& path, WalkFor purpose) {
+  if (const auto under = below(path)) {
+    return walkTrusted(descriptor(), this->path().value, *under, purpose);
+  }
+  return walkTrusted(path, purpose);
 }
 
 }  // namespace kestrl::linux

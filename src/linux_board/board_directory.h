@@ -8,6 +8,7 @@
 
 #include "host/host_failure.h"
 #include "linux/descriptor.h"
+#include "linux_board/trusted_path.h"
 
 namespace kestrl::linux {
 
@@ -36,6 +37,10 @@ class BoardDirectory {
   // directory itself), when `path` lies in it and the directory is held;
   // none otherwise.
   std::optional<std::string_view> below(std::string_view path);
+  // `path` walked by walkTrusted for `purpose`: from the directory's
+  // descriptor when it lies there (below), else from the root or the
+  // working directory as it is.
+  host::HostResult<TrustedPlace> walk(const std::string& path, WalkFor purpose = WalkFor::Reading);
 
   // The configuration's name in the directory: KESTRL.CFG, else the other
   // spelling that every lookup of the run takes (host::otherSpellingOf);

@@ -1,5 +1,6 @@
 #include "linux_board/trusted_path.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -221,6 +222,30 @@ host::HostResult<int> openTrusted(const TrustedPlace& place, int flags, mode_t m
     if (errno == ELOOP) return {-1, {host::HostFailure::UnsafeLink, "Symbolic link put in place"}};
     return {-1, lastHostError()};
   }
+}
+
+host::HostResult<std::vector<std::string>> namesIn(int directory, const char* name) {
+  const int opened = ::openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return {{}, lastHostError()};
+  DIR* listing = ::fdopendir(opened);
+  if (listing == nullptr) {
+    const host::HostError failure = lastHostError();
+    ::close(opened);
+    return {{}, failure};
+  }
+  std::vector<std::string> names;
+  // readdir tells its end and its failure apart only by errno.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
+    const std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+  }
+  const host::HostError failure = errno != 0 ? lastHostError() : host::HostError{};
+  ::closedir(listing);
+  if (failure.failed()) return {{}, failure};
+  return {std::move(names), {}};
 }
 
 }  // namespace kestrl::linux

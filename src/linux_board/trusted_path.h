@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/host_failure.h"
 
@@ -96,6 +97,11 @@ host::HostResult<TrustedPlace> walkTrusted(const std::string& path,
 host::HostResult<TrustedPlace> walkTrusted(int start, std::string_view startName,
                                            std::string_view path,
                                            WalkFor purpose = WalkFor::Reading);
+
+// The names in the directory `name` (a relative path from the held
+// `directory`, "." for itself), without "." and "..", or the host's failure
+// to open or read it.
+host::HostResult<std::vector<std::string>> namesIn(int directory, const char* name = ".");
 
 // Opens the place's name from its held directory with `flags` (and
 // O_NOFOLLOW, O_NOCTTY, O_CLOEXEC): a symbolic link put there since the

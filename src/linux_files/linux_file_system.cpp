@@ -1,6 +1,5 @@
 #include "linux_files/linux_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,17 +55,10 @@ LinuxFileSystem::AtPath LinuxFileSystem::atPath(const std::string& path) {
   return {AT_FDCWD, path};
 }
 
-host::HostResult<TrustedPlace> LinuxFileSystem::walk(const std::string& path, WalkFor purpose) {
-  if (const auto below = board_.below(path)) {
-    return walkTrusted(board_.descriptor(), board_.path().value, *below, purpose);
-  }
-  return walkTrusted(path, purpose);
-}
-
 host::HostResult<std::string> LinuxFileSystem::workingDirectory() { return board_.path(); }
 
 std::string LinuxFileSystem::resolvedPath(const std::string& path) {
-  const auto place = walk(path);
+  const auto place = board_.walk(path);
   return place.ok() ? place.value.path() : path;
 }
 
@@ -91,27 +83,7 @@ host::HostResult<host::PathKind> LinuxFileSystem::kindOf(const std::string& path
 
 host::HostResult<std::vector<std::string>> LinuxFileSystem::listDirectory(const std::string& path) {
   const AtPath at = atPath(path);
-  const int opened = ::openat(at.directory, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (opened < 0) return {{}, lastHostError()};
-  DIR* directory = ::fdopendir(opened);
-  if (directory == nullptr) {
-    const host::HostError failure = lastHostError();
-    ::close(opened);
-    return {{}, failure};
-  }
-  std::vector<std::string> names;
-  // readdir tells its end and its failure apart only by errno.
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (entry == nullptr) break;
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  const host::HostError failure = errno != 0 ? lastHostError() : host::HostError{};
-  ::closedir(directory);
-  if (failure.failed()) return {{}, failure};
-  return {std::move(names), {}};
+  return namesIn(at.directory, at.name.c_str());
 }
 
 host::HostResult<host::Handle> LinuxFileSystem::openToRead(const std::string& path) {
@@ -133,7 +105,7 @@ host::HostResult<host::Handle> LinuxFileSystem::openReading(const std::string& p
   }
   const int flags = O_RDONLY | O_NONBLOCK;
   for (int attempts = 0;; ++attempts) {
-    const auto place = walk(path);
+    const auto place = board_.walk(path);
     if (!place.ok()) return {{}, place.error};
     const struct stat& seen = place.value.status();
     if (place.value.exists() &&
@@ -160,7 +132,7 @@ host::HostResult<std::unique_ptr<host::Rewrite>> LinuxFileSystem::openRewrite(
     const std::string& path) {
   // The file's directory is reached by descriptors and held from here on:
   // every later call is made from it.
-  auto place = walk(path, WalkFor::Writing);
+  auto place = board_.walk(path, WalkFor::Writing);
   if (!place.ok()) return {{}, place.error};
   return LinuxRewrite::open(std::move(place.value));
 }
@@ -170,7 +142,7 @@ host::HostResult<std::unique_ptr<host::Appending>> LinuxFileSystem::openAppend(
   const host::HostError notRegular{host::HostFailure::NotRegularFile, "Not a regular file"};
   const int flags = O_WRONLY | O_APPEND | O_NONBLOCK;
   for (int attempts = 0;; ++attempts) {
-    const auto place = walk(path);
+    const auto place = board_.walk(path);
     if (!place.ok()) return {{}, place.error};
     const bool exists = place.value.exists();
     if (long type = 0; onKernelFileSystem(place.value.directory(), type)) {
@@ -198,13 +170,13 @@ host::HostResult<std::unique_ptr<host::Appending>> LinuxFileSystem::openAppend(
 }
 
 host::HostError LinuxFileSystem::probeCreate(const std::string& path) {
-  const auto place = walk(path);
+  const auto place = board_.walk(path);
   if (!place.ok()) return place.error;
   return probeNewFileIn(place.value.directory());
 }
 
 host::HostError LinuxFileSystem::probeRewrite(const std::string& path) {
-  const auto place = walk(path, WalkFor::Writing);
+  const auto place = board_.walk(path, WalkFor::Writing);
   if (!place.ok()) return place.error;
   return LinuxRewrite::probe(place.value);
 }

@@ -59,9 +59,6 @@ class LinuxFileSystem final : public host::FileSystem {
     std::string name;
   };
   AtPath atPath(const std::string& path);
-  // `path` walked by walkTrusted for `purpose`, from the working
-  // directory's descriptor when it lies there.
-  host::HostResult<TrustedPlace> walk(const std::string& path, WalkFor purpose = WalkFor::Reading);
   // Both opens, one with `create`.
   host::HostResult<host::Handle> openReading(const std::string& path, bool create);
 

@@ -186,9 +186,7 @@ host::HostError readOnce(const std::string& file, bool live, std::string_view qu
 host::HostError SqliteDatabase::readRows(const std::string& path, std::string_view query,
                                          host::RowSink& sink) {
   for (int attempt = 0;; ++attempt) {
-    const auto below = board_.below(path);
-    auto place = below ? linux::walkTrusted(board_.descriptor(), board_.path().value, *below)
-                       : linux::walkTrusted(path);
+    auto place = board_.walk(path);
     if (!place.ok()) return place.error;
     if (!place.value.exists()) return linux::hostErrorFor(ENOENT);
     if (!S_ISREG(place.value.status().st_mode)) return linux::hostErrorFor(EISDIR);
