@@ -26,6 +26,9 @@ set(allowed
   "operator (new|delete)(\\[\\])?\\(.*\\)"
   "__cxa_(allocate_exception|free_exception|throw|rethrow|begin_catch|end_catch|end_cleanup)"
   "__cxa_(pure_virtual|guard_acquire|guard_release|guard_abort|atexit)" "__dso_handle"
+  # (MinGW-w64 registers a static object's destructor with the C runtime's
+  # atexit, where other targets take __cxa_atexit.)
+  "atexit"
   "__gxx_personality_(v0|seh0|sj0)" "_Unwind_Resume" "std::terminate\\(\\)" "__stack_chk_(fail|guard)"
   "_GLOBAL_OFFSET_TABLE_"
   "vtable for __cxxabiv1::__[a-z_]+_type_info"

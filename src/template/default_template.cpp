@@ -32,11 +32,10 @@ constexpr std::string_view kBytes =
 
 const std::string_view kDefaultTemplate = kBytes;
 
-// Read once and kept to the end of the process, with no destructor to
-// register (which the core may not: a Windows build would call atexit).
+// Read once, when first asked for.
 const TemplateArt& defaultTemplate() {
-  static const TemplateArt* const art = new TemplateArt(readTemplate(kBytes, ArtKind::Bbs));
-  return *art;
+  static const TemplateArt art = readTemplate(kBytes, ArtKind::Bbs);
+  return art;
 }
 
 }  // namespace kestrl::templates
